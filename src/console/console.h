@@ -1,0 +1,265 @@
+// The platform the game stands on: an 80x25 text console in 16 colours, a
+// keyboard with a small type-ahead buffer, text files in the data folder, a
+// clock and one random generator. Game code reaches time, keys, files and
+// chance only through this header.
+//
+// Failing operations never throw. A failing operation has no effect, gives
+// the neutral result ("" or 0) and is reported: before set_skip_on_error()
+// the "Unhandled Error #" box is shown (No ends the program), afterwards the
+// failure is only recorded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <source_location>
+#include <string>
+
+namespace dravenmoor {
+
+using Where = std::source_location;
+
+// ---------------------------------------------------------------------------
+// Ending the program
+
+// Thrown to end the logic thread: QuitGame, a No in the error box, the
+// window being closed, or (headless) a key wait with the key script used up.
+struct ProgramEnd {
+    enum class Reason { Quit, ErrorBoxNo, WindowClosed, OutOfKeys };
+    Reason reason;
+};
+
+// Ends the program from game code (QuitGame). Open files are closed first.
+[[noreturn]] void end_program();
+
+// ---------------------------------------------------------------------------
+// Failures and the two error regimes
+
+// Error numbers the console reports.
+constexpr int ERR_ILLEGAL_FUNCTION_CALL = 5;
+constexpr int ERR_OVERFLOW = 6;
+constexpr int ERR_SUBSCRIPT = 9;
+constexpr int ERR_BAD_FILE_NUMBER = 52;
+constexpr int ERR_FILE_NOT_FOUND = 53;
+constexpr int ERR_BAD_FILE_MODE = 54;
+constexpr int ERR_FILE_ALREADY_OPEN = 55;
+constexpr int ERR_FILE_EXISTS = 58;
+constexpr int ERR_INPUT_PAST_END = 62;
+constexpr int ERR_BAD_FILE_NAME = 64;
+constexpr int ERR_ACCESS = 75;
+
+// Switches from the start-up regime (error box) to the play regime (failures
+// are skipped silently). Nothing switches it back.
+void set_skip_on_error();
+bool skip_on_error_armed();
+
+// Reports a failing operation. Every console operation calls it; game code
+// calls it for its own failing operations (subscripts, overflow).
+void report_failure(int number, const std::string& message, Where where = Where::current());
+
+// Counts every failure since the console started. Where a failure inside a
+// condition makes the condition true, the game compares two readings taken
+// around the condition's operations.
+uint64_t failure_count();
+// The last failure's number and message (0 and "" when none).
+int last_failure_number();
+const std::string& last_failure_message();
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+// Stores a 32-bit result into a 16-bit variable; a value outside the 16-bit
+// range is an overflow: the target keeps its value and false is returned.
+bool store_int16(int16_t& target, int32_t value, Where where = Where::current());
+
+// A computed real stored into an integer: reduced to single precision, then
+// rounded to the nearest integer, ties to even. Out of range: overflow, 0.
+int16_t real_to_int16(double value, Where where = Where::current());
+// A real used as a subscript or integer argument: rounded the same way, but
+// without the reduction to single precision.
+int16_t round_argument(double value, Where where = Where::current());
+
+// An array with the index range LO..HI (both included). An index outside the
+// range is a failing operation: a read gives 0 or empty, a write is dropped.
+template <typename T, int LO, int HI>
+class Indexed {
+public:
+    static constexpr int low = LO;
+    static constexpr int high = HI;
+
+    T& operator()(int index, Where where = Where::current()) {
+        if (index < LO || index > HI) {
+            report_failure(ERR_SUBSCRIPT, "Subscript out of range", where);
+            outside_ = T{};
+            return outside_;
+        }
+        return items_[index - LO];
+    }
+    const T& operator()(int index, Where where = Where::current()) const {
+        return const_cast<Indexed*>(this)->operator()(index, where);
+    }
+    void fill(const T& value) {
+        for (auto& item : items_) item = value;
+    }
+
+private:
+    T items_[HI - LO + 1]{};
+    T outside_{};
+};
+
+// ---------------------------------------------------------------------------
+// Texts (byte strings; letters are ASCII only)
+
+// Decimal, a leading blank for 0 and above, "-" below.
+std::string int16_to_text(int16_t value);
+// The number at the start of a text: blanks are skipped, reading stops at the
+// first character that cannot continue a number; no digits give 0.
+double text_to_number(const std::string& text);
+// The byte of the first character; an empty text fails and gives 0.
+int16_t char_code(const std::string& text, Where where = Where::current());
+// A one-byte text; a code outside 0-255 fails and gives "".
+std::string char_string(int16_t code, Where where = Where::current());
+std::string upper_case(const std::string& text);
+std::string lower_case(const std::string& text);
+std::string trim_left(const std::string& text);   // blanks only
+std::string trim_right(const std::string& text);  // blanks only
+
+// ---------------------------------------------------------------------------
+// Screen: 80 columns by 25 rows, rows and columns counted from 1.
+
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLUMNS = 80;
+
+// Foreground 0-31 (16-31 blink), background 0-15 taken modulo 8.
+void set_colours(int16_t foreground, int16_t background, Where where = Where::current());
+// Rows 1-25, columns 1-80; moving cancels a held line break.
+void set_cursor_position(int16_t row, int16_t column, Where where = Where::current());
+int16_t cursor_row();
+int16_t cursor_column();
+// Blanks every cell in the colours of the last print and homes the cursor.
+void clear_screen();
+// The line-fit check made before every printed item.
+void print_wrap_check(const std::string& item);
+// Prints the item at the cursor; with lineBreak the cursor then goes to
+// column 1 of the next row.
+void print_text(const std::string& item, bool lineBreak = false);
+void set_window_title(const std::string& title);
+std::string window_title();
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+constexpr int KEY_BUFFER_SIZE = 15;
+
+// The oldest waiting key: "" when none waits, one character, or byte 0
+// followed by the PC scan code. Never blocks.
+std::string read_key();
+// Lets the processor rest between two polls of read_key or of the clock; a
+// key arriving ends the rest at once. Checks whether the window was closed.
+void idle_wait();
+
+// ---------------------------------------------------------------------------
+// Files in the data folder, by file number (1-255)
+
+enum class FileMode { Read, Write, Append };
+
+// The name is a plain file name inside data/, matched without regard to case.
+void open_file(int16_t number, const std::string& name, FileMode mode, Where where = Where::current());
+void close_file(int16_t number);
+void close_all_files();
+std::string read_line_from_file(int16_t number, Where where = Where::current());
+int16_t read_number_field(int16_t number, Where where = Where::current());
+std::string read_bytes(int16_t number, int16_t count, Where where = Where::current());
+bool end_of_file(int16_t number);
+int32_t file_length(int16_t number, Where where = Where::current());
+void print_to_file(int16_t number, const std::string& text, bool lineEnd = true, Where where = Where::current());
+void delete_file(const std::string& name, Where where = Where::current());
+// Renames a data file to another plain name in the data folder. Fails when
+// the file is missing or the new name is taken.
+void rename_file(const std::string& from, const std::string& to, Where where = Where::current());
+// Whether a data file exists (no failure is reported).
+bool data_file_exists(const std::string& name);
+// Whether the name may become a path: a plain file name.
+bool is_plain_file_name(const std::string& name);
+
+// ---------------------------------------------------------------------------
+// Clock (local time)
+
+std::string date_string();        // "MM-DD-YYYY"
+float seconds_since_midnight();   // in steps of 1/18.2 second
+void delay_seconds(double seconds);
+
+// ---------------------------------------------------------------------------
+// Random numbers: one generator of 24-bit state.
+
+constexpr uint32_t RANDOM_START_STATE = 327680;
+void seed_random(double seed);
+float random_number();  // the next value, state / 16777216, in [0, 1)
+uint32_t random_state();
+
+// ---------------------------------------------------------------------------
+// The window's side (used by main.cpp and the window code)
+
+struct ConsoleCell {
+    uint8_t glyph = ' ';
+    uint8_t foreground = 7;  // 0-15
+    uint8_t background = 0;  // 0-7
+    bool blink = false;
+};
+
+// Hands a key that the player typed to the type-ahead buffer (dropped when
+// the buffer holds 15 keys already). Thread-safe.
+void push_typed_key(const std::string& key);
+// Asks the logic thread to stop at its next step. Thread-safe.
+void request_close();
+bool close_requested();
+// Copies the screen if it changed since the last call; thread-safe.
+bool take_screen_snapshot(ConsoleCell (&cells)[SCREEN_ROWS][SCREEN_COLUMNS]);
+// Called on the logic thread for byte 7; the window plays the tone.
+void set_tone_handler(std::function<void()> handler);
+// Called (without the console lock) whenever the screen changed.
+void set_screen_changed_handler(std::function<void()> handler);
+// Closes every open file without finishing a file that was being written
+// (its old version stays). Used when the program ends in the middle of a step.
+void abandon_open_files();
+// Selects the windowed console: keys come only from push_typed_key, the
+// clock is the real clock.
+void use_window_console();
+
+// ---------------------------------------------------------------------------
+// Test hooks (headless runs)
+
+// No window, a blank screen in 7 on 0, an empty key script, the test clock at
+// the real date and time, the first-start console: start-up regime, no open
+// files, the generator in its start state.
+void UseHeadlessConsole();
+bool IsHeadless();
+// The folder whose data/ the game uses (default: the working directory).
+void SetGameFolder(const std::string& dir);
+const std::string& GameFolder();
+// The test clock: "MM-DD-YYYY" and seconds since midnight.
+// Returns false (and changes nothing) for a date that is not MM-DD-YYYY or
+// seconds outside 0 to 86399.
+bool SetTestClock(const std::string& date, double seconds);
+// Whether the clock runs on test time (headless runs).
+bool UsingTestClock();
+// Appends keys in the runner's syntax ("<enter>", "<up>", "<<" ...).
+// Returns false (and appends nothing) for a script it cannot read.
+bool PushKeys(const std::string& script);
+// Keys of the script not yet read.
+int PendingKeys();
+// Called at every key wait of a headless run before a key is taken.
+void SetKeyWaitHook(std::function<void()> hook);
+// The 80 glyph bytes of a row (1-25).
+std::string ScreenRow(int row);
+int ScreenForeground(int row, int column);  // 0-31, 16-31 blinking
+int ScreenBackground(int row, int column);  // 0-7
+// The screen as 25 lines of UTF-8 (code page 437), trailing blanks cut.
+std::string ScreenText();
+// 25 rows of foregrounds (one of 0-9A-V a cell) and 25 rows of backgrounds.
+std::string ScreenColours();
+// A byte of code page 437 as UTF-8.
+const char* Cp437ToUtf8(uint8_t byte);
+// How many tones byte 7 has sounded since UseHeadlessConsole.
+int ToneCount();
+
+}  // namespace dravenmoor

@@ -1,0 +1,127 @@
+// Failing operations, the start-up error box and the end of the program.
+#include <algorithm>
+#include <mutex>
+
+#include "console/console_internal.h"
+
+namespace dravenmoor {
+
+using console_detail::shared;
+
+namespace {
+
+bool skipOnError = false;
+uint64_t failures = 0;
+int lastNumber = 0;
+std::string lastMessage;
+
+constexpr int BOX_TOP = 9;
+constexpr int BOX_LEFT = 20;
+constexpr int BOX_WIDTH = 42;
+constexpr int BOX_HEIGHT = 8;
+constexpr uint8_t BOX_FG = 15;
+constexpr uint8_t BOX_BG = 4;
+constexpr uint8_t BUTTON_FG = 0;
+constexpr uint8_t BUTTON_BG = 7;
+
+void put(ConsoleCell (&cells)[SCREEN_ROWS][SCREEN_COLUMNS], int row, int column, const std::string& text,
+         uint8_t fg = BOX_FG, uint8_t bg = BOX_BG) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        int c = column + static_cast<int>(i);
+        if (c < 1 || c > SCREEN_COLUMNS) continue;
+        cells[row - 1][c - 1] = ConsoleCell{static_cast<uint8_t>(text[i]), fg, bg, false};
+    }
+}
+
+std::string fit(const std::string& text, size_t width) {
+    std::string out = text.substr(0, width);
+    for (char& c : out)
+        if (static_cast<uint8_t>(c) < 32) c = ' ';
+    return out + std::string(width - out.size(), ' ');
+}
+
+// Draws the box on the cells (double-line frame, title in the top edge).
+void draw_box(int number, const std::string& message, int line) {
+    auto& cells = shared().screen.cells;
+    const std::string horizontal(BOX_WIDTH - 2, '\xCD');
+    put(cells, BOX_TOP, BOX_LEFT, "\xC9" + horizontal + "\xBB");
+    for (int r = BOX_TOP + 1; r < BOX_TOP + BOX_HEIGHT - 1; ++r)
+        put(cells, r, BOX_LEFT, "\xBA" + std::string(BOX_WIDTH - 2, ' ') + "\xBA");
+    put(cells, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, "\xC8" + horizontal + "\xBC");
+    std::string title = " Unhandled Error #" + std::to_string(number) + " ";
+    put(cells, BOX_TOP, BOX_LEFT + (BOX_WIDTH - static_cast<int>(title.size())) / 2, title, 14, BOX_BG);
+    const size_t inner = BOX_WIDTH - 4;
+    put(cells, BOX_TOP + 2, BOX_LEFT + 2, fit("Line: " + std::to_string(line), inner));
+    put(cells, BOX_TOP + 3, BOX_LEFT + 2, fit(message, inner));
+    put(cells, BOX_TOP + 4, BOX_LEFT + 2, fit("Continue?", inner));
+    put(cells, BOX_TOP + 6, BOX_LEFT + 10, " Yes ", BUTTON_FG, BUTTON_BG);
+    put(cells, BOX_TOP + 6, BOX_LEFT + 27, " No ", BUTTON_FG, BUTTON_BG);
+    shared().screen.changed = true;
+}
+
+}  // namespace
+
+namespace console_detail {
+
+void errors_reset() {
+    skipOnError = false;
+    failures = 0;
+    lastNumber = 0;
+    lastMessage.clear();
+}
+
+// Shows the box over the screen and waits for Y or Enter (true) or N or
+// Escape (false). The cells under the box come back afterwards, and the
+// cursor, colours and a held line break are left as they were.
+bool ask_error_box(int number, const std::string& message, int line) {
+    ConsoleCell saved[SCREEN_ROWS][SCREEN_COLUMNS];
+    {
+        std::lock_guard guard(shared().lock);
+        std::copy(&shared().screen.cells[0][0], &shared().screen.cells[0][0] + SCREEN_ROWS * SCREEN_COLUMNS,
+                  &saved[0][0]);
+        draw_box(number, message, line);
+    }
+    notify_screen_changed();
+    bool answer = false;
+    for (;;) {
+        std::string key = read_key();
+        if (key == "y" || key == "Y" || key == "\r") {
+            answer = true;
+            break;
+        }
+        if (key == "n" || key == "N" || key == "\x1b") break;
+        if (key.empty()) idle_wait();
+    }
+    {
+        std::lock_guard guard(shared().lock);
+        std::copy(&saved[0][0], &saved[0][0] + SCREEN_ROWS * SCREEN_COLUMNS, &shared().screen.cells[0][0]);
+        shared().screen.changed = true;
+    }
+    notify_screen_changed();
+    return answer;
+}
+
+}  // namespace console_detail
+
+void set_skip_on_error() { skipOnError = true; }
+bool skip_on_error_armed() { return skipOnError; }
+
+void report_failure(int number, const std::string& message, Where where) {
+    ++failures;
+    lastNumber = number;
+    lastMessage = message;
+    if (skipOnError) return;
+    if (!console_detail::ask_error_box(number, message, static_cast<int>(where.line())))
+        throw ProgramEnd{ProgramEnd::Reason::ErrorBoxNo};
+}
+
+uint64_t failure_count() { return failures; }
+int last_failure_number() { return lastNumber; }
+const std::string& last_failure_message() { return lastMessage; }
+
+void end_program() {
+    close_all_files();
+    throw ProgramEnd{ProgramEnd::Reason::Quit};
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,329 @@
+// Text files of the data folder, by file number.
+//
+// - Names are plain file names inside data/ and are matched without regard
+//   to case; a new file gets the name as given.
+// - A file opened for reading is read whole at the open; a byte 26 ends it
+//   for every kind of read.
+// - A file opened for writing is written to a scratch file beside it and
+//   renamed over the target when it is closed, so that an interrupted run
+//   never leaves a half-written file. Appends go straight to the file.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "console/console_internal.h"
+
+namespace dravenmoor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OpenFile {
+    FileMode mode = FileMode::Read;
+    std::string data;    // reading: the bytes before any byte 26
+    size_t position = 0;
+    int32_t fullLength = 0;
+    std::FILE* stream = nullptr;  // writing and appending
+    std::string target;           // writing: the file the scratch file replaces
+    std::string scratch;
+};
+
+std::map<int, OpenFile> openFiles;
+std::string gameFolder = ".";
+
+// A number field holds at most this many characters; the rest of an endless
+// field is skipped. No number of that length fits a 16-bit integer anyway.
+constexpr size_t MAX_FIELD = 400;
+
+std::string data_folder() { return (fs::path(gameFolder) / "data").string(); }
+
+bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
+
+// The existing file whose name matches, or "" when there is none. An exact
+// match wins; otherwise the first match in name order.
+std::string resolve(const std::string& name) {
+    std::error_code error;
+    fs::path exact = fs::path(data_folder()) / name;
+    if (fs::is_regular_file(exact, error)) return exact.string();
+    std::string best;
+    for (const auto& entry : fs::directory_iterator(data_folder(), error)) {
+        std::string candidate = entry.path().filename().string();
+        if (!same_name(candidate, name) || !entry.is_regular_file(error)) continue;
+        if (best.empty() || candidate < fs::path(best).filename().string()) best = entry.path().string();
+    }
+    return best;
+}
+
+std::string scratch_name(const std::string& target) {
+    fs::path path(target);
+    return (path.parent_path() / ("." + path.filename().string() + ".~new")).string();
+}
+
+OpenFile* find_open(int16_t number) {
+    auto found = openFiles.find(number);
+    return found == openFiles.end() ? nullptr : &found->second;
+}
+
+void finish(OpenFile& file, bool commit) {
+    if (file.stream) {
+        std::fflush(file.stream);
+        std::fclose(file.stream);
+        file.stream = nullptr;
+    }
+    if (file.mode == FileMode::Write && !file.scratch.empty()) {
+        std::error_code error;
+        if (commit) {
+            fs::rename(file.scratch, file.target, error);
+            if (error) {
+                fs::remove(file.scratch, error);
+                report_failure(ERR_ACCESS, "Path/File access error");
+            }
+        } else {
+            fs::remove(file.scratch, error);
+        }
+    }
+}
+
+OpenFile* readable(int16_t number, Where where) {
+    OpenFile* file = find_open(number);
+    if (!file) {
+        report_failure(ERR_INPUT_PAST_END, "Input past end of file", where);
+        return nullptr;
+    }
+    if (file->mode != FileMode::Read) {
+        report_failure(ERR_BAD_FILE_MODE, "Bad file mode", where);
+        return nullptr;
+    }
+    if (file->position >= file->data.size()) {
+        report_failure(ERR_INPUT_PAST_END, "Input past end of file", where);
+        return nullptr;
+    }
+    return file;
+}
+
+bool at(const OpenFile& file, char c) { return file.position < file.data.size() && file.data[file.position] == c; }
+
+// A line end is CR, LF, CR LF or LF CR.
+bool take_line_end(OpenFile& file) {
+    if (at(file, '\r')) {
+        ++file.position;
+        if (at(file, '\n')) ++file.position;
+        return true;
+    }
+    if (at(file, '\n')) {
+        ++file.position;
+        if (at(file, '\r')) ++file.position;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace console_detail {
+
+void files_reset() {
+    for (auto& [number, file] : openFiles) finish(file, false);
+    openFiles.clear();
+}
+
+}  // namespace console_detail
+
+void abandon_open_files() { console_detail::files_reset(); }
+
+bool is_plain_file_name(const std::string& name) {
+    if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+    for (char c : name) {
+        auto byte = static_cast<uint8_t>(c);
+        if (byte < 32 || byte == 127 || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}
+
+void SetGameFolder(const std::string& dir) { gameFolder = dir.empty() ? "." : dir; }
+const std::string& GameFolder() { return gameFolder; }
+
+void open_file(int16_t number, const std::string& name, FileMode mode, Where where) {
+    if (number < 1 || number > 255) {
+        report_failure(ERR_BAD_FILE_NUMBER, "Bad file name or number", where);
+        return;
+    }
+    if (find_open(number)) {
+        report_failure(ERR_FILE_ALREADY_OPEN, "File already open", where);
+        return;
+    }
+    if (!is_plain_file_name(name)) {
+        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        return;
+    }
+    OpenFile file;
+    file.mode = mode;
+    std::string existing = resolve(name);
+    if (mode == FileMode::Read) {
+        std::FILE* in = existing.empty() ? nullptr : std::fopen(existing.c_str(), "rb");
+        if (!in) {
+            report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+            return;
+        }
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) file.data.append(buffer, got);
+        std::fclose(in);
+        file.fullLength = static_cast<int32_t>(std::min<size_t>(file.data.size(), INT32_MAX));
+        size_t end = file.data.find('\x1a');
+        if (end != std::string::npos) file.data.resize(end);
+    } else {
+        std::string path = existing.empty() ? (fs::path(data_folder()) / name).string() : existing;
+        if (mode == FileMode::Write) {
+            file.target = path;
+            file.scratch = scratch_name(path);
+            file.stream = std::fopen(file.scratch.c_str(), "wb");
+        } else {
+            file.stream = std::fopen(path.c_str(), "ab");
+        }
+        if (!file.stream) {
+            file.scratch.clear();
+            report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+            return;
+        }
+    }
+    openFiles.emplace(number, std::move(file));
+}
+
+void close_file(int16_t number) {
+    auto found = openFiles.find(number);
+    if (found == openFiles.end()) return;
+    OpenFile file = std::move(found->second);
+    openFiles.erase(found);
+    finish(file, true);
+}
+
+void close_all_files() {
+    while (!openFiles.empty()) close_file(static_cast<int16_t>(openFiles.begin()->first));
+}
+
+std::string read_line_from_file(int16_t number, Where where) {
+    OpenFile* file = readable(number, where);
+    if (!file) return "";
+    size_t start = file->position;
+    size_t end = file->data.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = file->data.size();
+    file->position = end;
+    take_line_end(*file);
+    return file->data.substr(start, end - start);
+}
+
+// A number field: blanks before it are skipped, the field runs to the next
+// blank, comma or line end, and the blanks after it, then one comma or one
+// line end, are taken with it. A field that holds no number reads as 0, a
+// value outside the 16-bit range is an overflow and reads as 0.
+int16_t read_number_field(int16_t number, Where where) {
+    OpenFile* file = readable(number, where);
+    if (!file) return 0;
+    while (at(*file, ' ')) ++file->position;
+    std::string field;
+    while (file->position < file->data.size()) {
+        char c = file->data[file->position];
+        if (c == ' ' || c == ',' || c == '\r' || c == '\n') break;
+        if (field.size() < MAX_FIELD) field += c;
+        ++file->position;
+    }
+    while (at(*file, ' ')) ++file->position;
+    if (at(*file, ','))
+        ++file->position;
+    else
+        take_line_end(*file);
+    return round_argument(text_to_number(field), where);
+}
+
+std::string read_bytes(int16_t number, int16_t count, Where where) {
+    if (count < 1) {
+        report_failure(ERR_ILLEGAL_FUNCTION_CALL, "Illegal function call", where);
+        return "";
+    }
+    OpenFile* file = readable(number, where);
+    if (!file) return "";
+    std::string bytes = file->data.substr(file->position, static_cast<size_t>(count));
+    file->position += bytes.size();
+    if (bytes.size() < static_cast<size_t>(count)) report_failure(ERR_INPUT_PAST_END, "Input past end of file", where);
+    return bytes;
+}
+
+bool end_of_file(int16_t number) {
+    OpenFile* file = find_open(number);
+    if (!file) return true;
+    if (file->mode != FileMode::Read) return true;
+    return file->position >= file->data.size();
+}
+
+int32_t file_length(int16_t number, Where where) {
+    OpenFile* file = find_open(number);
+    if (!file) {
+        report_failure(ERR_BAD_FILE_NUMBER, "Bad file name or number", where);
+        return 0;
+    }
+    if (file->mode == FileMode::Read) return file->fullLength;
+    std::fflush(file->stream);
+    long size = std::ftell(file->stream);
+    if (size < 0) {
+        report_failure(ERR_ACCESS, "Path/File access error", where);
+        return 0;
+    }
+    return static_cast<int32_t>(std::min<long>(size, INT32_MAX));
+}
+
+void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where where) {
+    OpenFile* file = find_open(number);
+    if (!file) {
+        report_failure(ERR_BAD_FILE_NUMBER, "Bad file name or number", where);
+        return;
+    }
+    if (file->mode == FileMode::Read) {
+        report_failure(ERR_BAD_FILE_MODE, "Bad file mode", where);
+        return;
+    }
+    std::string bytes = lineEnd ? text + "\r\n" : text;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) != bytes.size())
+        report_failure(ERR_ACCESS, "Path/File access error", where);
+}
+
+void delete_file(const std::string& name, Where where) {
+    if (!is_plain_file_name(name)) {
+        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        return;
+    }
+    std::string existing = resolve(name);
+    if (existing.empty()) {
+        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+        return;
+    }
+    std::error_code error;
+    if (!fs::remove(existing, error) || error) report_failure(ERR_ACCESS, "Path/File access error", where);
+}
+
+void rename_file(const std::string& from, const std::string& to, Where where) {
+    if (!is_plain_file_name(from) || !is_plain_file_name(to)) {
+        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        return;
+    }
+    std::string source = resolve(from);
+    if (source.empty()) {
+        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+        return;
+    }
+    std::string taken = resolve(to);
+    if (!taken.empty() && taken != source) {
+        report_failure(ERR_FILE_EXISTS, "File already exists", where);
+        return;
+    }
+    std::error_code error;
+    fs::rename(source, fs::path(data_folder()) / to, error);
+    if (error) report_failure(ERR_ACCESS, "Path/File access error", where);
+}
+
+bool data_file_exists(const std::string& name) { return is_plain_file_name(name) && !resolve(name).empty(); }
+
+}  // namespace dravenmoor

@@ -1,0 +1,86 @@
+// The four data-file routines that most of the game's file work goes through,
+// and the names of the sleepers lists.
+#include <algorithm>
+#include <vector>
+
+#include "records/records.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+// File numbers of the routines.
+constexpr int16_t READ_LINE_FILE = 15;
+constexpr int16_t MISSING_TEST_FILE = 222;
+constexpr int16_t APPEND_FILE = 25;
+constexpr int16_t REMOVE_SCAN_FILE = 27;
+constexpr int16_t REMOVE_WRITE_FILE = 93;
+
+}  // namespace
+
+std::string ReadDataLine(const std::string& fileName, int16_t lineNumber) {
+    open_file(READ_LINE_FILE, fileName, FileMode::Read);
+    for (int i = 1; i <= lineNumber - 1; ++i) read_line_from_file(READ_LINE_FILE);
+    std::string line = read_line_from_file(READ_LINE_FILE);
+    close_file(READ_LINE_FILE);
+    return line;
+}
+
+int16_t IsDataFileMissing(const std::string& fileName) {
+    open_file(MISSING_TEST_FILE, fileName, FileMode::Append);
+    uint64_t before = failure_count();
+    int32_t length = file_length(MISSING_TEST_FILE);
+    bool lengthTaken = failure_count() == before;
+    close_file(MISSING_TEST_FILE);
+    if (!lengthTaken || length == 0) {
+        // An empty list is not kept. The delete reports nothing, like the
+        // quiet "del" it stands for.
+        if (data_file_exists(fileName)) delete_file(fileName);
+        return -1;
+    }
+    return 0;
+}
+
+void AppendLine(const std::string& fileName, const std::string& text) {
+    open_file(APPEND_FILE, fileName, FileMode::Append);
+    print_to_file(APPEND_FILE, text);
+    close_file(APPEND_FILE);
+}
+
+// The list is read whole, filtered and written back in one piece (the write
+// replaces the file only when it is complete), so a failure never loses it.
+void RemoveLine(const std::string& fileName, const std::string& text) {
+    if (IsDataFileMissing(fileName) != 0) return;
+    std::vector<std::string> lines;
+    int16_t found = 0;
+    open_file(REMOVE_SCAN_FILE, fileName, FileMode::Read);
+    while (!end_of_file(REMOVE_SCAN_FILE)) {
+        lines.push_back(read_line_from_file(REMOVE_SCAN_FILE));
+        if (lines.back() == text) found = static_cast<int16_t>(std::min<size_t>(lines.size(), INT16_MAX));
+    }
+    close_file(REMOVE_SCAN_FILE);
+    if (found == 0) return;
+    if (lines.size() == 1) {
+        delete_file(fileName);
+        return;
+    }
+    open_file(REMOVE_WRITE_FILE, fileName, FileMode::Write);
+    for (const std::string& line : lines)
+        if (line != text) print_to_file(REMOVE_WRITE_FILE, line);
+    close_file(REMOVE_WRITE_FILE);
+}
+
+bool IsLocationCode(const std::string& code) {
+    auto digit = [&](size_t i) { return code[i] >= '0' && code[i] <= '9'; };
+    if (code.size() != 5 && code.size() != 7) return false;
+    if (!digit(0) || code[1] != '-' || !digit(2) || !digit(3) || !digit(4)) return false;
+    return code.size() == 5 || (code[5] == '-' && digit(6));
+}
+
+std::string SleepersListName(const std::string& location) {
+    return IsLocationCode(location) ? location.substr(0, 5) + ".SLP" : "";
+}
+
+}  // namespace dravenmoor

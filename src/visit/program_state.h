@@ -1,0 +1,97 @@
+// The program-wide variables of the game: created once at start-up, alive
+// until the program ends, read and written directly by every routine.
+// INTEGER is int16_t, STRING is a byte string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+namespace dravenmoor {
+
+// Item numbers a new character holds.
+constexpr int16_t ITEM_STARTER = 1;
+constexpr int16_t ITEM_START_WEAPON = 48;
+constexpr int16_t ITEM_START_ARMOUR = 68;
+
+// --- Screen and keyboard ---------------------------------------------------
+inline int16_t textColour = 0;      // foreground of the game's own printing, 0-31
+inline int16_t textBackground = 0;  // background of the game's own printing, 0-7
+inline int16_t cursorRow = 0;       // row of the game's own text cursor
+inline int16_t cursorCol = 0;       // column of the game's own text cursor
+inline int16_t shownRegion = 0;     // region digit whose name was printed last; 99 forces it
+inline Indexed<std::string, 0, 6> regionName;  // region names, 9 characters each
+inline int16_t slowDraw = 0;        // 1 or more: art is drawn slowly
+inline int16_t slowDrawCount = 0;   // how many following art files are drawn slowly
+inline std::string keyPressed;      // the last key, or the text typed into a field
+
+// --- Login and identity ------------------------------------------------------
+inline int16_t userNumber = 0;      // user number of the character being handled
+inline int16_t registered = 0;      // 1 once the character is in the user lists
+inline std::string passwordCode;    // the password in its stored form
+
+// --- Player state, mirrored in the user record --------------------------------
+inline std::string playerName;      // the character's handle
+inline std::string locationCode;    // where the character is, "R-SSS" or "R-SSS-K"
+inline std::string revivePoint;     // where it comes back after death; empty: nothing is saved
+inline int16_t turnsLeft = 0;       // turns left today; 1000 means unlimited
+inline Indexed<int16_t, 1, 80> inventory;    // holdings by item number
+inline Indexed<int16_t, 0, 24> knownSpells;  // 0 not learned, 1 learned, 2 for good
+inline int16_t experience = 0;
+inline int16_t level = 0;
+inline int16_t hp = 0;              // below 1 the character is dead
+inline int16_t mp = 0;
+inline int16_t hpMax = 0;
+inline int16_t mpMax = 0;
+inline int16_t gold = 0;
+inline int16_t evadePct = 0;        // evasion percentage
+inline int16_t expNext = 0;         // experience needed for the next level
+inline Indexed<int16_t, 1, 2> equipped;  // item number of the weapon (1) and armour (2)
+inline int16_t attackMin = 0;       // weapon damage roll, lower bound
+inline int16_t attackMax = 0;       // weapon damage roll, upper bound
+inline int16_t defense = 0;         // percentage of damage the armour blocks
+inline int16_t weaponElement = 0;   // element of the weapon
+inline int16_t playerResist = 0;    // element the armour blocks
+inline int16_t playerWeak = 0;      // element the armour is weak to
+inline int16_t strength = 0;        // added to every weapon damage roll
+inline int16_t gamesCompleted = 0;
+inline std::string playerSex;       // sex code, one upper-case letter
+inline int16_t playerPreference = 0;  // preference code 1-5
+inline int16_t trystToday = 0;      // 1 once a seduce proposal was made today
+
+// --- Effect exchange -------------------------------------------------------------
+inline int16_t effectCode = 0;         // code of the effect line just read; an effect's signal
+inline int16_t effectConsumption = 0;  // items one use consumes
+inline std::string messageText;        // text handed between routines
+inline int16_t effectResult = 0;       // number handed back by an effect or screen
+
+// --- Battle --------------------------------------------------------------------------
+inline int16_t battleKind = 0;        // 0 encounter, 1 boss, 100 + user number: a sleeper
+inline Indexed<int16_t, 1, 4> encounterLevel;  // enemy level waiting north, south, east, west
+inline int16_t retreatFlag = 0;       // 1 once the player has left the battle
+inline int16_t deathShield = 0;       // 1 while shielded from death
+inline int16_t bossId = 0;            // boss character the sleeping opponent is, 0-3
+inline int16_t enemyDefensePct = 0;   // the opponent's armour percentage
+inline int16_t enemyResist = 0;       // element the opponent blocks
+inline int16_t enemyWeak = 0;         // element the opponent is weak to
+
+// --- ANSI interpreter ----------------------------------------------------------------
+inline std::string ansiParam1;   // digits of the first parameter being read
+inline std::string ansiParam2;
+inline std::string ansiParam3;
+inline std::string ansiCommand;  // final byte of the sequence; empty between sequences
+inline int16_t ansiFg = 0;       // foreground 0-7
+inline int16_t ansiBold = 0;     // 0 or 8
+inline int16_t ansiBg = 0;       // background 0-7
+inline int16_t ansiBlink = 0;    // 0 or 16
+inline int16_t ansiSavedCol = 0; // column saved by "s"
+inline int16_t ansiSavedRow = 0; // row saved by "s"
+
+// --- Values one step of the visit leaves for a later one ---------------------------
+inline std::string titleCountText;     // the number of title screens as read
+inline int16_t titleScreenNumber = 0;  // n of the title screen shown at every password prompt
+inline int16_t passwordLineCount = 0;  // lines of the password list the login read
+inline int16_t passwordFound = 0;      // 1: an existing character; 0: creation runs
+
+}  // namespace dravenmoor

@@ -1,0 +1,112 @@
+#include "support/harness.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "visit/visit.h"
+
+namespace dravenmoor::harness {
+
+namespace fs = std::filesystem;
+
+GameFolder::GameFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dravenmoor-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+    fs::create_directory(fs::path(path_) / "data");
+}
+
+GameFolder::~GameFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
+std::string GameFolder::dataPath(const std::string& name) const { return (fs::path(path_) / "data" / name).string(); }
+
+void GameFolder::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dataPath(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void GameFolder::copyShipped(const std::string& name) const {
+    fs::copy_file(fs::path(ShippedDataFolder()) / name, dataPath(name), fs::copy_options::overwrite_existing);
+}
+
+std::string GameFolder::read(const std::string& name) const {
+    std::ifstream in(dataPath(name), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool GameFolder::exists(const std::string& name) const { return fs::exists(dataPath(name)); }
+
+std::vector<std::string> GameFolder::files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path_) / "data")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Headless::Headless(const std::string& date, double seconds) {
+    UseHeadlessConsole();
+    SetGameFolder(folder.path());
+    SetTestClock(date, seconds);
+}
+
+Outcome RunGame(const std::function<void()>& code) {
+    try {
+        code();
+        return Outcome::Returned;
+    } catch (const ProgramEnd& end) {
+        abandon_open_files();
+        switch (end.reason) {
+            case ProgramEnd::Reason::OutOfKeys: return Outcome::WaitingForKeys;
+            case ProgramEnd::Reason::WindowClosed: return Outcome::WindowClosed;
+            case ProgramEnd::Reason::ErrorBoxNo: return Outcome::ErrorBoxNo;
+            case ProgramEnd::Reason::Quit: return Outcome::Ended;
+        }
+    }
+    return Outcome::Ended;
+}
+
+std::string Row(int row) {
+    std::string text = ScreenRow(row);
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+std::string Cells(int row, int from, int to) { return ScreenRow(row).substr(from - 1, to - from + 1); }
+
+std::string ShippedDataFolder() { return std::string(DRAVENMOOR_SOURCE_DIR) + "/data"; }
+
+std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
+    std::string command = std::string("'") + DRAVENMOOR_RUNNER + "'";
+    for (const std::string& argument : arguments) {
+        std::string quoted = "'";
+        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " " + quoted + "'";
+    }
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    std::array<char, 4096> buffer;
+    size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+    int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return output;
+}
+
+}  // namespace dravenmoor::harness

@@ -1,0 +1,60 @@
+// The headless harness: a temporary game folder, the headless console, and
+// helpers to run game code until it ends or waits for keys.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace dravenmoor::harness {
+
+// A fresh folder with an empty data/ inside; removed again at the end.
+class GameFolder {
+public:
+    GameFolder();
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string dataPath(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    // Copies a file of the shipped data/ folder into this one.
+    void copyShipped(const std::string& name) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // The names in data/, sorted.
+    std::vector<std::string> files() const;
+
+private:
+    std::string path_;
+};
+
+// The headless console on a fresh game folder, the test clock at the given
+// date and time, and the program state as InitializeProgram leaves it
+// (without running it: its start-up steps read files).
+struct Headless {
+    explicit Headless(const std::string& date = "12-14-2026", double seconds = 36000);
+    GameFolder folder;
+};
+
+// How a stretch of game code ended.
+enum class Outcome { Returned, Ended, WaitingForKeys, WindowClosed, ErrorBoxNo };
+
+// Runs game code, catching the end of the program.
+Outcome RunGame(const std::function<void()>& code);
+
+// A screen row as text (glyph bytes), trailing blanks cut.
+std::string Row(int row);
+// Columns from..to (1-based, both included) of a row, as glyph bytes.
+std::string Cells(int row, int from, int to);
+
+// The path of the shipped data folder of the source tree.
+std::string ShippedDataFolder();
+// Runs build/dravenmoor-run with the given arguments; returns its output and
+// leaves its exit status in status.
+std::string RunRunner(const std::vector<std::string>& arguments, int& status);
+
+}  // namespace dravenmoor::harness

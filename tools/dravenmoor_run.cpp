@@ -1,0 +1,150 @@
+// dravenmoor-run: runs the real program headless on a data folder, with a
+// test clock and a key script, and prints the screen it stops on.
+//
+//   dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]...
+//                  [--keys-file F]... [--every] [--colours] DIR
+//
+// Exit status: 0 when the game waited for keys or ended, 2 for bad options,
+// 3 when the game failed unexpectedly, 4 when it neither waited nor ended
+// within 20 seconds.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "visit/visit.h"
+
+namespace {
+
+using namespace dravenmoor;
+
+constexpr auto TIMEOUT = std::chrono::seconds(20);
+
+int usage(const std::string& problem) {
+    std::cerr << "dravenmoor-run: " << problem << "\n"
+              << "usage: dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]... "
+                 "[--keys-file F]... [--every] [--colours] DIR\n";
+    return 2;
+}
+
+bool showColours = false;
+std::mutex outputLock;
+
+void print_screen() {
+    std::string text = ScreenText();
+    if (showColours) text += ScreenColours();
+    std::fputs(text.c_str(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string date, dir, script;
+    double seconds = -1;
+    bool every = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--date") {
+            if (!value(date)) return usage("--date needs a date");
+        } else if (arg == "--time") {
+            if (!value(text)) return usage("--time needs a number of seconds");
+            char* end = nullptr;
+            seconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(seconds >= 0 && seconds < 86400))
+                return usage("--time takes seconds from 0 to 86399");
+        } else if (arg == "--keys") {
+            if (!value(text)) return usage("--keys needs a key script");
+            script += text;
+        } else if (arg == "--keys-file") {
+            if (!value(text)) return usage("--keys-file needs a file");
+            std::ifstream in(text, std::ios::binary);
+            if (!in) return usage("cannot read " + text);
+            std::stringstream content;
+            content << in.rdbuf();
+            script += content.str();
+        } else if (arg == "--every") {
+            every = true;
+        } else if (arg == "--colours") {
+            showColours = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage("unknown option " + arg);
+        } else if (dir.empty()) {
+            dir = arg;
+        } else {
+            return usage("only one folder may be given");
+        }
+    }
+    if (dir.empty()) return usage("no folder given");
+    if (!std::filesystem::is_directory(dir)) return usage(dir + " is not a folder");
+
+    UseHeadlessConsole();
+    SetGameFolder(dir);
+    if (!date.empty() || seconds >= 0) {
+        if (date.empty()) date = date_string();
+        if (seconds < 0) seconds = seconds_since_midnight();
+        if (!SetTestClock(date, seconds)) return usage("--date takes MM-DD-YYYY");
+    }
+    if (!PushKeys(script)) return usage("the key script names a key it does not know");
+    if (every) {
+        SetKeyWaitHook([count = 0]() mutable {
+            std::lock_guard guard(outputLock);
+            std::printf("=== wait %d ===\n", ++count);
+            print_screen();
+        });
+    }
+
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::string outcome;
+    int status = 0;
+    std::thread game([&] {
+        std::string result;
+        int code = 0;
+        try {
+            RunMainProgram();
+            result = "=== ended ===";
+        } catch (const ProgramEnd& end) {
+            abandon_open_files();
+            result = end.reason == ProgramEnd::Reason::OutOfKeys ? "=== waiting ===" : "=== ended ===";
+        } catch (const std::exception& error) {
+            result = std::string("=== failed: ") + error.what() + " ===";
+            code = 3;
+        }
+        std::lock_guard guard(lock);
+        finished = true;
+        outcome = result;
+        status = code;
+        done.notify_all();
+    });
+
+    std::unique_lock guard(lock);
+    if (!done.wait_for(guard, TIMEOUT, [&] { return finished; })) {
+        std::lock_guard out(outputLock);
+        print_screen();
+        std::puts("=== timeout ===");
+        std::fflush(stdout);
+        _exit(4);
+    }
+    guard.unlock();
+    game.join();
+    std::lock_guard out(outputLock);
+    print_screen();
+    std::puts(outcome.c_str());
+    return status;
+}
