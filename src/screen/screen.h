@@ -8,7 +8,11 @@
 // again. A printed line never leaves the own cursor below row 23.
 //
 // Program-wide variables used here (defined in visit/program_state.h):
-// cursorRow, cursorCol, textColour, textBackground, keyPressed.
+// cursorRow, cursorCol, textColour, textBackground, keyPressed, slowDraw,
+// slowDrawCount and the ANSI interpreter's state (ansiParam1-3, ansiCommand,
+// ansiFg, ansiBold, ansiBg, ansiBlink, ansiSavedRow, ansiSavedCol), which is
+// never reset: each art file starts with the colours and the saved position
+// that the one before left.
 #pragma once
 
 #include <cstdint>
@@ -79,5 +83,24 @@ void EditLine(int16_t maxLength, int16_t charset, int16_t mode);
 // Asks for a number from low to high on the row until one is given, or 0
 // (cancel, also an empty answer).
 int16_t AskNumber(int16_t row, int16_t column, const std::string& prompt, int16_t low, int16_t high);
+
+// --- ANSI art -----------------------------------------------------------------
+// Draws the art file data/fileName.
+void ShowArt(const std::string& fileName);
+// Draws the art file byte by byte (slowly while slowDraw or slowDrawCount is
+// 1 or more; each file lowers slowDrawCount by one), then hands the console
+// cursor and the ANSI colours to the own cursor and colours. A missing file
+// draws nothing.
+void RenderAnsiFile(const std::string& fileName);
+// One step of the interpreter for the byte just read from the open file
+// fileNumber: an ESC reads and carries out its whole sequence from the file,
+// a CR is dropped, any other byte is drawn in the ANSI colours.
+void InterpretAnsiEscape(const std::string& byte, int16_t fileNumber);
+
+// --- Document reader ---------------------------------------------------------
+// Pages the text document data/fileName, 19 lines a page, until Q, or Enter
+// on the last page; a page holding the line "**ANSIDEMO" plays
+// data/EXAMPLE.ANS below its footer while it waits. keyPressed is "" after.
+void ReadDocument(const std::string& fileName);
 
 }  // namespace dravenmoor

@@ -6,6 +6,9 @@
 
 namespace dravenmoor::screen_detail {
 
+// The file number under which art files are read.
+constexpr int16_t ART_FILE = 111;
+
 // Prints one item at the console cursor the way every print goes: the
 // line-fit check, then the item, with or without a line end.
 void PrintItem(const std::string& item, bool lineBreak = false);
