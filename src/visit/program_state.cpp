@@ -50,6 +50,11 @@ void ResetAllVariables() {
 
     titleCountText.clear();
     titleScreenNumber = passwordLineCount = passwordFound = 0;
+
+    bossNumber = replyIndex = mailWaiting = lineCounter = 0;
+    for (std::string* text : {&mailLine, &proposalKind, &proposerName, &proposerNumber, &proposerPronoun,
+                              &proposerTurns, &proposerSex, &proposerLevel, &proposerArmour, &replyText})
+        text->clear();
 }
 
 }  // namespace

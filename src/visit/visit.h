@@ -14,4 +14,49 @@ void ResetPlayerState(bool fromFirstStep = true);
 // The whole run; returns only by ProgramEnd.
 void RunMainProgram();
 
+// --- Mail delivery and the boss characters' daily turn ----------------------
+// Working values of the two, created with the program state.
+inline int16_t bossNumber = 0;      // the boss being played, 1-3
+inline int16_t replyIndex = 0;      // 0 until the boss answered a stapled note today; then the next reply, 1-10
+inline int16_t mailWaiting = 0;     // 1 when the boss's mailbox is present and not empty
+inline std::string mailLine;        // the mailbox line just read; after a note's headline, its sender
+inline std::string proposalKind;    // fields of a seduce proposal: the kind of night,
+inline std::string proposerName;    // the proposer's handle,
+inline std::string proposerNumber;  // its user number as written,
+inline std::string proposerPronoun; // "he", "she" or "it";
+inline std::string proposerTurns;   // and in a boss's mailbox its turns left,
+inline std::string proposerSex;     // sex code,
+inline std::string proposerLevel;   // level
+inline std::string proposerArmour;  // and armour's item number
+inline int16_t lineCounter = 0;     // lines counted by the boss's turn
+inline std::string replyText;       // the reply a boss staples to a note's sender
+
+// Shows the player's mailbox one message a screen, lets the player answer
+// seduce proposals, applies the answers to the player's own proposals and
+// deletes the mailbox. Nothing happens without mail.
+void DeliverMail();
+// One "%s" of the mailbox being delivered: the question, the four fields,
+// the answer's screen, mail, news line and experience.
+void AnswerProposal();
+
+// The daily turn of users 1, 2 and 3: each whose last play date is not
+// today answers its mail, renews its day, is saved, ranked and put to sleep
+// on the square of its revive point. userNumber is 3 afterwards.
+void PlayBossTurns();
+// Answers every proposal and the first stapled note of the mailbox of
+// bossNumber, then deletes the mailbox.
+void AnswerBossMail();
+// mailLine holds a stapled note's headline: the boss's next reply is taken
+// from its reply file, the file advances, and the reply goes to the sender.
+void ReplyToStapledNote();
+
+// The player's death: back to the revive point with HP 0, a tenth of the
+// experience and half the gold lost, the rankings updated, the death screens,
+// and the end of the program without a place on a sleepers list.
+void HandlePlayerDeath();
+// One more completed game: the endings, then a restart in a chosen region
+// (completions 1 to 4) or the final place "0-000" (from the fifth on); the
+// turns are reset, the character saved and the main screen drawn again.
+void CompleteGame();
+
 }  // namespace dravenmoor

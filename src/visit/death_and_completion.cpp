@@ -1,0 +1,165 @@
+// The two ends of a stage of a character's life: death, which sends it back
+// to its revive point with its losses and ends the visit, and the completion
+// of the final quest, which starts it again in a chosen region (the first
+// four times) or leaves it at the final place "0-000".
+#include <algorithm>
+
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/awaited_services.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t COMPLETIONS_MAX = 99;
+constexpr int16_t FINAL_COMPLETION = 5;
+const std::string LOCATION_AFTER_ENDING = "0-000";
+const std::string NEWS_FILE = "NEWS.TDY";
+
+constexpr int16_t TURN_ALLOWANCE_DAILY = 250;
+constexpr int16_t TURN_ALLOWANCE_HARD = 25;
+constexpr int16_t TURN_ALLOWANCE_LONG_PLAY = 999;
+
+constexpr int16_t SPELL_COUNT = 23;
+constexpr int16_t SPELL_KNOWN = 1;  // learned in the current game; 2 is known for good
+
+constexpr int16_t ITEM_IMMORTALITY_TOME = 3;
+constexpr int16_t ITEM_MARK_FIRST = 32;
+constexpr int16_t ITEM_MARK_LAST = 35;
+constexpr int16_t ITEM_WIN_REWARD_1 = 36;
+constexpr int16_t ITEM_WIN_REWARD_2 = 37;
+constexpr int16_t ITEM_FINAL_REWARD = 39;
+constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
+constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
+constexpr int16_t ELEMENT_RANDOM = 6;
+
+// The hidden modes, by the password word that selects them.
+const std::string MODE_GOD = "KWO";
+const std::string MODE_HARD = "PLINTOK";
+const std::string MODE_LONG_PLAY = "MAPLO";
+
+// Whether the character's password is the mode's word.
+bool IsPasswordMode(const std::string& word) { return DecodePassword(passwordCode) == word; }
+
+// Items a restart never takes away (item 1 and 80 lie outside the range
+// that is cleared).
+bool SurvivesRestart(int16_t item) {
+    return item == ITEM_IMMORTALITY_TOME || (item >= ITEM_WIN_REWARD_1 && item <= ITEM_FINAL_REWARD) ||
+           item == ITEM_CHANGELING_WEAPON;
+}
+
+int16_t RewardItem(int16_t count) {
+    const int16_t rewards[] = {ITEM_WIN_REWARD_1, ITEM_WIN_REWARD_2, ITEM_CHANGELING_WEAPON, ITEM_CHANGELING_ARMOUR};
+    return rewards[count - 1];
+}
+
+void EquipChangeling() {
+    inventory(ITEM_START_WEAPON) = 0;
+    inventory(ITEM_START_ARMOUR) = 0;
+    inventory(ITEM_CHANGELING_WEAPON) = 1;
+    inventory(ITEM_CHANGELING_ARMOUR) = 1;
+    equipped(1) = ITEM_CHANGELING_WEAPON;
+    equipped(2) = ITEM_CHANGELING_ARMOUR;
+    playerWeak = ELEMENT_RANDOM;
+    playerResist = ELEMENT_RANDOM;
+    weaponElement = ELEMENT_RANDOM;
+    attackMin = 0;
+    attackMax = 100;
+    defense = 90;
+}
+
+// Completions 1 to 4: the character wakes up in a region of its choice with
+// the starting equipment and the reward of this completion.
+void RestartCharacter(int16_t count) {
+    ShowArt("ENDING2.ANS");
+    WaitKey();
+    ShowArt("WINITEM" + std::to_string(count) + ".ANS");
+    WaitKey();
+    for (int16_t spell = 1; spell <= SPELL_COUNT; ++spell)
+        if (knownSpells(spell) == SPELL_KNOWN) knownSpells(spell) = 0;
+    for (int16_t item = 2; item <= 79; ++item)
+        if (!SurvivesRestart(item)) inventory(item) = 0;
+    inventory(ITEM_START_WEAPON) = 1;
+    inventory(ITEM_START_ARMOUR) = 1;
+    inventory(RewardItem(count)) = 1;
+    ChooseStartRegion();
+    WaitKey();
+    AppendLine(NEWS_FILE, "|08" + playerName + " woke up -- was it all just a dream?");
+    defense = 5;
+    weaponElement = 0;
+    playerResist = 0;
+    playerWeak = 0;
+    attackMin = 0;
+    attackMax = 10;
+    equipped(1) = ITEM_START_WEAPON;
+    equipped(2) = ITEM_START_ARMOUR;
+    if (IsPasswordMode(MODE_GOD)) inventory(ITEM_IMMORTALITY_TOME) = 1;
+    if (IsPasswordMode(MODE_HARD)) EquipChangeling();
+}
+
+// Completions 5 and later: the land is at peace, and the character stays at
+// the final place.
+void EndFinalQuest(int16_t count) {
+    if (count == FINAL_COMPLETION) {
+        ShowArt("ENDING3.ANS");
+        WaitKey();
+    }
+    locationCode = LOCATION_AFTER_ENDING;
+    revivePoint = LOCATION_AFTER_ENDING;
+    for (int16_t item = ITEM_MARK_FIRST; item <= ITEM_MARK_LAST; ++item) inventory(item) = 0;
+    inventory(ITEM_FINAL_REWARD) = 1;
+    AppendLine(NEWS_FILE, "|15Thanks to " + playerName + ", the land is at peace... for now.");
+}
+
+// The turns are set, not raised; unlimited turns stay unlimited.
+void ResetTurnsAfterCompletion() {
+    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY) turnsLeft = TURN_ALLOWANCE_DAILY;
+    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && IsPasswordMode(MODE_HARD)) turnsLeft = TURN_ALLOWANCE_HARD;
+    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && IsPasswordMode(MODE_LONG_PLAY)) turnsLeft = TURN_ALLOWANCE_LONG_PLAY;
+}
+
+}  // namespace
+
+void HandlePlayerDeath() {
+    locationCode = revivePoint;
+    hp = 0;
+    experience = static_cast<int16_t>(experience - experience / 10);
+    gold = static_cast<int16_t>(gold / 2);
+    // Saved at once, so that closing the window on the death screens does
+    // not undo the losses.
+    SavePlayer();
+    ShowRankings(0);
+    ShowArt("YOU-DIED.ANS");
+    WaitKey();
+    ShowArt("DRAVEND.ANS");
+    WaitKey();
+    keyPressed.clear();
+    QuitGame(1);
+}
+
+void CompleteGame() {
+    int16_t count = static_cast<int16_t>(std::min<int32_t>(gamesCompleted + 1, COMPLETIONS_MAX));
+    ShowArt("ENDING1.ANS");
+    WaitKey();
+    slowDrawCount = 1;
+    ShowArt("SUDDENLY.ANS");
+    if (count >= 1 && count < FINAL_COMPLETION)
+        RestartCharacter(count);
+    else if (count >= FINAL_COMPLETION)
+        EndFinalQuest(count);
+    keyPressed.clear();
+    gamesCompleted = count;
+    ResetTurnsAfterCompletion();
+    SavePlayer();
+    ShowArt("DRAVALPH.ANS");
+    ShowVitals(1, 61, 74);
+    shownRegion = 99;
+    // The place's location screen, with its description and without new
+    // encounters, is drawn here once the location screen exists.
+}
+
+}  // namespace dravenmoor

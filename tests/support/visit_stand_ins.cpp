@@ -1,0 +1,63 @@
+// Test-only stand-ins; see visit_stand_ins.h.
+#include "support/visit_stand_ins.h"
+
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/awaited_services.h"
+
+namespace dravenmoor {
+
+namespace stand_ins {
+
+std::vector<RankingsCall>& RankingsCalls() {
+    static std::vector<RankingsCall> calls;
+    return calls;
+}
+
+int& SaveCount() {
+    static int count = 0;
+    return count;
+}
+
+int& LastQuit() {
+    static int noSleep = -1;
+    return noSleep;
+}
+
+void ResetStandIns() {
+    RankingsCalls().clear();
+    SaveCount() = 0;
+    LastQuit() = -1;
+}
+
+}  // namespace stand_ins
+
+// Writes the record of an already registered character.
+void SavePlayer() {
+    if (revivePoint.empty()) return;
+    WriteUserRecord(userNumber);
+    ++stand_ins::SaveCount();
+}
+
+void ShowRankings(int16_t mode) { stand_ins::RankingsCalls().push_back({mode, playerName, hp, experience, gold}); }
+
+void QuitGame(int16_t noSleep) {
+    stand_ins::LastQuit() = noSleep;
+    close_all_files();
+    SavePlayer();
+    end_program();
+}
+
+void ChooseStartRegion() {
+    static const char* const places[] = {"1-003", "5-037-1", "3-070", "2-095"};
+    static const char* const arts[] = {"EAGLE.ANS", "SHAGWOOD.ANS", "PHORAX.ANS", "DELIDIA.ANS"};
+    ShowArt("INTRO3.ANS");
+    do WaitKey();
+    while (keyPressed < "1" || keyPressed > "4");
+    int choice = keyPressed[0] - '1';
+    locationCode = places[choice];
+    ShowArt(arts[choice]);
+    revivePoint = locationCode;
+}
+
+}  // namespace dravenmoor

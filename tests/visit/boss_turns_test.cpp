@@ -1,0 +1,351 @@
+// The boss characters' daily turn: proposals answered by each boss's rule,
+// stapled notes answered from the reply files, the day renewed, the save,
+// the ranking and the sleepers lists.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "records/records.h"
+#include "support/harness.h"
+#include "support/visit_stand_ins.h"
+#include "visit/visit.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string TODAY = "12-14-2026";
+const std::string EARLIER = "12-13-2026";
+const char* const BOSSES[] = {"Tolmund", "Harro", "Quillmere"};
+const char* const REVIVE_POINTS[] = {"6-045", "4-072", "5-037-1"};
+const std::string NEWS_HEAD = TODAY + "\r\n|09Sunny\r\n";
+const std::string NOTE_ENDING = " stapled a message to your back while you slept.";
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A reply file of "Reply 1" to "Reply 10" in stored form and the given
+// index line.
+std::string ReplyFile(const std::string& indexLine) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 10; ++i) lines.push_back(EncodePassword("Reply " + std::to_string(i)));
+    lines.push_back(indexLine);
+    return Lines(lines);
+}
+
+// Three bosses last played on EARLIER, and two players, Bob (4) and Al (5).
+struct BossDay {
+    Headless console{EARLIER};
+
+    BossDay() {
+        for (int16_t boss = 1; boss <= 3; ++boss) {
+            ResetPlayerState();
+            playerName = BOSSES[boss - 1];
+            revivePoint = locationCode = REVIVE_POINTS[boss - 1];
+            experience = 1000;
+            turnsLeft = 100;
+            hp = 3;
+            mp = 1;
+            hpMax = 500;
+            mpMax = 90;
+            trystToday = 1;
+            WriteUserRecord(boss);
+        }
+        ResetPlayerState();
+        SetTestClock(TODAY, 36000);
+        console.folder.write("USERS.DAT", "*\r\n*\r\n*\r\nXYZ\r\nABC\r\n");
+        console.folder.write("USERS.HND", "Tolmund\r\nHarro\r\nQuillmere\r\nBob\r\nAl\r\n");
+        console.folder.write("NEWS.TDY", NEWS_HEAD);
+        for (const char* name : {"Tolm.RES", "Harr.RES", "Quil.RES"}) console.folder.write(name, ReplyFile(" 1"));
+        stand_ins::ResetStandIns();
+    }
+    Outcome play() { return RunGame(PlayBossTurns); }
+    std::string news() const { return console.folder.read("NEWS.TDY").substr(NEWS_HEAD.size()); }
+    // Loads a boss's record into the player variables.
+    void load(int16_t boss) {
+        userNumber = boss;
+        LoadPlayer();
+    }
+};
+
+std::string Proposal(const std::string& turns, const std::string& sex, const std::string& level,
+                     const std::string& armour) {
+    return Lines({"|15Al tried to seduce you into passionate sex!", "%s", "passionate", "Al", "5", "she", turns, sex,
+                  level, armour});
+}
+
+std::string Note(const std::string& sender, const std::string& text) {
+    return Lines({"|13" + sender + NOTE_ENDING, "|13It reads as follows:", "", text, "",
+                  "|13To write a response, you must first locate " + sender + "!", "%p"});
+}
+
+TEST(BossTurns, EachBossAcceptsByItsOwnRule) {
+    struct Case {
+        int16_t boss;
+        const char* turns;
+        const char* sex;
+        const char* level;
+        const char* armour;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, "1000", "M", "1", "68", true},  {1, "999", "F", "30", "74", false}, {1, "2500", "N", "1", "68", true},
+        {2, "250", "F", "23", "68", true},  {2, "250", "F", "38", "68", true},  {2, "250", "F", "22", "68", false},
+        {2, "250", "F", "39", "68", false}, {2, "250", "M", "30", "68", false}, {2, "1000", "f", "30", "68", false},
+        {3, "250", "M", "1", "74", true},   {3, "250", "M", "1", "73", false},  {3, "250", "F", "1", "74", false},
+    };
+    for (const Case& c : cases) {
+        BossDay day;
+        day.console.folder.write("MAIL" + std::to_string(c.boss) + ".ML", Proposal(c.turns, c.sex, c.level, c.armour));
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        std::string boss = BOSSES[c.boss - 1];
+        std::string where = boss + " " + c.turns + " " + c.sex + " " + c.level + " " + c.armour;
+        std::string answer = day.console.folder.read("MAIL5.ML");
+        if (c.accepted) {
+            EXPECT_EQ(answer, Lines({"|13You just remembered what happened with " + boss + "...", "|13and it was WILD...",
+                                     "", "|05Experience up by 25!", "%y"}))
+                << where;
+            EXPECT_EQ(day.news(), "|13" + boss + " and Al had wild passionate sex last night!\r\n") << where;
+        } else {
+            EXPECT_EQ(answer, Lines({"|06You just remembered what happened with " + boss + "...",
+                                     "|06and it hurt... it was quite a slap...", "", "|01Experience down by 50!", "%n"}))
+                << where;
+            EXPECT_EQ(day.news(), "|06" + boss + " slapped Al for suggesting a night of passionate sex!\r\n") << where;
+        }
+        day.load(c.boss);
+        EXPECT_EQ(experience, c.accepted ? 1025 : 1050) << where;
+        EXPECT_FALSE(day.console.folder.exists("MAIL" + std::to_string(c.boss) + ".ML")) << where;
+    }
+}
+
+TEST(BossTurns, ExperienceIsCappedEitherWay) {
+    for (bool accepted : {true, false}) {
+        BossDay day;
+        day.load(1);
+        experience = 25470;
+        SetTestClock(EARLIER, 0);
+        WriteUserRecord(1);
+        SetTestClock(TODAY, 36000);
+        day.console.folder.write("MAIL1.ML", Proposal(accepted ? "1000" : "10", "M", "1", "1"));
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        day.load(1);
+        EXPECT_EQ(experience, 25480);
+    }
+}
+
+TEST(BossTurns, EveryProposalIsAnswered) {
+    BossDay day;
+    day.console.folder.write("MAIL2.ML", Proposal("1", "F", "30", "1") + Proposal("1", "M", "30", "1"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    std::string answers = day.console.folder.read("MAIL5.ML");
+    EXPECT_NE(answers.find("%y\r\n|06You just remembered"), std::string::npos);
+    EXPECT_EQ(day.news(), "|13Harro and Al had wild passionate sex last night!\r\n"
+                          "|06Harro slapped Al for suggesting a night of passionate sex!\r\n");
+    day.load(2);
+    EXPECT_EQ(experience, 1075);
+}
+
+TEST(BossTurns, AStapledNoteGetsTheNextReply) {
+    struct Case {
+        const char* indexLine;
+        int reply;
+        const char* next;
+    };
+    // Indexes that are no number from 1 to 10 start the replies again.
+    const Case cases[] = {{" 3", 3, " 4"}, {" 10", 10, " 1"}, {"1", 1, " 2"}, {" 0", 1, " 2"},
+                          {" 11", 1, " 2"}, {"abc", 1, " 2"}, {"", 1, " 2"},  {" 99999", 1, " 2"}};
+    for (const Case& c : cases) {
+        BossDay day;
+        day.console.folder.write("Harr.RES", ReplyFile(c.indexLine));
+        day.console.folder.write("MAIL2.ML", Note("Bob", "Hello Harro"));
+        ASSERT_EQ(day.play(), Outcome::Returned) << c.indexLine;
+        std::string reply = "Reply " + std::to_string(c.reply);
+        EXPECT_EQ(day.console.folder.read("MAIL4.ML"),
+                  Lines({"|13Harro" + NOTE_ENDING, "|13It reads as follows:", "", reply, "",
+                         "|13To write a response, you must first locate Harro!", "%p"}))
+            << c.indexLine;
+        EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(c.next)) << c.indexLine;
+        EXPECT_EQ(replyText, reply);
+        EXPECT_EQ(mailLine, "");
+        // Nothing else is written beside the reply file.
+        EXPECT_FALSE(day.console.folder.exists("backup.res"));
+    }
+}
+
+TEST(BossTurns, LinesAfterTheIndexAreDropped) {
+    BossDay day;
+    day.console.folder.write("Quil.RES", ReplyFile(" 4") + "stray line\r\n");
+    day.console.folder.write("MAIL3.ML", Note("Al", "Hi"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(day.console.folder.read("Quil.RES"), ReplyFile(" 5"));
+}
+
+TEST(BossTurns, OnlyTheFirstNoteIsAnswered) {
+    BossDay day;
+    day.console.folder.write("MAIL1.ML", Note("Bob", "First") + Note("Al", "Second"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_TRUE(day.console.folder.exists("MAIL4.ML"));
+    EXPECT_FALSE(day.console.folder.exists("MAIL5.ML"));
+    EXPECT_FALSE(day.console.folder.exists("MAIL1.ML"));
+    EXPECT_EQ(day.console.folder.read("Tolm.RES"), ReplyFile(" 2"));
+}
+
+TEST(BossTurns, ANoteFromAnUnknownSenderAdvancesTheRepliesOnly) {
+    for (const char* sender : {"bob", "Zed"}) {
+        BossDay day;
+        day.console.folder.write("MAIL1.ML", Note(sender, "Who am I?") + Note("Bob", "Too late"));
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        EXPECT_FALSE(day.console.folder.exists("MAIL4.ML")) << sender;
+        EXPECT_EQ(day.console.folder.read("Tolm.RES"), ReplyFile(" 2")) << sender;
+    }
+}
+
+// A user number from the handle list becomes a mailbox only for a user
+// whose registration was completed (its password line exists).
+TEST(BossTurns, ASenderWithoutAPasswordLineGetsNoReply) {
+    BossDay day;
+    day.console.folder.write("USERS.HND", "Tolmund\r\nHarro\r\nQuillmere\r\nBob\r\nAl\r\nCy\r\n");
+    day.console.folder.write("MAIL1.ML", Note("Cy", "Half made"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_FALSE(day.console.folder.exists("MAIL6.ML"));
+}
+
+TEST(BossTurns, AHeadlineTooShortForANameIsNoNote) {
+    BossDay day;
+    day.console.folder.write("MAIL1.ML", Lines({"|13" + NOTE_ENDING, NOTE_ENDING, NOTE_ENDING.substr(1), "%p"}) +
+                                             Note("Bob", "Real one"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(day.console.folder.read("Tolm.RES"), ReplyFile(" 2"));
+    EXPECT_TRUE(day.console.folder.exists("MAIL4.ML"));
+}
+
+TEST(BossTurns, AMissingReplyFileIsReportedAndNothingIsWritten) {
+    BossDay day;
+    std::remove(day.console.folder.dataPath("Harr.RES").c_str());
+    day.console.folder.write("MAIL2.ML", Note("Bob", "Anyone there?"));
+    PushKeys("y");
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(last_failure_number(), ERR_FILE_NOT_FOUND);
+    EXPECT_FALSE(day.console.folder.exists("Harr.RES"));
+    EXPECT_FALSE(day.console.folder.exists("MAIL4.ML"));
+    // The rest of the turn still runs.
+    day.load(2);
+    EXPECT_EQ(messageText, TODAY);
+}
+
+TEST(BossTurns, AShortReplyFileIsReportedOnceAndKept) {
+    BossDay day;
+    std::string shortFile = Lines({EncodePassword("Only"), EncodePassword("two")});
+    day.console.folder.write("Harr.RES", shortFile);
+    day.console.folder.write("MAIL2.ML", Note("Bob", "Hi") + Note("Al", "Hi"));
+    PushKeys("y");
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(failure_count(), 1u);
+    EXPECT_EQ(last_failure_number(), ERR_INPUT_PAST_END);
+    EXPECT_EQ(day.console.folder.read("Harr.RES"), shortFile);
+    EXPECT_FALSE(day.console.folder.exists("MAIL4.ML"));
+    EXPECT_FALSE(day.console.folder.exists("MAIL5.ML"));
+}
+
+// Each boss's replies stay its own: a stale file of another boss's replies
+// under the old scratch name changes nothing.
+TEST(BossTurns, RepliesOfTwoBossesStayApart) {
+    BossDay day;
+    day.console.folder.write("backup.res", ReplyFile(" 7"));
+    day.console.folder.write("Tolm.RES", Lines({"T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "T10", " 2"}));
+    day.console.folder.write("MAIL1.ML", Note("Bob", "To Tolmund"));
+    day.console.folder.write("MAIL2.ML", Note("Al", "To Harro"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_NE(day.console.folder.read("MAIL4.ML").find("\r\n" + DecodePassword("T2") + "\r\n"), std::string::npos);
+    EXPECT_NE(day.console.folder.read("MAIL5.ML").find("\r\nReply 1\r\n"), std::string::npos);
+    EXPECT_EQ(day.console.folder.read("backup.res"), ReplyFile(" 7"));
+}
+
+TEST(BossTurns, ABossAlreadyPlayedTodayIsLeftAlone) {
+    BossDay day;
+    day.load(2);
+    WriteUserRecord(2);  // today's date
+    std::string record = day.console.folder.read("USER2");
+    day.console.folder.write("MAIL2.ML", Note("Bob", "Wait for tomorrow"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(day.console.folder.read("USER2"), record);
+    EXPECT_TRUE(day.console.folder.exists("MAIL2.ML"));
+    EXPECT_FALSE(day.console.folder.exists("MAIL4.ML"));
+    EXPECT_FALSE(day.console.folder.exists("4-072.SLP"));
+    ASSERT_EQ(stand_ins::RankingsCalls().size(), 2u);
+    EXPECT_EQ(stand_ins::RankingsCalls()[0].playerName, "Tolmund");
+    EXPECT_EQ(stand_ins::RankingsCalls()[1].playerName, "Quillmere");
+}
+
+TEST(BossTurns, ABossWithoutMailRenewsItsDay) {
+    struct Case {
+        int16_t turns;
+        int16_t after;
+    };
+    for (const Case c : {Case{100, 250}, Case{300, 300}, Case{1000, 1000}}) {
+        BossDay day;
+        day.load(3);
+        turnsLeft = c.turns;
+        SetTestClock(EARLIER, 0);
+        WriteUserRecord(3);
+        SetTestClock(TODAY, 36000);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        EXPECT_EQ(userNumber, 3);
+        day.load(3);
+        EXPECT_EQ(turnsLeft, c.after);
+        EXPECT_EQ(hp, 500);
+        EXPECT_EQ(mp, 90);
+        EXPECT_EQ(trystToday, 0);
+        EXPECT_EQ(messageText, TODAY);
+        EXPECT_EQ(experience, 1000);
+    }
+}
+
+TEST(BossTurns, EachBossIsRankedAndSleepsOnItsSquareOnce) {
+    BossDay day;
+    day.console.folder.write("5-037.SLP", "Bob\r\nQuillmere\r\n");
+    day.console.folder.write("4-072.SLP", "Bob\r\n");
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    ASSERT_EQ(stand_ins::RankingsCalls().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stand_ins::RankingsCalls()[i].mode, 2);
+        EXPECT_EQ(stand_ins::RankingsCalls()[i].playerName, BOSSES[i]);
+        EXPECT_EQ(stand_ins::RankingsCalls()[i].hp, 500);
+    }
+    EXPECT_EQ(day.console.folder.read("6-045.SLP"), "Tolmund\r\n");
+    EXPECT_EQ(day.console.folder.read("4-072.SLP"), "Bob\r\nHarro\r\n");
+    EXPECT_EQ(day.console.folder.read("5-037.SLP"), "Bob\r\nQuillmere\r\n");
+    // The next day adds nothing.
+    SetTestClock("12-15-2026", 36000);
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(day.console.folder.read("6-045.SLP"), "Tolmund\r\n");
+    EXPECT_EQ(day.console.folder.read("4-072.SLP"), "Bob\r\nHarro\r\n");
+}
+
+// A proposal whose third field names the boss's own mailbox keeps its
+// answer for the boss's next turn.
+TEST(BossTurns, AnAnswerToTheBossesOwnMailboxIsKept) {
+    BossDay day;
+    day.console.folder.write("MAIL1.ML", Lines({"Headline", "%s", "odd", "Tolmund", "1", "he", "1000", "M", "1", "1"}));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(day.console.folder.read("MAIL1.ML"),
+              Lines({"|13You just remembered what happened with Tolmund...", "|13and it was WILD...", "",
+                     "|05Experience up by 25!", "%y"}));
+}
+
+TEST(BossTurns, AMissingBossRecordIsReportedAndLeftAlone) {
+    BossDay day;
+    std::remove(day.console.folder.dataPath("USER1").c_str());
+    PushKeys("y");
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(last_failure_number(), ERR_FILE_NOT_FOUND);
+    EXPECT_FALSE(day.console.folder.exists("USER1"));
+    EXPECT_EQ(stand_ins::RankingsCalls().size(), 2u);
+    EXPECT_FALSE(day.console.folder.exists("6-045.SLP"));
+}
+
+}  // namespace

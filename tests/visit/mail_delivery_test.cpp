@@ -1,0 +1,250 @@
+// Mail delivery: mailboxes as fixtures, the screens they give, the answers
+// to proposals and the experience changes.
+#include <gtest/gtest.h>
+
+#include "records/records.h"
+#include "screen/screen.h"
+#include "support/harness.h"
+#include "visit/visit.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string PRESS_KEY = "<press any key to continue>";
+const std::string PROPOSAL_FROM_AL =
+    "|15Al tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\nAl\r\n4\r\nhe\r\n";
+
+const std::string NEWS_HEAD = "12-14-2026\r\n|09Sunny\r\n";
+
+// The player Bob, user 5 of five registered users, in the play regime.
+struct Delivery {
+    Headless console;
+    std::vector<std::string> screensAtKeys;  // rows 1-4 at every key wait
+
+    Delivery() {
+        set_skip_on_error();
+        userNumber = 5;
+        playerName = "Bob";
+        experience = 100;
+        textColour = 7;
+        console.folder.write("USERS.DAT", "*\r\n*\r\n*\r\nXYZ\r\nABC\r\n");
+        console.folder.write("NEWS.TDY", NEWS_HEAD);
+        SetKeyWaitHook([this] { screensAtKeys.push_back(Row(1) + "/" + Row(2) + "/" + Row(3) + "/" + Row(4)); });
+    }
+    Outcome deliver(const std::string& mailbox, const std::string& keys) {
+        console.folder.write("MAIL5.ML", mailbox);
+        PushKeys(keys);
+        return RunGame(DeliverMail);
+    }
+    // The news lines added to the news file.
+    std::string news() const { return console.folder.read("NEWS.TDY").substr(NEWS_HEAD.size()); }
+};
+
+TEST(MailDelivery, PlainTextWithoutACodeIsShownWithoutAPause) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("Hello there\r\n", ""), Outcome::Returned);
+    EXPECT_EQ(Row(1), "Hello there");
+    EXPECT_EQ(ScreenForeground(1, 1), 10);
+    EXPECT_TRUE(mail.screensAtKeys.empty());
+    EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+}
+
+TEST(MailDelivery, EachEndOfMessageGivesItsOwnScreen) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("|12Line one\r\nLine two\r\n%p\r\n|14Second\r\n%p\r\nAfter the last code\r\n", "ab"),
+              Outcome::Returned);
+    ASSERT_EQ(mail.screensAtKeys.size(), 2u);
+    EXPECT_EQ(mail.screensAtKeys[0], "Line one/Line two//" + PRESS_KEY);
+    EXPECT_EQ(mail.screensAtKeys[1], "Second//" + PRESS_KEY + "/");
+    // Lines after the last code line are shown without a pause.
+    EXPECT_EQ(Row(1), "After the last code");
+    EXPECT_EQ(keyPressed, "");
+    EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+}
+
+TEST(MailDelivery, LinesKeepTheirColours) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("|12Line one\r\n%p\r\n", ""), Outcome::WaitingForKeys);
+    EXPECT_EQ(ScreenForeground(1, 1), 12);
+    EXPECT_EQ(ScreenForeground(3, 1), 10);
+}
+
+TEST(MailDelivery, AColourCodeBeforeTheEndCodeStillEndsTheMessage) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("Text\r\n|07%p\r\nMore\r\n", "a"), Outcome::Returned);
+    ASSERT_EQ(mail.screensAtKeys.size(), 1u);
+    // The line itself is printed, then the message ends.
+    EXPECT_EQ(mail.screensAtKeys[0], "Text/%p//" + PRESS_KEY);
+    EXPECT_EQ(Row(1), "More");
+}
+
+TEST(MailDelivery, OnlyAnEndCodeShowsTheKeyPromptOnRowTwo) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("%p\r\n", "a"), Outcome::Returned);
+    ASSERT_EQ(mail.screensAtKeys.size(), 1u);
+    EXPECT_EQ(mail.screensAtKeys[0], "/" + PRESS_KEY + "//");
+}
+
+TEST(MailDelivery, NoMailboxOrAnEmptyOneShowsNothing) {
+    Delivery mail;
+    PrintLine("left on the screen");
+    EXPECT_EQ(RunGame(DeliverMail), Outcome::Returned);
+    EXPECT_EQ(Row(1), "left on the screen");
+    EXPECT_EQ(mail.deliver("", ""), Outcome::Returned);
+    EXPECT_EQ(Row(1), "left on the screen");
+    EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+}
+
+TEST(MailDelivery, AnswersToOwnProposalsChangeExperience) {
+    struct Case {
+        const char* code;
+        int16_t before;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {"%y", 100, 125}, {"%y", 25470, 25480}, {"%y", 25480, 25480},
+        {"%n", 100, 50},  {"%n", 30, 0},        {"%n", 50, 0},
+    };
+    for (const Case& c : cases) {
+        Delivery mail;
+        experience = c.before;
+        std::string box = std::string("|13You just remembered what happened with Al...\r\n") + c.code + "\r\n";
+        EXPECT_EQ(mail.deliver(box, "a"), Outcome::Returned) << c.code << " " << c.before;
+        EXPECT_EQ(experience, c.after) << c.code << " " << c.before;
+        // The code ends the message like "%p".
+        EXPECT_EQ(mail.screensAtKeys.size(), 1u);
+    }
+}
+
+TEST(MailDelivery, CodesCountOnlyAsWholeLines) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("|05%y\r\n %n\r\n%s \r\n", ""), Outcome::Returned);
+    EXPECT_EQ(experience, 100);
+    EXPECT_EQ(Row(1), "%y");
+    EXPECT_EQ(Row(2), " %n");
+    EXPECT_EQ(Row(3), "%s");
+}
+
+TEST(MailDelivery, AProposalAnsweredYesOrNo) {
+    struct Case {
+        const char* keys;  // ignored keys first, then the answer and the key of the pause
+        int16_t before;
+        int16_t after;
+        std::vector<std::string> screen;  // rows 1-3 after the answer
+        std::string mailed;
+        std::string newsLine;
+    };
+    const Case cases[] = {
+        {"<enter><esc><up>xya", 100, 125,
+         {"Mmmm... what a night...", "", "Experience up by 25!"},
+         "|13You just remembered what happened with Bob...\r\n|13and it was WILD...\r\n\r\n"
+         "|05Experience up by 25!\r\n%y\r\n",
+         "|13Bob and Al had wild passionate sex last night!\r\n"},
+        {"Ya", 25470, 25480, {"Mmmm... what a night...", "", "Experience up by 25!"}, "", ""},
+        {"Na", 100, 150,
+         {"How dare he suggest that! Maybe he'll think twice next time...", "", "Experience up by 50!"},
+         "|06You just remembered what happened with Bob...\r\n|06and it hurt... it was quite a slap...\r\n\r\n"
+         "|01Experience down by 50!\r\n%n\r\n",
+         "|06Bob slapped Al for suggesting a night of passionate sex!\r\n"},
+        {"na", 25480, 25480, {}, "", ""},
+    };
+    for (const Case& c : cases) {
+        Delivery mail;
+        experience = c.before;
+        EXPECT_EQ(mail.deliver(PROPOSAL_FROM_AL, c.keys), Outcome::Returned) << c.keys;
+        // The question stands under the headline; the ignored keys leave it.
+        ASSERT_GE(mail.screensAtKeys.size(), 2u);
+        for (size_t i = 0; i + 1 < mail.screensAtKeys.size(); ++i)
+            EXPECT_EQ(mail.screensAtKeys[i], "Al tried to seduce you into passionate sex!//Did you accept?  (Y)es  (N)o/");
+        if (!c.screen.empty()) {
+            EXPECT_EQ(mail.screensAtKeys.back(), c.screen[0] + "/" + c.screen[1] + "/" + c.screen[2] + "/");
+        }
+        EXPECT_EQ(experience, c.after) << c.keys;
+        if (!c.mailed.empty()) {
+            EXPECT_EQ(mail.console.folder.read("MAIL4.ML"), c.mailed);
+        }
+        if (!c.newsLine.empty()) {
+            EXPECT_EQ(mail.news(), c.newsLine);
+        }
+        EXPECT_TRUE(proposalKind.empty() && proposerName.empty() && proposerNumber.empty() && proposerPronoun.empty());
+        EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+    }
+}
+
+TEST(MailDelivery, TheAnswerFollowsMailAlreadyWaiting) {
+    Delivery mail;
+    mail.console.folder.write("MAIL4.ML", "|12Someone has attacked you in your sleep!\r\n");
+    mail.deliver(PROPOSAL_FROM_AL, "ya");
+    std::string box = mail.console.folder.read("MAIL4.ML");
+    EXPECT_EQ(box.rfind("|12Someone has attacked you in your sleep!\r\n|13You just remembered", 0), 0u);
+}
+
+TEST(MailDelivery, AProposalToABossShowsItsExtraFieldsAsText) {
+    Delivery mail;
+    mail.deliver("|15Al tried to seduce you into gay sex!\r\n%s\r\ngay\r\nAl\r\n4\r\nhe\r\n1000\r\nM\r\n30\r\n74\r\n",
+                  "ya");
+    EXPECT_EQ(Row(1), "1000");
+    EXPECT_EQ(Row(4), "74");
+}
+
+// A number read from a mailbox names a mailbox only when it is the plain
+// number of a registered user.
+TEST(MailDelivery, AnAnswerGoesOnlyToARegisteredUser) {
+    const char* numbers[] = {"../USERS", "04", "6", "0", "", "4 ", "-4", "99999999"};
+    for (const char* number : numbers) {
+        Delivery mail;
+        std::vector<std::string> before = mail.console.folder.files();
+        std::string box = std::string("Headline\r\n%s\r\nwild\r\nAl\r\n") + number + "\r\nhe\r\n";
+        EXPECT_EQ(mail.deliver(box, "ya"), Outcome::Returned) << number;
+        std::vector<std::string> after = mail.console.folder.files();
+        EXPECT_EQ(after, std::vector<std::string>({"NEWS.TDY", "USERS.DAT"})) << number;
+        // The news line and the experience still follow the answer.
+        EXPECT_EQ(mail.news(), "|13Bob and Al had wild wild sex last night!\r\n") << number;
+        EXPECT_EQ(experience, 125) << number;
+    }
+}
+
+TEST(MailDelivery, AProposalCutShortSendsNoAnswer) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("Headline\r\n%s\r\npassionate\r\nAl\r\n", "na"), Outcome::Returned);
+    EXPECT_FALSE(mail.console.folder.exists("MAIL4.ML"));
+    EXPECT_EQ(experience, 150);
+}
+
+// The player's own proposal answered in the same delivery: the answer waits
+// in a new mailbox for the next visit instead of going with the old one.
+TEST(MailDelivery, AnAnswerToTheMailboxBeingReadIsKept) {
+    Delivery mail;
+    EXPECT_EQ(mail.deliver("Headline\r\n%s\r\nodd\r\nBob\r\n5\r\nhe\r\n", "ya"), Outcome::Returned);
+    EXPECT_EQ(mail.console.folder.read("MAIL5.ML"),
+              "|13You just remembered what happened with Bob...\r\n|13and it was WILD...\r\n\r\n"
+              "|05Experience up by 25!\r\n%y\r\n");
+    // The next delivery gives the proposer's share.
+    experience = 100;
+    mail.screensAtKeys.clear();
+    PushKeys("a");
+    EXPECT_EQ(RunGame(DeliverMail), Outcome::Returned);
+    EXPECT_EQ(experience, 125);
+    EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+}
+
+TEST(MailDelivery, AnAttackReportEndsAtItsEndCode) {
+    Delivery mail;
+    std::string report =
+        "|12Al has attacked you in your sleep!\r\n|04And you were, unfortunately, defeated.\r\n"
+        "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned\r\n"
+        "|04to the shrine. You swear that revenge will one day be yours!\r\n%p\r\n"
+        "|12Cy has attacked you in your sleep!\r\n";
+    EXPECT_EQ(mail.deliver(report, "a"), Outcome::Returned);
+    ASSERT_EQ(mail.screensAtKeys.size(), 1u);
+    EXPECT_EQ(mail.screensAtKeys[0],
+              "Al has attacked you in your sleep!/And you were, unfortunately, defeated./"
+              "You lost 1/10 of your experience, 1/2 of your gold, and have been returned/"
+              "to the shrine. You swear that revenge will one day be yours!");
+    // A fight cut short leaves its headline without an end: shown, no pause.
+    EXPECT_EQ(Row(1), "Cy has attacked you in your sleep!");
+}
+
+}  // namespace
