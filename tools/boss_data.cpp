@@ -1,0 +1,212 @@
+// dravenmoor-boss-data: writes the data that a fresh game starts with for its
+// three boss characters, users 1 to 3, into DIR/data:
+//
+//   USER1 to USER3            their user records (by the game's own writer)
+//   USERS.DAT                 one line each that no typed password matches
+//   USERS.HND, users.num      the handle list and the newest user number
+//   TOLM.RES, HARR.RES,       each boss's ten replies to stapled notes in
+//   QUIL.RES                  their stored form, and the next reply, 1
+//   NEWS.TDY                  an old news day that the first run rolls over
+//
+//   dravenmoor-boss-data DIR
+//
+// Every reply is checked: it must come back whole through DecodePassword
+// (blanks, letters, digits and most marks do; "%", "|", "{", "[", ":" and a
+// few others do not), fit on one screen line and read back from the written
+// file. Exit status 0 when everything was written and checked, 1 otherwise,
+// 2 for bad arguments.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "records/records.h"
+#include "visit/visit.h"
+
+namespace {
+
+using namespace dravenmoor;
+
+// The date the records and the news carry: long past, so that the first run
+// of a new game plays the bosses' turn and starts a new news day.
+const std::string SHIPPED_DATE = "01-01-2000";
+// The longest reply that a mail line shows whole.
+constexpr size_t LONGEST_REPLY = 79;
+constexpr int REPLY_COUNT = 10;
+constexpr int16_t DATA_FILE = 60;
+
+struct Boss {
+    std::string handle;
+    std::string sex;
+    std::string place;  // location and revive point: the square it sleeps on
+    int16_t turns;
+    int16_t level;
+    int16_t experience;
+    int16_t gold;
+    int16_t evade;
+    int16_t weapon, armour;
+    int16_t attackMin, attackMax, defense;
+    int16_t weaponElement, resist, weak;
+    int16_t completions;
+    std::vector<int16_t> items;   // held, besides item 1 and the weapon and armour
+    std::vector<int16_t> spells;  // known for good
+    std::vector<std::string> replies;
+};
+
+// Tolmund holds the Godbook and with it unlimited turns; he takes to those
+// who have them too. Harro answers women of middle levels; Quillmere men who
+// wear the armour she likes (item 74), which she wears herself.
+const std::vector<Boss> BOSSES = {
+    {"Tolmund", "M", "6-045", 1000, 45, 21000, 20000, 20, 66, 79, 40, 110, 60, 3, 0, 0, 4,
+     {3, 32, 33, 34, 35}, {1, 2, 3, 4, 7, 8, 9, 10, 14, 22},
+     {"Another note? I have outlived a thousand scribblers like you.",
+      "The Godbook whispers your name, little one. It is not impressed.",
+      "You woke me for THIS? Come back when your turns never end.",
+      "I have read every page of eternity. Yours is a short one.",
+      "Sleep is the one fight I never lose. Go away.",
+      "Your handwriting is dreadful. Your sword arm, I suspect, is worse.",
+      "Death has asked for me by name eleven times. I declined each time.",
+      "If you want an answer, bring a gift. Something that lasts forever.",
+      "I keep your notes in a drawer marked 'Kindling'.",
+      "Neglif is cold, but my patience is colder. Let me rest."}},
+    {"Harro", "M", "4-072", 250, 32, 10800, 6000, 12, 63, 77, 25, 75, 45, 1, 1, 2, 2,
+     {32, 33}, {1, 3, 9, 14},
+     {"Notes are for cowards. Say it to my face in the Labyrinth.",
+      "I read your note. Then I used it to wipe my axe.",
+      "Harro does not write back. Harro hits back.",
+      "Staple something to my back again and I staple you to a wall.",
+      "If you can find me, you can fight me. If you fight me, you lose.",
+      "Lost in the Labyrinth? Good. Stay there.",
+      "My mother taught me to answer my letters. This is your answer - no.",
+      "You spelled my name right. That is the only thing you did right.",
+      "Strong arms, sharp blade, no time for pen pals.",
+      "Come closer next time. My fists are better at conversation."}},
+    {"Quillmere", "F", "5-018", 250, 27, 7800, 15000, 25, 58, 74, 15, 50, 35, 2, 2, 1, 1,
+     {35}, {2, 4, 8, 10, 22},
+     {"How sweet, a love letter! I shall add it to my collection of fools.",
+      "The trees of Shagwood told me you were coming. They laughed.",
+      "My coffer is full of gold, and my heart is full of nothing for you.",
+      "If you want my attention, wear something more fetching.",
+      "I read your note by candlelight. Then I let the candle have it.",
+      "Darling, the next one who staples anything to me becomes a toad.",
+      "Flattery may get you somewhere. Threats will get you turned into moss.",
+      "You write like a troll. You probably fight like one, too.",
+      "Sleep well tonight. I know where you rest.",
+      "Bring me gold, or bring me silence. I accept either."}},
+};
+
+const std::vector<std::string> NEWS = {
+    SHIPPED_DATE,
+    "|09It's another beautiful sunny day in the land of Orlavia!",
+    "|11A man named Tolmund has arrived in Orlavia!",
+    "|11A man named Harro has arrived in Orlavia!",
+    "|11A woman named Quillmere has arrived in Orlavia!",
+};
+
+// A line no typed password can match: the password field takes letters
+// and blanks only.
+const std::string UNMATCHABLE_PASSWORD = "*";
+
+bool failed = false;
+
+void Fail(const std::string& problem) {
+    std::cerr << "dravenmoor-boss-data: " << problem << "\n";
+    failed = true;
+}
+
+void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+    uint64_t before = failure_count();
+    open_file(DATA_FILE, name, FileMode::Write);
+    for (const std::string& line : lines) print_to_file(DATA_FILE, line);
+    close_file(DATA_FILE);
+    if (failure_count() != before) Fail("cannot write data/" + name);
+}
+
+// The values a character of the boss's level has gained: 20 HP and 5 MP a
+// level, a point of strength on every even level, and the experience mark
+// of the next level.
+void WriteBossRecord(int16_t number, const Boss& boss) {
+    ResetPlayerState();
+    playerName = boss.handle;
+    playerSex = boss.sex;
+    playerPreference = 1;
+    locationCode = revivePoint = boss.place;
+    turnsLeft = boss.turns;
+    level = boss.level;
+    experience = boss.experience;
+    expNext = static_cast<int16_t>(10 * (boss.level + 1) * (boss.level + 2) - 20);
+    hpMax = hp = static_cast<int16_t>(20 * boss.level);
+    mpMax = mp = static_cast<int16_t>(std::min(99, 5 * boss.level + 5));
+    strength = static_cast<int16_t>(boss.level / 2);
+    gold = boss.gold;
+    evadePct = boss.evade;
+    inventory(ITEM_START_WEAPON) = 0;
+    inventory(ITEM_START_ARMOUR) = 0;
+    inventory(boss.weapon) = 1;
+    inventory(boss.armour) = 1;
+    for (int16_t item : boss.items) inventory(item) = 1;
+    for (int16_t spell : boss.spells) knownSpells(spell) = 2;
+    equipped(1) = boss.weapon;
+    equipped(2) = boss.armour;
+    attackMin = boss.attackMin;
+    attackMax = boss.attackMax;
+    defense = boss.defense;
+    weaponElement = boss.weaponElement;
+    playerResist = boss.resist;
+    playerWeak = boss.weak;
+    gamesCompleted = boss.completions;
+    uint64_t before = failure_count();
+    WriteUserRecord(number);
+    if (failure_count() != before) Fail("cannot write data/" + UserRecordName(number));
+}
+
+void WriteReplyFile(const Boss& boss) {
+    std::string name = upper_case(boss.handle.substr(0, 4)) + ".RES";
+    if (boss.replies.size() != REPLY_COUNT) Fail(name + ": not ten replies");
+    std::vector<std::string> lines;
+    for (const std::string& reply : boss.replies) {
+        std::string stored = EncodePassword(reply);
+        if (reply.empty() || reply.size() > LONGEST_REPLY) Fail(name + ": no reply, or too long: " + reply);
+        if (DecodePassword(stored) != reply) Fail(name + ": does not come back through decoding: " + reply);
+        lines.push_back(stored);
+    }
+    lines.push_back(int16_to_text(1));
+    WriteLines(name, lines);
+    for (int line = 1; line <= REPLY_COUNT && !failed; ++line)
+        if (DecodePassword(ReadDataLine(name, static_cast<int16_t>(line))) != boss.replies[line - 1])
+            Fail(name + ": line " + std::to_string(line) + " does not read back");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: dravenmoor-boss-data DIR\n";
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(argv[1]) / "data", error);
+    if (error) {
+        std::cerr << "dravenmoor-boss-data: cannot make " << argv[1] << "/data\n";
+        return 1;
+    }
+    UseHeadlessConsole();
+    set_skip_on_error();
+    SetGameFolder(argv[1]);
+    SetTestClock(SHIPPED_DATE, 0);
+
+    std::vector<std::string> handles, passwords;
+    for (size_t i = 0; i < BOSSES.size(); ++i) {
+        WriteBossRecord(static_cast<int16_t>(i + 1), BOSSES[i]);
+        WriteReplyFile(BOSSES[i]);
+        handles.push_back(BOSSES[i].handle);
+        passwords.push_back(UNMATCHABLE_PASSWORD);
+    }
+    WriteLines("USERS.HND", handles);
+    WriteLines("USERS.DAT", passwords);
+    WriteLines("users.num", {int16_to_text(static_cast<int16_t>(BOSSES.size())) + " "});
+    WriteLines("NEWS.TDY", NEWS);
+    return failed ? 1 : 0;
+}
