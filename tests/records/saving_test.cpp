@@ -190,12 +190,6 @@ TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
 
 namespace {
 
-// Region names as the start-up gives them.
-void SetRegionNames() {
-    const char* names[7] = {"?        ", "Eagle    ", "Delidia  ", "Phorax   ", "Labyrinth", "Shagwood ", "Neglif   "};
-    for (int16_t digit = 0; digit <= 6; ++digit) regionName(digit) = names[digit];
-}
-
 // Writes the record of a sleeping victim, user 5, standing away from its
 // revive point, hurt and with MP spent.
 void WriteVictimRecord() {
@@ -230,7 +224,8 @@ void MakeAttacker() {
 TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
     Headless headless("12-14-2026");
     set_skip_on_error();
-    SetRegionNames();
+    InitializeProgram();  // the region names
+    uint64_t startFailures = failure_count();  // the start-up finds no title count
     WriteVictimRecord();
     MakeAttacker();
     PenalizeVictim(5);
@@ -255,7 +250,7 @@ TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
     EXPECT_EQ(locationCode, "2-095");
     EXPECT_EQ(messageText, "12-14-2026");
     EXPECT_EQ(trystToday, 0);
-    EXPECT_EQ(failure_count(), 0u);
+    EXPECT_EQ(failure_count(), startFailures);
 
     // Its score entry reads dead, with the reduced experience, in the region
     // of its revive point.
@@ -272,7 +267,7 @@ TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
 TEST(Penalty, VictimRecordWithoutLineTwelveTakesTheAttackersTrystFlag) {
     Headless headless;
     set_skip_on_error();
-    SetRegionNames();
+    InitializeProgram();  // the region names
     WriteVictimRecord();
     std::string record = headless.folder.read("USER5");
     record.erase(record.size() - 5);  // " 0 \r\n"
@@ -286,7 +281,7 @@ TEST(Penalty, VictimRecordWithoutLineTwelveTakesTheAttackersTrystFlag) {
 TEST(Penalty, VictimWithoutRecordIsLeftAlone) {
     Headless headless;
     set_skip_on_error();
-    SetRegionNames();
+    InitializeProgram();  // the region names
     MakeAttacker();
     PenalizeVictim(5);
     EXPECT_EQ(headless.folder.files(), std::vector<std::string>{"USER7"});
@@ -301,7 +296,7 @@ TEST(Penalty, VictimWithoutRecordIsLeftAlone) {
 TEST(Penalty, AttackerWhoseSaveFailedKeepsItsOwnState) {
     Headless headless;
     set_skip_on_error();
-    SetRegionNames();
+    InitializeProgram();  // the region names
     WriteVictimRecord();
     MakeNewCharacter(7, "Other", "OOO");
     WriteUserRecord(7);
@@ -315,6 +310,9 @@ TEST(Penalty, AttackerWhoseSaveFailedKeepsItsOwnState) {
     EXPECT_EQ(playerName, "Aldric");
     EXPECT_EQ(locationCode, "1-003-2");
     EXPECT_EQ(experience, 300);
+    EXPECT_EQ(gold, 250);
+    EXPECT_EQ(hp, 11);
+    EXPECT_EQ(trystToday, 1);
     EXPECT_EQ(headless.folder.read("USER7"), othersRecord);
     EXPECT_EQ(ReadDataLine("USER5", 8).substr(0, 6), " 905  ");
 }

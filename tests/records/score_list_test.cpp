@@ -13,19 +13,16 @@ using namespace dravenmoor::harness;
 
 namespace {
 
-void SetRegionNames() {
-    const char* names[7] = {"?        ", "Eagle    ", "Delidia  ", "Phorax   ", "Labyrinth", "Shagwood ", "Neglif   "};
-    for (int16_t digit = 0; digit <= 6; ++digit) regionName(digit) = names[digit];
-}
-
 // The headless console with the error box off and the region names set.
 struct ScoreFixture : Headless {
     ScoreFixture() {
         set_skip_on_error();
-        SetRegionNames();
+        InitializeProgram();  // the region names
+        startFailures = failure_count();  // the start-up finds no title count
         ResetPlayerState();
         locationCode = "1-003";
     }
+    uint64_t startFailures = 0;
 };
 
 // An old entry written out column by column: alive, sex "M", level 1, in
@@ -126,7 +123,7 @@ TEST(ScoreList, StatusSexAndRegionColumns) {
         EXPECT_EQ(line1.substr(8, 6), c.sexColumn + "     ");
         EXPECT_EQ(line1.substr(14, 6), "Aldric");
         EXPECT_EQ(line1.substr(54), c.region);
-        EXPECT_EQ(failure_count(), 0u);
+        EXPECT_EQ(failure_count(), fixture.startFailures);
     }
 }
 
