@@ -1,0 +1,118 @@
+// ReadDataLine, IsDataFileMissing, AppendLine, RemoveLine and the names of
+// the sleepers lists.
+#include <gtest/gtest.h>
+
+#include "records/records.h"
+#include "support/harness.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+TEST(DataLines, ReadDataLine) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("L.TXT", "one\r\ntwo\r\nthree\r\n");
+    console.folder.write("Z.TXT", std::string("one\r\ntw\x1ao\r\nthree\r\n"));
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {"L.TXT", 0, "one"}, {"L.TXT", 1, "one"}, {"L.TXT", -5, "one"}, {"L.TXT", 3, "three"},
+        {"L.TXT", 5, ""},    {"l.txt", 2, "two"}, {"NONE.TXT", 1, ""},  {"Z.TXT", 2, "tw"}, {"Z.TXT", 3, ""},
+    };
+    for (const auto& [file, line, text] : cases) EXPECT_EQ(ReadDataLine(file, static_cast<int16_t>(line)), text) << file << " " << line;
+    EXPECT_EQ(console.folder.files(), (std::vector<std::string>{"L.TXT", "Z.TXT"}));
+}
+
+TEST(DataLines, IsDataFileMissing) {
+    Headless console;
+    set_skip_on_error();
+    EXPECT_EQ(IsDataFileMissing("1-003.SLP"), -1);
+    EXPECT_FALSE(console.folder.exists("1-003.SLP"));
+    console.folder.write("EMPTY.SLP", "");
+    EXPECT_EQ(IsDataFileMissing("EMPTY.SLP"), -1);
+    EXPECT_FALSE(console.folder.exists("EMPTY.SLP"));
+    console.folder.write("CRLF.SLP", "\r\n");
+    EXPECT_EQ(IsDataFileMissing("CRLF.SLP"), 0);
+    EXPECT_EQ(console.folder.read("CRLF.SLP"), "\r\n");
+    EXPECT_TRUE(console.folder.files() == std::vector<std::string>{"CRLF.SLP"});
+}
+
+TEST(DataLines, AppendLine) {
+    Headless console;
+    set_skip_on_error();
+    AppendLine("NEWS.TDY", "|11A man named Bob has arrived in Orlavia!");
+    AppendLine("news.tdy", std::string("raw\x01" "bytes"));
+    EXPECT_EQ(console.folder.read("NEWS.TDY"), "|11A man named Bob has arrived in Orlavia!\r\nraw\x01" "bytes\r\n");
+}
+
+TEST(DataLines, RemoveLineTable) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string text;
+        bool remains;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"the only line deletes the file", "A\r\n", "A", false, ""},
+        {"every copy goes, order kept", "B\r\nA\r\nC\r\nA\r\n", "A", true, "B\r\nC\r\n"},
+        {"all lines matching leave an empty file", "A\r\nA\r\n", "A", true, ""},
+        {"case is respected", "Bob\r\n", "BOB", true, "Bob\r\n"},
+        {"no match leaves the file as it was", "B\r\nC", "A", true, "B\r\nC"},
+        {"a last line without an end gets one", "A\r\nB", "A", true, "B\r\n"},
+        {"lines after byte 26 are dropped on a rewrite", std::string("A\r\nB\r\n\x1a") + "C\r\n", "A", true, "B\r\n"},
+        {"empty list is deleted", "", "A", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("1-003.SLP", c.before);
+        RemoveLine("1-003.SLP", c.text);
+        EXPECT_EQ(console.folder.exists("1-003.SLP"), c.remains);
+        if (c.remains) EXPECT_EQ(console.folder.read("1-003.SLP"), c.after);
+        // No scratch copy is left behind.
+        EXPECT_LE(console.folder.files().size(), 1u);
+    }
+}
+
+TEST(DataLines, RemoveLineThenMissingTestDeletesTheEmptyList) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("1-003.SLP", "A\r\nA\r\n");
+    RemoveLine("1-003.SLP", "A");
+    EXPECT_EQ(console.folder.read("1-003.SLP"), "");
+    EXPECT_EQ(IsDataFileMissing("1-003.SLP"), -1);
+    EXPECT_FALSE(console.folder.exists("1-003.SLP"));
+}
+
+TEST(DataLines, RemoveLineOnAMissingListCreatesNothing) {
+    Headless console;
+    set_skip_on_error();
+    RemoveLine("1-003.SLP", "A");
+    EXPECT_TRUE(console.folder.files().empty());
+}
+
+TEST(DataLines, RemoveLineIgnoresAStaleScratchFile) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("1-003.SLP", "A\r\nB\r\n");
+    console.folder.write("1-003.TEM", "stale\r\n");
+    RemoveLine("1-003.SLP", "A");
+    EXPECT_EQ(console.folder.read("1-003.SLP"), "B\r\n");
+    EXPECT_EQ(console.folder.read("1-003.TEM"), "stale\r\n");
+}
+
+TEST(SleepersLists, NamesComeOnlyFromLocationCodes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1-003", "1-003.SLP"}, {"1-003-2", "1-003.SLP"}, {"0-000", "0-000.SLP"}, {"", ""},
+        {"-1", ""},             {"1-003-", ""},           {"1-0a3", ""},          {"1-003-22", ""},
+        {"../x", ""},           {"1/003", ""},
+    };
+    for (const auto& [code, name] : cases) EXPECT_EQ(SleepersListName(code), name) << code;
+}
+
+TEST(SleepersLists, AnEmptyCodeNeverBecomesAFile) {
+    Headless console;
+    set_skip_on_error();
+    AppendLine(SleepersListName(""), "Bob");
+    EXPECT_TRUE(console.folder.files().empty());
+}

@@ -1,0 +1,64 @@
+// The headless runner on a data folder with nothing in it.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+using namespace dravenmoor::harness;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(Runner, EmptyDataFolderShowsTheStartUpBox) {
+    GameFolder folder;
+    int status = 0;
+    std::string out = RunRunner({"--date", "12-14-2026", "--time", "36000", folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(contains(out, "Unhandled Error #53"));
+    EXPECT_TRUE(contains(out, "File not found"));
+    EXPECT_TRUE(contains(out, "Continue?"));
+    EXPECT_TRUE(out.ends_with("=== waiting ===\n"));
+
+    out = RunRunner({"--date", "12-14-2026", "--time", "36000", "--keys", "yy", folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.ends_with("=== ended ===\n"));
+    EXPECT_FALSE(contains(out, "Unhandled"));
+
+    out = RunRunner({"--keys", "n", folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.ends_with("=== ended ===\n"));
+    EXPECT_TRUE(folder.files().empty());
+}
+
+TEST(Runner, EveryWaitAndColours) {
+    GameFolder folder;
+    int status = 0;
+    std::string out = RunRunner({"--every", "--colours", "--keys", "y", folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(contains(out, "=== wait 1 ===\n"));
+    EXPECT_FALSE(contains(out, "=== wait 2 ==="));
+    // 25 screen rows, 25 foreground rows and 25 background rows per screen.
+    size_t lines = std::count(out.begin(), out.end(), '\n');
+    EXPECT_EQ(lines, 2 * 75 + 2u);
+    EXPECT_TRUE(contains(out, std::string(80, '7') + "\n"));
+}
+
+TEST(Runner, BadOptions) {
+    GameFolder folder;
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--date", "2026-12-14", folder.path()},
+        {"--time", "90000", folder.path()},
+        {"--keys", "<nokey>", folder.path()},
+        {"--frobnicate", folder.path()},
+        {folder.path() + "/nothing-here"},
+        {"--keys-file", folder.path() + "/no-such-file", folder.path()},
+    };
+    for (const auto& arguments : cases) {
+        int status = 0;
+        RunRunner(arguments, status);
+        EXPECT_EQ(status, 2) << (arguments.empty() ? "(none)" : arguments[0]);
+    }
+}
