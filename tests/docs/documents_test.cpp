@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "screen/screen.h"
 #include "support/harness.h"
 
+using namespace dravenmoor;
 using namespace dravenmoor::harness;
 
 namespace {
 
 constexpr size_t PAGE_LINES = 19;
-constexpr size_t LINE_WIDTH = 79;
+constexpr size_t ROW_WIDTH = 79;
 const std::string DEMO_MARKER = "**ANSIDEMO";
 
 struct Document {
@@ -50,9 +52,25 @@ std::string ShownText(const std::string& line) {
     return line;
 }
 
-std::string Where(const Document& document, size_t index) {
+std::string LineLabel(const Document& document, size_t index) {
     return std::string(document.name) + " line " + std::to_string(index + 1) + " (page " +
            std::to_string(index / PAGE_LINES + 1) + ")";
+}
+
+// The footer that the reader prints on row 21 for page k of n.
+std::string Footer(size_t page, size_t pages) {
+    const char* fixed = page == pages ? "(P)rev  (Q)uit  (ENTER=Quit)                                      Page "
+                        : page == 1   ? "(N)ext  (Q)uit  (ENTER=Next)                                      Page "
+                                      : "(N)ext  (P)rev  (Q)uit  (ENTER=Next)                              Page ";
+    return fixed + std::to_string(page) + " of " + std::to_string(pages);
+}
+
+// Shows page k of the document: the reader opened afresh and k - 1 Enters.
+Outcome ShowPage(const Document& document, size_t page) {
+    std::string keys;
+    for (size_t i = 1; i < page; ++i) keys += "<enter>";
+    PushKeys(keys);
+    return RunGame([&] { ReadDocument(document.name); });
 }
 
 }  // namespace
@@ -91,8 +109,8 @@ TEST(Documents, EveryLineFitsItsRow) {
         ASSERT_FALSE(lines.empty()) << document.name;
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string& line = lines[i];
-            SCOPED_TRACE(Where(document, i) + ": " + line);
-            EXPECT_LE(line.size(), LINE_WIDTH);
+            SCOPED_TRACE(LineLabel(document, i) + ": " + line);
+            EXPECT_LE(line.size(), ROW_WIDTH);
             for (unsigned char c : line) EXPECT_TRUE(c >= 32 && c != 127) << "control byte " << int(c);
             const std::string shown = ShownText(line);
             EXPECT_TRUE(shown.empty() || shown.back() != ';') << "trailing ';'";
@@ -113,7 +131,7 @@ TEST(Documents, EveryPageOpensWithItsTitle) {
     for (const Document& document : DOCUMENTS) {
         const std::vector<std::string> lines = Lines(ShippedBytes(document.name));
         for (size_t first = 0; first < lines.size(); first += PAGE_LINES) {
-            SCOPED_TRACE(Where(document, first));
+            SCOPED_TRACE(LineLabel(document, first));
             EXPECT_EQ(lines[first].substr(0, 3), "|15");
             EXPECT_FALSE(ShownText(lines[first]).empty());
         }
@@ -132,7 +150,7 @@ TEST(Documents, DemoMarkersStandAlone) {
             std::string upper = lines[i];
             for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
             if (upper.find("ANSIDEMO") == std::string::npos) continue;
-            SCOPED_TRACE(Where(document, i));
+            SCOPED_TRACE(LineLabel(document, i));
             EXPECT_EQ(lines[i], DEMO_MARKER);
             const size_t page = i / PAGE_LINES + 1;
             if (page != lastDemoPage) ++demoPages;
@@ -150,5 +168,38 @@ TEST(Documents, KeepTheHiddenModesHidden) {
         std::string upper = ShippedBytes(document.name);
         for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         for (const char* word : hidden) EXPECT_EQ(upper.find(word), std::string::npos) << document.name << " names " << word;
+    }
+}
+
+// Paged through the game's own reader, every page of each document shows its
+// lines on rows 1 to 19 as written (less their colour codes), a demo marker
+// as an empty row, and the footer with the right keys and page numbers; the
+// Enter on the last page leaves the reader. The demo art is left out of the
+// folder, so the demo page shows its own lines alone.
+TEST(Documents, PageThroughTheReader) {
+    for (const Document& document : DOCUMENTS) {
+        SCOPED_TRACE(document.name);
+        Headless headless;
+        set_skip_on_error();
+        headless.folder.copyShipped(document.name);
+        const std::vector<std::string> lines = Lines(ShippedBytes(document.name));
+        const size_t pages = (lines.size() + PAGE_LINES - 1) / PAGE_LINES;
+        for (size_t page = 1; page <= pages; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            ASSERT_EQ(ShowPage(document, page), Outcome::WaitingForKeys);
+            for (size_t row = 1; row <= PAGE_LINES; ++row) {
+                const size_t index = (page - 1) * PAGE_LINES + row - 1;
+                std::string expected = index < lines.size() && lines[index] != DEMO_MARKER ? ShownText(lines[index]) : "";
+                expected.erase(expected.find_last_not_of(' ') + 1);
+                EXPECT_EQ(Row(static_cast<int>(row)), expected) << "row " << row;
+            }
+            EXPECT_EQ(ScreenForeground(1, 1), 15) << "title colour";
+            EXPECT_EQ(Row(20), "");
+            EXPECT_EQ(Row(21), Footer(page, pages));
+        }
+        std::string leave;
+        for (size_t i = 0; i < pages; ++i) leave += "<enter>";
+        PushKeys(leave);
+        EXPECT_EQ(RunGame([&] { ReadDocument(document.name); }), Outcome::Returned);
     }
 }
