@@ -43,6 +43,7 @@ constexpr int ERR_FILE_NOT_FOUND = 53;
 constexpr int ERR_BAD_FILE_MODE = 54;
 constexpr int ERR_FILE_ALREADY_OPEN = 55;
 constexpr int ERR_FILE_EXISTS = 58;
+constexpr int ERR_DISK_FULL = 61;
 constexpr int ERR_INPUT_PAST_END = 62;
 constexpr int ERR_BAD_FILE_NAME = 64;
 constexpr int ERR_ACCESS = 75;

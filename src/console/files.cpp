@@ -29,6 +29,7 @@ struct OpenFile {
     std::FILE* stream = nullptr;  // writing and appending
     std::string target;           // writing: the file the scratch file replaces
     std::string scratch;
+    bool writeFailed = false;     // a write did not reach the disk whole
 };
 
 std::map<int, OpenFile> openFiles;
@@ -67,15 +68,18 @@ OpenFile* find_open(int16_t number) {
     return found == openFiles.end() ? nullptr : &found->second;
 }
 
+// Closes a file. A written file replaces its target only when every byte
+// reached the disk; otherwise the old version stays and the close fails.
 void finish(OpenFile& file, bool commit) {
     if (file.stream) {
-        std::fflush(file.stream);
-        std::fclose(file.stream);
+        if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) file.writeFailed = true;
+        if (std::fclose(file.stream) != 0) file.writeFailed = true;
         file.stream = nullptr;
     }
+    if (commit && file.writeFailed) report_failure(ERR_DISK_FULL, "Disk full");
     if (file.mode == FileMode::Write && !file.scratch.empty()) {
         std::error_code error;
-        if (commit) {
+        if (commit && !file.writeFailed) {
             fs::rename(file.scratch, file.target, error);
             if (error) {
                 fs::remove(file.scratch, error);
@@ -286,8 +290,10 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
         return;
     }
     std::string bytes = lineEnd ? text + "\r\n" : text;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) != bytes.size())
-        report_failure(ERR_ACCESS, "Path/File access error", where);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) != bytes.size()) {
+        file->writeFailed = true;
+        report_failure(ERR_DISK_FULL, "Disk full", where);
+    }
 }
 
 void delete_file(const std::string& name, Where where) {

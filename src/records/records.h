@@ -1,5 +1,6 @@
-// Game data and player records: the data-file routines, the sleepers lists
-// and random integers.
+// Game data and player records: the data-file routines, the sleepers lists,
+// the item and spell lists, password encoding, the user record and random
+// integers.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,35 @@ bool IsLocationCode(const std::string& code);
 // "1-003-2"), or "" for a text that is no location code, which no file
 // operation accepts.
 std::string SleepersListName(const std::string& location);
+
+// --- Item and spell lists, effect records -----------------------------------
+// Line n of item.lst, item.dsc, magic.lst, magic.dsc and mp.cst: "" when the
+// file is missing or shorter; a number of 1 or less reads line 1.
+std::string ReadItemName(int16_t item);
+std::string ReadItemDescription(int16_t item);
+std::string ReadSpellName(int16_t spell);
+std::string ReadSpellDescription(int16_t spell);
+std::string ReadSpellCost(int16_t spell);  // the cost as the file writes it
+// Reads one effect line of fileName ("item.eff" or "magic.eff"): the battle
+// line 2 * id when secondLine is 1, else the use line 2 * id - 1. Sets
+// effectCode (characters 1-2), effectConsumption (character 3) and
+// messageText (the argument text from character 4 on).
+void ReadEffect(int16_t id, int16_t secondLine, const std::string& fileName);
+
+// --- Password encoding ------------------------------------------------------
+// Letters and digits rotate within their class, blanks stay, every other
+// byte is shifted without wrapping. Same length as the argument.
+std::string EncodePassword(const std::string& text);
+std::string DecodePassword(const std::string& text);
+
+// --- User record (data/USER<n>) ------------------------------------------------
+// "USER" and the number in decimal without blanks.
+std::string UserRecordName(int16_t number);
+// Writes the player state as the record of user number, with today's date.
+void WriteUserRecord(int16_t number);
+// Reads the record of userNumber into the player state; its last play date
+// goes into messageText.
+void LoadPlayer();
 
 // --- Random integers --------------------------------------------------------
 // A whole number from low to high; always takes one draw. high < low gives high.

@@ -2,7 +2,10 @@
 // names without regard to case, and the name check.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 #include "support/harness.h"
 
@@ -232,4 +235,26 @@ TEST(Files, FileNumbersAndModes) {
     EXPECT_EQ(last_failure_number(), ERR_BAD_FILE_MODE);
     close_all_files();
     EXPECT_EQ(console.folder.read("A"), "x\r\n");
+}
+
+TEST(Files, AWriteThatDoesNotReachTheDiskKeepsTheOldFile) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("REC", "old\r\n");
+    // A file size limit stands in for a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    open_file(30, "REC", FileMode::Write);
+    print_to_file(30, std::string(100, 'x'));
+    uint64_t before = failure_count();
+    close_file(30);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_GT(failure_count(), before);
+    EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
+    EXPECT_EQ(console.folder.read("REC"), "old\r\n");
+    EXPECT_EQ(console.folder.files(), std::vector<std::string>{"REC"});
 }

@@ -1,0 +1,207 @@
+// The user record data/USER<n>: one character's saved state, twelve lines
+// ended by CR LF, written by WriteUserRecord and read back by LoadPlayer.
+//
+//   1 handle                          7 spell knowledge, a byte per spell
+//   2 location (sub-place 1)          8 experience ... equipped weapon
+//   3 revive point (sub-place 1)      9 equipped armour ... completions
+//   4 date of the write              10 sex code
+//   5 turns left                     11 preference
+//   6 holdings, a byte per item      12 tryst flag (a record may end before it)
+//
+// Lines 6 and 7 hold each entry as the byte value + 1. Three values have no
+// safe byte: 9, 12 and 25 would write a line feed, a carriage return and the
+// end-of-file mark, which cut the record short when it is read; and values
+// below -1 or above 254 have no byte at all. A weapon sharpened by 8 units
+// or a coffer holding 800 gold are ordinary play, so such an entry is kept
+// this way:
+//
+// - in its line it is written as the nearest value that has a safe byte (the
+//   lower one on a tie: 9 as 8, 300 as 254, -7 as -1);
+// - its exact value goes on one extra line after line 12, as number items in
+//   pairs: the entry's key (the item number, or 100 + the spell number) and
+//   its value. LoadPlayer reads the line after line 12 and puts the exact
+//   values back.
+//
+// Why this form: lines 1 to 12 keep their number, order and layout, and
+// lines 6 and 7 keep exactly one byte per entry at its position. A reader of
+// single lines of another character's record (the battle reads lines 1 to
+// 11 and takes the spells of line 7 by position, the menu for another player
+// lines 10 and 11, the locator line 2) still finds every line where it
+// belongs, and the stand-in value is of the same kind as the exact one (a
+// held item stays held, a learned spell learned). A record whose entries all
+// have their bytes gets no extra line and is exactly the plain form, and no
+// byte of the plain form changes its meaning, so earlier records read as
+// before.
+#include <array>
+
+#include "records/records.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t USER_RECORD_FILE = 30;
+constexpr int ITEM_COUNT = 80;
+constexpr int SPELL_COUNT = 23;
+// Key of spell s on the exact-values line; items are keyed by their number.
+constexpr int16_t ITEM_KEY_BASE = 0;
+constexpr int16_t SPELL_KEY_BASE = 100;
+// Width of the zones of lines 8 and 9.
+constexpr size_t NUMBER_ZONE = 14;
+// Entry values that can have a byte of their own.
+constexpr int16_t LOWEST_BYTE_VALUE = -1;
+constexpr int16_t HIGHEST_BYTE_VALUE = 254;
+constexpr char END_OF_FILE_BYTE = '\x1a';
+
+// Lines 8 and 9, in the order of their numbers.
+std::array<int16_t*, 10> LineEightNumbers() {
+    return {&experience, &level, &hp, &mp, &hpMax, &mpMax, &gold, &evadePct, &expNext, &equipped(1)};
+}
+std::array<int16_t*, 9> LineNineNumbers() {
+    return {&equipped(2), &attackMin, &attackMax, &defense, &weaponElement,
+            &playerResist, &playerWeak, &strength, &gamesCompleted};
+}
+
+// --- Writing -----------------------------------------------------------------
+
+// A number as a line item of its own: a blank or "-", the digits, a blank.
+std::string NumberItem(int16_t value) { return int16_to_text(value) + " "; }
+
+// Every number but the last as a number item, one more blank and blanks up
+// to the next multiple of 14 columns; the last as a plain number item.
+template <size_t N>
+std::string ZonedNumbers(const std::array<int16_t*, N>& numbers) {
+    std::string line;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        line += NumberItem(*numbers[i]) + " ";
+        while (line.size() % NUMBER_ZONE != 0) line += ' ';
+    }
+    return line + NumberItem(*numbers[N - 1]);
+}
+
+// Every saved location lies on sub-place 1 of its square.
+std::string SavedLocation(const std::string& code) { return code.size() == 5 ? code : code.substr(0, 5) + "-1"; }
+
+bool HasSafeByte(int16_t value) {
+    if (value < LOWEST_BYTE_VALUE || value > HIGHEST_BYTE_VALUE) return false;
+    char byte = static_cast<char>(value + 1);
+    return byte != '\n' && byte != '\r' && byte != END_OF_FILE_BYTE;
+}
+
+// The nearest value with a safe byte, the lower one on a tie.
+int16_t StandInValue(int16_t value) {
+    if (value < LOWEST_BYTE_VALUE) return LOWEST_BYTE_VALUE;
+    if (value > HIGHEST_BYTE_VALUE) return HIGHEST_BYTE_VALUE;
+    return static_cast<int16_t>(value - 1);  // 9, 12 and 25: the value below has a safe byte
+}
+
+// The bytes of line 6 or 7; entries without a safe byte add their key and
+// exact value to exactValues.
+template <typename Entries>
+std::string EntryBytes(const Entries& entries, int count, int16_t keyBase, std::string& exactValues) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) {
+        int16_t value = entries(i);
+        if (!HasSafeByte(value)) {
+            exactValues += NumberItem(static_cast<int16_t>(keyBase + i)) + NumberItem(value);
+            value = StandInValue(value);
+        }
+        bytes += char_string(static_cast<int16_t>(value + 1));
+    }
+    return bytes;
+}
+
+// --- Reading -----------------------------------------------------------------
+
+// Entry i is byte i of line 6 or 7 minus 1; entries beyond the line's end
+// are -1, bytes beyond the last entry are ignored.
+template <typename Entries>
+void SetEntries(Entries& entries, int count, const std::string& bytes) {
+    for (int i = 1; i <= count; ++i)
+        entries(i) = static_cast<size_t>(i) <= bytes.size() ? char_code(bytes.substr(i - 1, 1)) - 1 : -1;
+}
+
+// The exact values after line 12, in pairs of key and value, to the end of
+// the file. A key that names no entry is passed over.
+void ReadExactValues() {
+    for (int pair = 0; pair < ITEM_COUNT + SPELL_COUNT && !end_of_file(USER_RECORD_FILE); ++pair) {
+        int16_t key = read_number_field(USER_RECORD_FILE);
+        if (end_of_file(USER_RECORD_FILE)) break;
+        int16_t value = read_number_field(USER_RECORD_FILE);
+        if (key > ITEM_KEY_BASE && key <= ITEM_KEY_BASE + ITEM_COUNT)
+            inventory(key - ITEM_KEY_BASE) = value;
+        else if (key > SPELL_KEY_BASE && key <= SPELL_KEY_BASE + SPELL_COUNT)
+            knownSpells(key - SPELL_KEY_BASE) = value;
+    }
+}
+
+// What a missing record reads as: texts empty, numbers 0, every holding and
+// spell -1.
+void LoadEmptyState() {
+    playerName.clear();
+    locationCode.clear();
+    revivePoint.clear();
+    messageText.clear();
+    playerSex.clear();
+    turnsLeft = 0;
+    for (int16_t* number : LineEightNumbers()) *number = 0;
+    for (int16_t* number : LineNineNumbers()) *number = 0;
+    playerPreference = 0;
+    trystToday = 0;
+    SetEntries(inventory, ITEM_COUNT, "");
+    SetEntries(knownSpells, SPELL_COUNT, "");
+}
+
+}  // namespace
+
+std::string UserRecordName(int16_t number) { return "USER" + std::to_string(number); }
+
+void WriteUserRecord(int16_t number) {
+    uint64_t before = failure_count();
+    open_file(USER_RECORD_FILE, UserRecordName(number), FileMode::Write);
+    if (failure_count() != before) return;  // the earlier record stays
+    print_to_file(USER_RECORD_FILE, playerName);
+    print_to_file(USER_RECORD_FILE, SavedLocation(locationCode));
+    print_to_file(USER_RECORD_FILE, SavedLocation(revivePoint));
+    print_to_file(USER_RECORD_FILE, date_string());
+    print_to_file(USER_RECORD_FILE, NumberItem(turnsLeft));
+    std::string exactValues;
+    print_to_file(USER_RECORD_FILE, EntryBytes(inventory, ITEM_COUNT, ITEM_KEY_BASE, exactValues));
+    print_to_file(USER_RECORD_FILE, EntryBytes(knownSpells, SPELL_COUNT, SPELL_KEY_BASE, exactValues));
+    print_to_file(USER_RECORD_FILE, ZonedNumbers(LineEightNumbers()));
+    print_to_file(USER_RECORD_FILE, ZonedNumbers(LineNineNumbers()));
+    print_to_file(USER_RECORD_FILE, playerSex);
+    print_to_file(USER_RECORD_FILE, NumberItem(playerPreference));
+    print_to_file(USER_RECORD_FILE, NumberItem(trystToday));
+    if (!exactValues.empty()) print_to_file(USER_RECORD_FILE, exactValues);
+    close_file(USER_RECORD_FILE);
+}
+
+void LoadPlayer() {
+    uint64_t before = failure_count();
+    open_file(USER_RECORD_FILE, UserRecordName(userNumber), FileMode::Read);
+    if (failure_count() != before) {
+        // Reported once, at the open; every read would only fail again.
+        LoadEmptyState();
+        return;
+    }
+    playerName = read_line_from_file(USER_RECORD_FILE);
+    locationCode = read_line_from_file(USER_RECORD_FILE);
+    revivePoint = read_line_from_file(USER_RECORD_FILE);
+    messageText = read_line_from_file(USER_RECORD_FILE);  // the last play date
+    turnsLeft = read_number_field(USER_RECORD_FILE);
+    SetEntries(inventory, ITEM_COUNT, read_line_from_file(USER_RECORD_FILE));
+    SetEntries(knownSpells, SPELL_COUNT, read_line_from_file(USER_RECORD_FILE));
+    for (int16_t* number : LineEightNumbers()) *number = read_number_field(USER_RECORD_FILE);
+    for (int16_t* number : LineNineNumbers()) *number = read_number_field(USER_RECORD_FILE);
+    playerSex = read_line_from_file(USER_RECORD_FILE);
+    playerPreference = read_number_field(USER_RECORD_FILE);
+    // A record of eleven lines leaves the tryst flag as it was.
+    if (!end_of_file(USER_RECORD_FILE)) trystToday = read_number_field(USER_RECORD_FILE);
+    ReadExactValues();
+    close_file(USER_RECORD_FILE);
+}
+
+}  // namespace dravenmoor
