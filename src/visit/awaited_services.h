@@ -1,14 +1,11 @@
-// Routines of the visit and of the records that this folder's mail, death
-// and completion code calls and that are being built beside it. Removed when
-// their own headers declare them.
+// Routines of the visit that death and completion call and that are being
+// built beside them. Removed when visit.h declares them.
 #pragma once
 
 #include <cstdint>
 
 namespace dravenmoor {
 
-void SavePlayer();
-void ShowRankings(int16_t mode);
 void QuitGame(int16_t noSleep);
 void ChooseStartRegion();
 

@@ -97,7 +97,7 @@ void WriteReplyFile(const std::vector<std::string>& replies, int16_t next) {
 int16_t HandleLine(const std::string& handle) {
     lineCounter = 0;
     std::string line;
-    open_file(HANDLE_LIST_FILE, "USERS.HND", FileMode::Read);
+    open_file(HANDLE_LIST_FILE, HANDLE_LIST, FileMode::Read);
     do {
         line = read_line_from_file(HANDLE_LIST_FILE);
         ++lineCounter;

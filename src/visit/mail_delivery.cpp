@@ -24,7 +24,6 @@ namespace {
 
 constexpr int16_t SEND_FILE = 41;
 constexpr int16_t USER_LIST_FILE = 42;
-const std::string PASSWORD_LIST_NAME = "USERS.DAT";
 const std::string NEWS_FILE = "NEWS.TDY";
 
 // The mailbox being read and the mail held back for it.
@@ -34,9 +33,9 @@ std::vector<std::string> heldBack;
 // How many users are registered: the lines of the password list, which a
 // registration completes last. A missing list registers nobody.
 int32_t RegisteredUserCount() {
-    if (!data_file_exists(PASSWORD_LIST_NAME)) return 0;
+    if (!data_file_exists(PASSWORD_LIST)) return 0;
     int32_t count = 0;
-    open_file(USER_LIST_FILE, PASSWORD_LIST_NAME, FileMode::Read);
+    open_file(USER_LIST_FILE, PASSWORD_LIST, FileMode::Read);
     while (!end_of_file(USER_LIST_FILE)) {
         read_line_from_file(USER_LIST_FILE);
         ++count;

@@ -9,37 +9,16 @@ namespace dravenmoor {
 
 namespace stand_ins {
 
-std::vector<RankingsCall>& RankingsCalls() {
-    static std::vector<RankingsCall> calls;
-    return calls;
-}
-
-int& SaveCount() {
-    static int count = 0;
-    return count;
-}
-
 int& LastQuit() {
     static int noSleep = -1;
     return noSleep;
 }
 
 void ResetStandIns() {
-    RankingsCalls().clear();
-    SaveCount() = 0;
     LastQuit() = -1;
 }
 
 }  // namespace stand_ins
-
-// Writes the record of an already registered character.
-void SavePlayer() {
-    if (revivePoint.empty()) return;
-    WriteUserRecord(userNumber);
-    ++stand_ins::SaveCount();
-}
-
-void ShowRankings(int16_t mode) { stand_ins::RankingsCalls().push_back({mode, playerName, hp, experience, gold}); }
 
 void QuitGame(int16_t noSleep) {
     stand_ins::LastQuit() = noSleep;

@@ -3,11 +3,11 @@
 // the ranking and the sleepers lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "records/records.h"
 #include "support/harness.h"
-#include "support/visit_stand_ins.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -61,10 +61,22 @@ struct BossDay {
         console.folder.write("USERS.HND", "Tolmund\r\nHarro\r\nQuillmere\r\nBob\r\nAl\r\n");
         console.folder.write("NEWS.TDY", NEWS_HEAD);
         for (const char* name : {"Tolm.RES", "Harr.RES", "Quil.RES"}) console.folder.write(name, ReplyFile(" 1"));
-        stand_ins::ResetStandIns();
+        console.folder.copyShipped("RANKTEMP.ANS");
     }
     Outcome play() { return RunGame(PlayBossTurns); }
     std::string news() const { return console.folder.read("NEWS.TDY").substr(NEWS_HEAD.size()); }
+    // The handles in the score list, sorted, each with its status.
+    std::vector<std::string> ranked() const {
+        std::vector<std::string> entries;
+        std::string list = console.folder.read("DRVSCORE.LST");
+        for (size_t at = 0, line = 0; at < list.size(); ++line) {
+            size_t end = list.find("\r\n", at);
+            if (line % 2 == 0) entries.push_back(trim_right(list.substr(at + 14, 24)) + " " + trim_right(list.substr(at, 8)));
+            at = end + 2;
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
     // Loads a boss's record into the player variables.
     void load(int16_t boss) {
         userNumber = boss;
@@ -276,9 +288,7 @@ TEST(BossTurns, ABossAlreadyPlayedTodayIsLeftAlone) {
     EXPECT_TRUE(day.console.folder.exists("MAIL2.ML"));
     EXPECT_FALSE(day.console.folder.exists("MAIL4.ML"));
     EXPECT_FALSE(day.console.folder.exists("4-072.SLP"));
-    ASSERT_EQ(stand_ins::RankingsCalls().size(), 2u);
-    EXPECT_EQ(stand_ins::RankingsCalls()[0].playerName, "Tolmund");
-    EXPECT_EQ(stand_ins::RankingsCalls()[1].playerName, "Quillmere");
+    EXPECT_EQ(day.ranked(), std::vector<std::string>({"Quillmere Alive", "Tolmund Alive"}));
 }
 
 TEST(BossTurns, ABossWithoutMailRenewsItsDay) {
@@ -310,12 +320,10 @@ TEST(BossTurns, EachBossIsRankedAndSleepsOnItsSquareOnce) {
     day.console.folder.write("5-037.SLP", "Bob\r\nQuillmere\r\n");
     day.console.folder.write("4-072.SLP", "Bob\r\n");
     ASSERT_EQ(day.play(), Outcome::Returned);
-    ASSERT_EQ(stand_ins::RankingsCalls().size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(stand_ins::RankingsCalls()[i].mode, 2);
-        EXPECT_EQ(stand_ins::RankingsCalls()[i].playerName, BOSSES[i]);
-        EXPECT_EQ(stand_ins::RankingsCalls()[i].hp, 500);
-    }
+    // Ranked with their HP refilled, and nothing drawn.
+    EXPECT_EQ(day.ranked(), std::vector<std::string>({"Harro Alive", "Quillmere Alive", "Tolmund Alive"}));
+    EXPECT_TRUE(day.console.folder.exists("DRAVHIGH.ANS"));
+    EXPECT_EQ(ScreenText().find_first_not_of("\n"), std::string::npos);
     EXPECT_EQ(day.console.folder.read("6-045.SLP"), "Tolmund\r\n");
     EXPECT_EQ(day.console.folder.read("4-072.SLP"), "Bob\r\nHarro\r\n");
     EXPECT_EQ(day.console.folder.read("5-037.SLP"), "Bob\r\nQuillmere\r\n");
@@ -344,7 +352,7 @@ TEST(BossTurns, AMissingBossRecordIsReportedAndLeftAlone) {
     ASSERT_EQ(day.play(), Outcome::Returned);
     EXPECT_EQ(last_failure_number(), ERR_FILE_NOT_FOUND);
     EXPECT_FALSE(day.console.folder.exists("USER1"));
-    EXPECT_EQ(stand_ins::RankingsCalls().size(), 2u);
+    EXPECT_EQ(day.ranked(), std::vector<std::string>({"Harro Alive", "Quillmere Alive"}));
     EXPECT_FALSE(day.console.folder.exists("6-045.SLP"));
 }
 

@@ -75,21 +75,20 @@ TEST(Death, TheRankingsShowTheDeathBeforeTheScreens) {
     experience = 1005;
     gold = 99;
     hp = 7;
-    size_t rankingsAtFirstKey = 0;
+    regionName(3) = "Phorax   ";
+    std::string scoresAtFirstKey;
     SetKeyWaitHook([&] {
         stage.screensAtKeys.push_back(Row(1));
-        if (stage.screensAtKeys.size() == 1) rankingsAtFirstKey = stand_ins::RankingsCalls().size();
+        if (stage.screensAtKeys.size() == 1) scoresAtFirstKey = stage.console.folder.read("DRVSCORE.LST");
     });
     PushKeys("<enter><esc>");
     EXPECT_EQ(RunGame(HandlePlayerDeath), Outcome::Ended);
     EXPECT_EQ(stage.screensAtKeys, std::vector<std::string>({"YOU-DIED", "DRAVEND"}));
-    EXPECT_EQ(rankingsAtFirstKey, 1u);
-    ASSERT_EQ(stand_ins::RankingsCalls().size(), 1u);
-    const stand_ins::RankingsCall& call = stand_ins::RankingsCalls()[0];
-    EXPECT_EQ(call.mode, 0);
-    EXPECT_EQ(call.hp, 0);
-    EXPECT_EQ(call.experience, 905);
-    EXPECT_EQ(call.gold, 49);
+    ASSERT_GE(scoresAtFirstKey.size(), 54u);
+    EXPECT_EQ(scoresAtFirstKey.substr(0, 8), "Dead    ");
+    EXPECT_EQ(scoresAtFirstKey.substr(14, 3), "Bob");
+    EXPECT_EQ(scoresAtFirstKey.substr(44, 10), " 905      ");
+    EXPECT_EQ(scoresAtFirstKey.substr(54, 6), "Phorax");
     EXPECT_EQ(keyPressed, "");
 }
 
@@ -168,7 +167,6 @@ TEST(Completion, TheFirstFourRestartTheCharacter) {
         EXPECT_EQ(stage.news(), "|08Bob woke up -- was it all just a dream?\r\n");
         EXPECT_EQ(keyPressed, "");
         EXPECT_EQ(shownRegion, 99);
-        EXPECT_EQ(stand_ins::SaveCount(), 1);
         userNumber = 4;
         LoadPlayer();
         EXPECT_EQ(gamesCompleted, count);
@@ -245,7 +243,11 @@ TEST(Completion, TheFifthEndsTheQuest) {
     EXPECT_EQ(equipped(1), 55);
     EXPECT_EQ(defense, 40);
     EXPECT_EQ(stage.news(), "|15Thanks to Bob, the land is at peace... for now.\r\n");
-    EXPECT_EQ(stand_ins::SaveCount(), 1);
+    userNumber = 4;
+    LoadPlayer();
+    EXPECT_EQ(gamesCompleted, 5);
+    EXPECT_EQ(locationCode, "0-000");
+    EXPECT_EQ(inventory(39), 1);
 }
 
 TEST(Completion, LaterCompletionsSkipTheLastEnding) {

@@ -6,7 +6,6 @@
 
 #include "records/records.h"
 #include "support/harness.h"
-#include "support/visit_stand_ins.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -32,7 +31,7 @@ struct FirstDay {
     Headless console{"03-02-2027"};
     FirstDay() {
         for (const char* name : BOSS_FILES) console.folder.copyShipped(name);
-        stand_ins::ResetStandIns();
+        console.folder.copyShipped("RANKTEMP.ANS");
     }
 };
 
@@ -51,7 +50,7 @@ TEST(ShippedData, TheBossesPlayTheirFirstDayWithoutAnError) {
         EXPECT_GE(turnsLeft, 250);
         EXPECT_EQ(day.console.folder.read(squares[boss - 1]), std::string(handles[boss - 1]) + "\r\n");
     }
-    ASSERT_EQ(stand_ins::RankingsCalls().size(), 3u);
+    EXPECT_TRUE(day.console.folder.exists("DRVSCORE.LST"));
 }
 
 TEST(ShippedData, EachBossAnswersANoteWithItsFirstReply) {
