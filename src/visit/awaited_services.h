@@ -1,12 +1,11 @@
-// Routines of the visit that death and completion call and that are being
-// built beside them. Removed when visit.h declares them.
+// The start-region choice that the completion calls, being built beside it.
+// Removed when visit.h declares it.
 #pragma once
 
 #include <cstdint>
 
 namespace dravenmoor {
 
-void QuitGame(int16_t noSleep);
 void ChooseStartRegion();
 
 }  // namespace dravenmoor

@@ -1,6 +1,8 @@
 // The visit: one player's run of the program from start-up to its end.
 #pragma once
 
+#include <cstdint>
+
 #include "visit/program_state.h"
 
 namespace dravenmoor {
@@ -13,6 +15,26 @@ void InitializeProgram();
 void ResetPlayerState(bool fromFirstStep = true);
 // The whole run; returns only by ProgramEnd.
 void RunMainProgram();
+// One command per key until the player has said yes to the quit question.
+void RunCommandLoop();
+
+// --- News files -----------------------------------------------------------
+// data/NEWS.TDY: line 1 the date of the news day, line 2 its weather, then
+// the day's news lines. data/NEWS.YST: the news day before it.
+// Shows the progress message; on the first start of a new day the old news
+// becomes yesterday's and a new news day begins with the date and a weather
+// line.
+void RollOverNews();
+
+// --- Entering the world and the end of the visit --------------------------
+// The news log, the character off its square's sleepers list, the main
+// screen.
+void EnterWorld();
+// The end screen, a key, the rankings, and the character put to sleep.
+[[noreturn]] void EndVisit();
+// Closes every file, saves the character and, when noSleep is 0, puts it to
+// sleep on its square; then the program ends.
+[[noreturn]] void QuitGame(int16_t noSleep);
 
 // --- Mail delivery and the boss characters' daily turn ----------------------
 // Working values of the two, created with the program state.
@@ -53,7 +75,7 @@ void ReplyToStapledNote();
 // The player's death: back to the revive point with HP 0, a tenth of the
 // experience and half the gold lost, the rankings updated, the death screens,
 // and the end of the program without a place on a sleepers list.
-void HandlePlayerDeath();
+[[noreturn]] void HandlePlayerDeath();
 // One more completed game: the endings, then a restart in a chosen region
 // (completions 1 to 4) or the final place "0-000" (from the fifth on); the
 // turns are reset, the character saved and the main screen drawn again.

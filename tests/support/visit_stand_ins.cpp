@@ -1,4 +1,4 @@
-// Test-only stand-ins; see visit_stand_ins.h.
+// Test-only stand-in; see visit_stand_ins.h.
 #include "support/visit_stand_ins.h"
 
 #include "records/records.h"
@@ -6,26 +6,6 @@
 #include "visit/awaited_services.h"
 
 namespace dravenmoor {
-
-namespace stand_ins {
-
-int& LastQuit() {
-    static int noSleep = -1;
-    return noSleep;
-}
-
-void ResetStandIns() {
-    LastQuit() = -1;
-}
-
-}  // namespace stand_ins
-
-void QuitGame(int16_t noSleep) {
-    stand_ins::LastQuit() = noSleep;
-    close_all_files();
-    SavePlayer();
-    end_program();
-}
 
 void ChooseStartRegion() {
     static const char* const places[] = {"1-003", "5-037-1", "3-070", "2-095"};

@@ -4,7 +4,6 @@
 
 #include "records/records.h"
 #include "support/harness.h"
-#include "support/visit_stand_ins.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -37,7 +36,6 @@ struct Stage {
         locationCode = "3-071-2";
         revivePoint = "3-070";
         passwordCode = EncodePassword("ANYTHING");
-        stand_ins::ResetStandIns();
         SetKeyWaitHook([this] { screensAtKeys.push_back(Row(1)); });
     }
     std::string news() const { return console.folder.read("NEWS.TDY").substr(NEWS_HEAD.size()); }
@@ -60,7 +58,8 @@ TEST(Death, ExperienceLosesATenthAndGoldAHalf) {
         EXPECT_EQ(hp, 0);
         EXPECT_EQ(locationCode, "3-070");
         // Not asleep on any square.
-        EXPECT_EQ(stand_ins::LastQuit(), 1);
+        EXPECT_FALSE(stage.console.folder.exists("3-070.SLP"));
+        EXPECT_FALSE(stage.console.folder.exists("3-071.SLP"));
         userNumber = 4;
         LoadPlayer();
         EXPECT_EQ(experience, c.experienceAfter);
@@ -109,6 +108,29 @@ TEST(Death, ClosingTheWindowOnTheDeathScreenKeepsTheLosses) {
     EXPECT_EQ(gold, 250);
     EXPECT_EQ(hp, 0);
     EXPECT_EQ(locationCode, "3-070");
+}
+
+// A character saved dead that comes back the same day reads the news, then
+// dies again and loses again.
+TEST(Death, ACharacterStillDeadDiesAgainAfterTheNewsLog) {
+    Stage stage;
+    hp = 0;
+    experience = 1000;
+    gold = 100;
+    locationCode = revivePoint;
+    stage.console.folder.write("3-070.SLP", "Cy\r\n");
+    PushKeys("qab");
+    EXPECT_EQ(RunGame(EnterWorld), Outcome::Ended);
+    ASSERT_EQ(stage.screensAtKeys.size(), 3u);
+    EXPECT_EQ(stage.screensAtKeys[0], "** ORLAVIAN NEWS LOG FOR 12-14-2026 **");
+    EXPECT_EQ(stage.screensAtKeys[1], "YOU-DIED");
+    EXPECT_EQ(stage.screensAtKeys[2], "DRAVEND");
+    userNumber = 4;
+    LoadPlayer();
+    EXPECT_EQ(experience, 900);
+    EXPECT_EQ(gold, 50);
+    EXPECT_EQ(hp, 0);
+    EXPECT_EQ(stage.console.folder.read("3-070.SLP"), "Cy\r\n");
 }
 
 // What a completion of count 1 to 4 takes and gives.

@@ -1,7 +1,5 @@
-// The two ends of a stage of a character's life: death, which sends it back
-// to its revive point with its losses and ends the visit, and the completion
-// of the final quest, which starts it again in a chosen region (the first
-// four times) or leaves it at the final place "0-000".
+// The completion of the final quest: the endings, then a new start in a
+// chosen region (the first four times) or the final place "0-000".
 #include <algorithm>
 
 #include "records/records.h"
@@ -123,23 +121,6 @@ void ResetTurnsAfterCompletion() {
 }
 
 }  // namespace
-
-void HandlePlayerDeath() {
-    locationCode = revivePoint;
-    hp = 0;
-    experience = static_cast<int16_t>(experience - experience / 10);
-    gold = static_cast<int16_t>(gold / 2);
-    // Saved at once, so that closing the window on the death screens does
-    // not undo the losses.
-    SavePlayer();
-    ShowRankings(0);
-    ShowArt("YOU-DIED.ANS");
-    WaitKey();
-    ShowArt("DRAVEND.ANS");
-    WaitKey();
-    keyPressed.clear();
-    QuitGame(1);
-}
 
 void CompleteGame() {
     int16_t count = static_cast<int16_t>(std::min<int32_t>(gamesCompleted + 1, COMPLETIONS_MAX));

@@ -1,0 +1,29 @@
+// The player's death: back to the revive point with its losses, the
+// rankings updated, the death screens, and the end of the visit without a
+// place on a sleepers list.
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+void HandlePlayerDeath() {
+    locationCode = revivePoint;
+    hp = 0;
+    experience = static_cast<int16_t>(experience - experience / 10);
+    gold = static_cast<int16_t>(gold / 2);
+    // Saved at once, so that closing the window on the death screens does
+    // not undo the losses.
+    SavePlayer();
+    ShowRankings(0);
+    ShowArt("YOU-DIED.ANS");
+    WaitKey();
+    ShowArt("DRAVEND.ANS");
+    WaitKey();
+    keyPressed.clear();
+    QuitGame(1);
+}
+
+}  // namespace dravenmoor
