@@ -197,8 +197,10 @@ struct ExpectedScreen {
     ConsoleCell cells[SCREEN_ROWS][SCREEN_COLUMNS];
 };
 
-ExpectedScreen start_up_screen() {
+// The screen a headless run on an empty data folder stops on after the keys.
+ExpectedScreen start_up_screen(const std::string& keys = "") {
     harness::Headless headless;
+    PushKeys(keys);
     EXPECT_EQ(harness::RunGame(RunMainProgram), harness::Outcome::WaitingForKeys);
     ExpectedScreen screen;
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
@@ -261,9 +263,11 @@ protected:
     VirtualDisplay display;
 };
 
-TEST_F(GameWindow, ShowsTheStartUpBoxAndTheKeysYYEndTheGame) {
+TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
     const ExpectedScreen expected = start_up_screen();
     ASSERT_NE(ScreenRow(9).find("Unhandled Error #53"), std::string::npos) << ScreenText();
+    const ExpectedScreen afterYes = start_up_screen("y");
+    ASSERT_NE(ScreenRow(9).find("Unhandled Error #62"), std::string::npos) << ScreenText();
 
     Game game;
     Window window = find_window("Dravenmoor");
@@ -277,20 +281,26 @@ TEST_F(GameWindow, ShowsTheStartUpBoxAndTheKeysYYEndTheGame) {
     ASSERT_EQ(width, 640 * scale);
     ASSERT_EQ(height, 400 * scale);
 
-    // The window shows the box once the game has drawn it.
-    int differing = -1;
-    std::string first;
-    wait_until([&] {
-        XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
-        if (!image) return false;
-        differing = cells_differing(image, scale, expected, font, first);
-        XDestroyImage(image);
-        return differing == 0;
-    });
-    EXPECT_EQ(differing, 0) << "cells unlike the start-up screen; the first: " << first;
+    // The window shows the screen once the game has drawn it.
+    auto shows = [&](const ExpectedScreen& screen) {
+        int differing = -1;
+        std::string first;
+        wait_until([&] {
+            XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+            if (!image) return false;
+            differing = cells_differing(image, scale, screen, font, first);
+            XDestroyImage(image);
+            return differing == 0;
+        });
+        EXPECT_EQ(differing, 0) << "cells unlike the expected screen; the first: " << first;
+    };
+    shows(expected);
 
-    // Yes to the missing file, Yes to the read past its end: the game ends.
-    type_keys(window, {"y", "y"});
+    // Yes to the missing file brings the box for the read past its end; No
+    // there ends the game.
+    type_keys(window, {"y"});
+    shows(afterYes);
+    type_keys(window, {"n"});
     std::optional<int> status = game.waitForEnd();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_EQ(*status, 0) << game.errors();
