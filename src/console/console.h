@@ -260,6 +260,9 @@ std::string ScreenText();
 std::string ScreenColours();
 // A byte of code page 437 as UTF-8.
 const char* Cp437ToUtf8(uint8_t byte);
+// From now on, opening the named data file for writing or appending fails as
+// if the file were write-protected ("" lifts it).
+void RefuseWritesTo(const std::string& name);
 // How many tones byte 7 has sounded since UseHeadlessConsole.
 int ToneCount();
 

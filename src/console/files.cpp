@@ -33,6 +33,7 @@ struct OpenFile {
 };
 
 std::map<int, OpenFile> openFiles;
+std::string refusedName;  // test hook: a file that cannot be written
 std::string gameFolder = ".";
 
 // A number field holds at most this many characters; the rest of an endless
@@ -69,26 +70,27 @@ OpenFile* find_open(int16_t number) {
 }
 
 // Closes a file. A written file replaces its target only when every byte
-// reached the disk; otherwise the old version stays and the close fails.
+// reached the disk; otherwise the old version stays and the close fails. The
+// failure is reported last, as the error box may end the program.
 void finish(OpenFile& file, bool commit) {
     if (file.stream) {
         if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) file.writeFailed = true;
         if (std::fclose(file.stream) != 0) file.writeFailed = true;
         file.stream = nullptr;
     }
-    if (commit && file.writeFailed) report_failure(ERR_DISK_FULL, "Disk full");
+    bool renameFailed = false;
     if (file.mode == FileMode::Write && !file.scratch.empty()) {
         std::error_code error;
         if (commit && !file.writeFailed) {
             fs::rename(file.scratch, file.target, error);
-            if (error) {
-                fs::remove(file.scratch, error);
-                report_failure(ERR_ACCESS, "Path/File access error");
-            }
-        } else {
-            fs::remove(file.scratch, error);
+            renameFailed = static_cast<bool>(error);
         }
+        if (!commit || file.writeFailed || renameFailed) fs::remove(file.scratch, error);
     }
+    if (commit && file.writeFailed)
+        report_failure(ERR_DISK_FULL, "Disk full");
+    else if (renameFailed)
+        report_failure(ERR_ACCESS, "Path/File access error");
 }
 
 OpenFile* readable(int16_t number, Where where) {
@@ -132,9 +134,12 @@ namespace console_detail {
 void files_reset() {
     for (auto& [number, file] : openFiles) finish(file, false);
     openFiles.clear();
+    refusedName.clear();
 }
 
 }  // namespace console_detail
+
+void RefuseWritesTo(const std::string& name) { refusedName = name; }
 
 void abandon_open_files() { console_detail::files_reset(); }
 
@@ -181,6 +186,10 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
         if (end != std::string::npos) file.data.resize(end);
     } else {
         std::string path = existing.empty() ? (fs::path(data_folder()) / name).string() : existing;
+        if (!refusedName.empty() && same_name(name, refusedName)) {
+            report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+            return;
+        }
         if (mode == FileMode::Write) {
             file.target = path;
             file.scratch = scratch_name(path);

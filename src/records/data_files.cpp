@@ -29,12 +29,20 @@ std::string ReadDataLine(const std::string& fileName, int16_t lineNumber) {
 }
 
 int16_t IsDataFileMissing(const std::string& fileName) {
-    open_file(MISSING_TEST_FILE, fileName, FileMode::Append);
     uint64_t before = failure_count();
+    open_file(MISSING_TEST_FILE, fileName, FileMode::Append);
+    if (failure_count() != before) {
+        // A file that cannot be opened for appending is never deleted: it
+        // counts as missing only when it really has no bytes.
+        if (!data_file_exists(fileName)) return -1;
+        open_file(MISSING_TEST_FILE, fileName, FileMode::Read);
+        int32_t length = file_length(MISSING_TEST_FILE);
+        close_file(MISSING_TEST_FILE);
+        return length > 0 ? 0 : -1;
+    }
     int32_t length = file_length(MISSING_TEST_FILE);
-    bool lengthTaken = failure_count() == before;
     close_file(MISSING_TEST_FILE);
-    if (!lengthTaken || length == 0) {
+    if (length == 0) {
         // An empty list is not kept. The delete reports nothing, like the
         // quiet "del" it stands for.
         if (data_file_exists(fileName)) delete_file(fileName);

@@ -1,6 +1,6 @@
 // Game data and player records: the data-file routines, the sleepers lists,
-// the item and spell lists, password encoding, the user record and random
-// integers.
+// the item and spell lists, password encoding, the user record, saving and
+// registration, random integers, the score list and the rankings screen.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,32 @@ void WriteUserRecord(int16_t number);
 // Reads the record of userNumber into the player state; its last play date
 // goes into messageText.
 void LoadPlayer();
+
+// --- Saving, registration and the victim's penalty ---------------------------
+// The user lists: line n of each is user n.
+inline const std::string PASSWORD_LIST = "USERS.DAT";  // passwordCode of each user
+inline const std::string HANDLE_LIST = "USERS.HND";    // handle of each user
+// Saves the character being played: nothing while revivePoint is empty; the
+// first save registers it as user userNumber (registered becomes 1 only when
+// the record and both lists hold it); later saves write its record.
+void SavePlayer();
+// Saves the player, then loads the slain sleeper's record, applies the death
+// penalty, merges its score entry and writes it back; the player's own record
+// is loaded again at the end. A victim without a readable record is left alone.
+void PenalizeVictim(int16_t victimNumber);
+
+// --- Score list (data/DRVSCORE.LST, previous version DRVSCORE.LBK) ----------
+inline const std::string SCORE_LIST = "DRVSCORE.LST";
+// Merges the player's entry into the score list in place of its older one.
+void UpdateScoreList();
+// text followed by blanks to width characters; a longer text is not cut.
+std::string PadRight(int16_t width, const std::string& text);
+
+// --- Rankings screen (data/DRAVHIGH.ANS from data/RANKTEMP.ANS) -------------
+// Merges the player into the score list and rebuilds the rankings screen.
+// Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
+// key (keyPressed is "" afterwards), 2 and above leave the screen alone.
+void ShowRankings(int16_t mode);
 
 // --- Random integers --------------------------------------------------------
 // A whole number from low to high; always takes one draw. high < low gives high.

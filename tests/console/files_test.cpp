@@ -237,6 +237,39 @@ TEST(Files, FileNumbersAndModes) {
     EXPECT_EQ(console.folder.read("A"), "x\r\n");
 }
 
+namespace {
+
+// Writes 100 bytes to REC under a file size limit of 16 bytes, which stands
+// in for a full disk, and closes it.
+void WriteBeyondTheDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    open_file(30, "REC", FileMode::Write);
+    print_to_file(30, std::string(100, 'x'));
+    try {
+        close_file(30);
+    } catch (...) {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        throw;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+}  // namespace
+
+TEST(Files, ANoToTheDiskFullBoxLeavesNoScratchFile) {
+    Headless console;
+    console.folder.write("REC", "old\r\n");
+    PushKeys("n");
+    EXPECT_EQ(RunGame(WriteBeyondTheDisk), Outcome::ErrorBoxNo);
+    EXPECT_EQ(console.folder.read("REC"), "old\r\n");
+    EXPECT_EQ(console.folder.files(), std::vector<std::string>{"REC"});
+}
+
 TEST(Files, AWriteThatDoesNotReachTheDiskKeepsTheOldFile) {
     Headless console;
     set_skip_on_error();

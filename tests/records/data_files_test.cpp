@@ -116,3 +116,12 @@ TEST(SleepersLists, AnEmptyCodeNeverBecomesAFile) {
     AppendLine(SleepersListName(""), "Bob");
     EXPECT_TRUE(console.folder.files().empty());
 }
+
+TEST(DataLines, AListThatCannotBeOpenedForAppendingIsKept) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("1-003.SLP", "Bob\r\n");
+    RefuseWritesTo("1-003.slp");
+    EXPECT_EQ(IsDataFileMissing("1-003.SLP"), 0);
+    EXPECT_EQ(console.folder.read("1-003.SLP"), "Bob\r\n");
+}

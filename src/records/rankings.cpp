@@ -1,0 +1,106 @@
+// The rankings screen DRAVHIGH.ANS: an art file the game writes itself from
+// the four head lines of RANKTEMP.ANS and one coloured line per score entry.
+//
+// An entry's line: the status colour (bright white for the living, white for
+// the dead), line 1 of the entry, the four item marks in bright yellow,
+// bright red, bright cyan and dark yellow, then the status colour again and
+// the completion count. The screen ends by resetting the colours and taking
+// the cursor back to column 1.
+//
+// The screen file is written whole and then replaces the old one, so the
+// title menu always finds a complete screen, the old one if the new one
+// could not be written.
+#include "records/records.h"
+#include "screen/screen.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t READ_FILE = 64;
+constexpr int16_t SCREEN_FILE = 65;
+const std::string RANKINGS_TEMPLATE = "RANKTEMP.ANS";
+const std::string RANKINGS_SCREEN = "DRAVHIGH.ANS";
+constexpr int TEMPLATE_HEAD_LINES = 4;
+const std::string ESC = "\x1b";
+const std::string ALIVE_COLOUR = ESC + "[1;37m";
+const std::string DEAD_COLOUR = ESC + "[0;37m";
+// The colours of the marks of items 32, 33, 34 and 35.
+const std::string MARK_COLOURS[4] = {ESC + "[1;33m", ESC + "[31m", ESC + "[36m", ESC + "[0;33m"};
+const std::string CLOSING_LINE = ESC + "[0m" + ESC + "[255D";
+
+// Characters from a 0-based position on; "" past the end of the text.
+std::string Part(const std::string& text, size_t first, size_t count = std::string::npos) {
+    return first < text.size() ? text.substr(first, count) : "";
+}
+
+// The next line of the file being read, or "" once it has ended (a short
+// template or an entry without its second line reads no further).
+std::string NextLine() { return end_of_file(READ_FILE) ? "" : read_line_from_file(READ_FILE); }
+
+// Template lines 1 to 3 with their line ends, line 4 without: the first
+// entry goes on on the same line of the screen file.
+void CopyTemplateHead() {
+    uint64_t before = failure_count();
+    open_file(READ_FILE, RANKINGS_TEMPLATE, FileMode::Read);
+    bool opened = failure_count() == before;  // a missing template gives empty head lines
+    for (int i = 1; i <= TEMPLATE_HEAD_LINES; ++i) {
+        std::string rankLine = opened ? NextLine() : "";
+        print_to_file(SCREEN_FILE, rankLine, i < TEMPLATE_HEAD_LINES);
+    }
+    close_file(READ_FILE);
+}
+
+void CopyEntries() {
+    open_file(READ_FILE, SCORE_LIST, FileMode::Read);
+    while (!end_of_file(READ_FILE)) {
+        std::string rankLine = read_line_from_file(READ_FILE);
+        const std::string& rankColour = rankLine.substr(0, 1) == "A" ? ALIVE_COLOUR : DEAD_COLOUR;
+        print_to_file(SCREEN_FILE, rankColour + rankLine, false);
+        rankLine = NextLine();
+        std::string coloured;
+        for (size_t mark = 0; mark < 4; ++mark) coloured += MARK_COLOURS[mark] + Part(rankLine, 2 * mark, 2);
+        print_to_file(SCREEN_FILE, coloured + rankColour + Part(rankLine, 8));
+    }
+    close_file(READ_FILE);
+}
+
+void WriteRankingsScreen() {
+    uint64_t before = failure_count();
+    open_file(SCREEN_FILE, RANKINGS_SCREEN, FileMode::Write);
+    if (failure_count() != before) return;  // the old screen stays
+    CopyTemplateHead();
+    CopyEntries();
+    print_to_file(SCREEN_FILE, CLOSING_LINE);
+    close_file(SCREEN_FILE);
+}
+
+}  // namespace
+
+void ShowRankings(int16_t mode) {
+    if (mode <= 1) {
+        ClearScreen();
+        textColour = 10;
+        PrintPlain("Updating player rankings...");
+        UpdateScoreList();
+        PrintPlain("Saving player rankings...");
+    } else {
+        UpdateScoreList();
+    }
+    WriteRankingsScreen();
+    if (mode == 0) {
+        SetPrintColours(7, 0);
+        ClearScreen();
+    }
+    if (mode == 1) {
+        ShowArt(RANKINGS_SCREEN);
+        print_wrap_check("<press any key to continue>");
+        print_text("<press any key to continue>", true);
+        WaitKey();
+        keyPressed.clear();  // the key is not handed on
+    }
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,187 @@
+// Saving the character being played, its registration in the user lists on
+// the first save, and the penalty on a sleeping character slain in battle.
+//
+// The user lists tie a user number n to a character: line n of the password
+// list USERS.DAT, line n of the handle list USERS.HND and the record USER<n>
+// belong to one character. The login numbers a new character one more than
+// the password list's lines, so the password list decides which numbers are
+// taken; the handle list is how other players' actions find a user number.
+//
+// Registration keeps the three in step whatever step fails or is cut short
+// (the window closed, a No in the start-up error box, a list that cannot be
+// written), in this order:
+//
+//   1. Both lists are read. The password list must hold exactly n - 1 lines
+//      and the handle list at least n - 1, or the number is not this
+//      character's to take and nothing is written.
+//   2. The record USER<n> is written. Until the password list has line n, a
+//      record USER<n> belongs to nobody: no password leads to it.
+//   3. The handle list is rewritten as its first n - 1 lines and the handle.
+//      A line n left by an earlier registration that never reached step 4
+//      is dropped here; until then it can only lead to its own record.
+//   4. The password list is rewritten with the password as line n. This is
+//      the step that makes the character exist.
+//   5. users.num gets n (the game never reads it back).
+//
+// A list is rewritten whole, and a written file replaces the old one only
+// when it is complete, so a list is never left with half a line. Any failure
+// in steps 1 to 4 stops the registration: `registered` stays 0 and the next
+// save tries again.
+#include <vector>
+
+#include "records/records.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t LIST_FILE = 30;
+const std::string USER_COUNT_FILE = "users.num";
+
+// The lines of a list as the login counts them; a missing list has none.
+std::vector<std::string> ReadListLines(const std::string& name) {
+    std::vector<std::string> lines;
+    if (!data_file_exists(name)) return lines;
+    open_file(LIST_FILE, name, FileMode::Read);
+    while (!end_of_file(LIST_FILE)) lines.push_back(read_line_from_file(LIST_FILE));
+    close_file(LIST_FILE);
+    return lines;
+}
+
+// Replaces a list with the given lines; true when the new list is in place.
+bool WriteListLines(const std::string& name, const std::vector<std::string>& lines) {
+    uint64_t before = failure_count();
+    open_file(LIST_FILE, name, FileMode::Write);
+    if (failure_count() != before) return false;
+    for (const std::string& line : lines) print_to_file(LIST_FILE, line);
+    close_file(LIST_FILE);
+    return failure_count() == before;
+}
+
+// Steps 1 to 5 of the registration (see the top of this file).
+bool RegisterPlayer() {
+    std::vector<std::string> passwords = ReadListLines(PASSWORD_LIST);
+    std::vector<std::string> handles = ReadListLines(HANDLE_LIST);
+    size_t earlierUsers = userNumber > 0 ? static_cast<size_t>(userNumber - 1) : 0;
+    if (userNumber < 1 || passwords.size() != earlierUsers || handles.size() < earlierUsers) return false;
+
+    uint64_t before = failure_count();
+    WriteUserRecord(userNumber);
+    if (failure_count() != before) return false;
+
+    handles.resize(earlierUsers);
+    handles.push_back(playerName);
+    if (!WriteListLines(HANDLE_LIST, handles)) return false;
+
+    passwords.push_back(passwordCode);
+    if (!WriteListLines(PASSWORD_LIST, passwords)) return false;
+
+    open_file(LIST_FILE, USER_COUNT_FILE, FileMode::Write);
+    print_to_file(LIST_FILE, int16_to_text(userNumber) + " ");
+    close_file(LIST_FILE);
+    return true;
+}
+
+// The player variables that a record holds, with the last play date, kept
+// aside while PenalizeVictim fills them with the victim's record.
+struct PlayerState {
+    std::string playerName, locationCode, revivePoint, messageText, playerSex;
+    int16_t turnsLeft, experience, level, hp, mp, hpMax, mpMax, gold, evadePct, expNext, attackMin, attackMax,
+        defense, weaponElement, playerResist, playerWeak, strength, gamesCompleted, playerPreference, trystToday;
+    decltype(dravenmoor::inventory) inventory;
+    decltype(dravenmoor::knownSpells) knownSpells;
+    decltype(dravenmoor::equipped) equipped;
+};
+
+PlayerState TakePlayerState() {
+    return {playerName,   locationCode,   revivePoint, messageText, playerSex,     turnsLeft,
+            experience,   level,          hp,          mp,          hpMax,         mpMax,
+            gold,         evadePct,       expNext,     attackMin,   attackMax,     defense,
+            weaponElement, playerResist,  playerWeak,  strength,    gamesCompleted, playerPreference,
+            trystToday,   inventory,      knownSpells, equipped};
+}
+
+void PutPlayerState(const PlayerState& state) {
+    playerName = state.playerName;
+    locationCode = state.locationCode;
+    revivePoint = state.revivePoint;
+    messageText = state.messageText;
+    playerSex = state.playerSex;
+    turnsLeft = state.turnsLeft;
+    experience = state.experience;
+    level = state.level;
+    hp = state.hp;
+    mp = state.mp;
+    hpMax = state.hpMax;
+    mpMax = state.mpMax;
+    gold = state.gold;
+    evadePct = state.evadePct;
+    expNext = state.expNext;
+    attackMin = state.attackMin;
+    attackMax = state.attackMax;
+    defense = state.defense;
+    weaponElement = state.weaponElement;
+    playerResist = state.playerResist;
+    playerWeak = state.playerWeak;
+    strength = state.strength;
+    gamesCompleted = state.gamesCompleted;
+    playerPreference = state.playerPreference;
+    trystToday = state.trystToday;
+    inventory = state.inventory;
+    knownSpells = state.knownSpells;
+    equipped = state.equipped;
+}
+
+// The player's own user number while PenalizeVictim handles the victim.
+int16_t savedUserNumber = 0;
+
+}  // namespace
+
+void SavePlayer() {
+    if (revivePoint.empty()) return;  // an unfinished character is never saved
+    if (registered == 1) {
+        WriteUserRecord(userNumber);
+        return;
+    }
+    if (RegisterPlayer()) registered = 1;
+}
+
+void PenalizeVictim(int16_t victimNumber) {
+    // The player's state goes to its record first. Should that save fail, the
+    // record on disk is older than the state (or, for a character whose
+    // registration failed, not its own), so the state is brought back from
+    // memory instead of from the record.
+    PlayerState playerState = TakePlayerState();
+    uint64_t before = failure_count();
+    SavePlayer();
+    bool playerSaved = registered == 1 && failure_count() == before;
+
+    savedUserNumber = userNumber;
+    userNumber = victimNumber;
+    before = failure_count();
+    LoadPlayer();
+    // A victim whose record is missing or cannot be read whole is left alone:
+    // no record is made up for it and it gets no score entry.
+    if (failure_count() == before) {
+        hp = 0;
+        mp = mpMax;
+        locationCode = revivePoint;
+        experience = static_cast<int16_t>(experience - experience / 10);
+        gold = static_cast<int16_t>(gold / 2);
+        UpdateScoreList();  // listed dead, with the reduced experience
+        hp = hpMax;
+        WriteUserRecord(victimNumber);
+    }
+
+    userNumber = savedUserNumber;
+    if (playerSaved) {
+        before = failure_count();
+        LoadPlayer();
+        if (failure_count() == before) return;
+    }
+    PutPlayerState(playerState);
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,130 @@
+// The score list DRVSCORE.LST: two lines per ranked character, in merge
+// order, and its previous version DRVSCORE.LBK.
+//
+// Line 1 (66 columns): status (1-8), sex (9), five blanks, handle (15-38),
+// level (39-44), experience (45-54, the sign or a blank in 45), region name
+// (55-66). Line 2: the marks of items 32 to 35, two columns each (1-8), a
+// blank, and the completion count as number text.
+//
+// The list is read whole, the backup is written from it, and the merged
+// list then replaces the old one in one piece. A crash, a closed window or
+// a file that cannot be written at any point leaves a whole list behind:
+// the old one or the new one, never a list that lost its entries.
+#include <utility>
+#include <vector>
+
+#include "records/records.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t OLD_LIST_FILE = 64;
+constexpr int16_t NEW_LIST_FILE = 65;
+const std::string SCORE_BACKUP = "DRVSCORE.LBK";
+// Byte 235 and a blank mark a held item 32, 33, 34 or 35.
+const std::string ITEM_MARK = "\xEB ";
+const std::string NO_MARK = "  ";
+constexpr int16_t FIRST_MARKED_ITEM = 32;
+constexpr int16_t LAST_MARKED_ITEM = 35;
+
+using ScoreEntry = std::pair<std::string, std::string>;
+
+// Characters from a 1-based column on; "" past the end of the text.
+std::string Columns(const std::string& text, size_t first, size_t count = std::string::npos) {
+    return first - 1 < text.size() ? text.substr(first - 1, count) : "";
+}
+
+// The region name of the location's first character; a character that is
+// no region digit (an empty location included) gives region 0, "?".
+const std::string& RegionOf(const std::string& location) {
+    int16_t digit = round_argument(text_to_number(location.substr(0, 1)));
+    return regionName(digit >= 0 && digit <= 6 ? digit : 0);
+}
+
+ScoreEntry PlayerEntry() {
+    std::string status = hp >= 1 ? "Alive   " : "Dead    ";
+    // Exactly one column for the sex code, whatever the code holds.
+    std::string sex = PadRight(1, playerSex).substr(0, 1);
+    std::string line1 = status + sex + "     " + PadRight(24, playerName) + PadRight(6, int16_to_text(level)) +
+                        PadRight(10, int16_to_text(experience)) + PadRight(12, RegionOf(locationCode));
+    std::string line2;
+    for (int16_t item = FIRST_MARKED_ITEM; item <= LAST_MARKED_ITEM; ++item)
+        line2 += inventory(item) > 0 ? ITEM_MARK : NO_MARK;
+    line2 += " " + int16_to_text(gamesCompleted);
+    return {line1, line2};
+}
+
+// What the merge reads back from an old entry. The experience is taken from
+// column 46 on, so its sign column is never part of it; the completions are
+// the last two characters of line 2; the handle is columns 15-26.
+double OldExperience(const ScoreEntry& entry) { return text_to_number(Columns(entry.first, 46, 9)); }
+double OldCompletions(const ScoreEntry& entry) {
+    const std::string& line2 = entry.second;
+    return text_to_number(line2.size() > 2 ? line2.substr(line2.size() - 2) : line2);
+}
+std::string OldHandle(const ScoreEntry& entry) { return trim_right(Columns(entry.first, 15, 12)); }
+
+// The lines of a list.
+std::vector<std::string> ReadLines(const std::string& name) {
+    std::vector<std::string> lines;
+    open_file(OLD_LIST_FILE, name, FileMode::Read);
+    while (!end_of_file(OLD_LIST_FILE)) lines.push_back(read_line_from_file(OLD_LIST_FILE));
+    close_file(OLD_LIST_FILE);
+    return lines;
+}
+
+// The entries of a list's lines, two lines each; a last entry without its
+// second line gets an empty one.
+std::vector<ScoreEntry> PairLines(const std::vector<std::string>& lines) {
+    std::vector<ScoreEntry> entries;
+    for (size_t i = 0; i < lines.size(); i += 2) entries.emplace_back(lines[i], i + 1 < lines.size() ? lines[i + 1] : "");
+    return entries;
+}
+
+void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+    open_file(NEW_LIST_FILE, name, FileMode::Write);
+    for (const std::string& line : lines) print_to_file(NEW_LIST_FILE, line);
+    close_file(NEW_LIST_FILE);
+}
+
+}  // namespace
+
+std::string PadRight(int16_t width, const std::string& text) {
+    std::string padded = text;
+    if (width > 0 && padded.size() < static_cast<size_t>(width)) padded.resize(static_cast<size_t>(width), ' ');
+    return padded;
+}
+
+void UpdateScoreList() {
+    ScoreEntry entry = PlayerEntry();
+    uint64_t before = failure_count();
+    std::vector<std::string> oldLines;
+    if (data_file_exists(SCORE_LIST)) oldLines = ReadLines(SCORE_LIST);
+    if (failure_count() != before) return;  // a list that cannot be read stays as it is
+    // The backup is the list as it was; the first entry ever (no list, or
+    // an empty one) is the backup as well.
+    if (oldLines.empty())
+        WriteLines(SCORE_BACKUP, {entry.first, entry.second});
+    else
+        WriteLines(SCORE_BACKUP, oldLines);
+
+    // The new entry goes in front of the first old entry that beats it in
+    // neither experience nor completions; the character's old entry is
+    // dropped wherever it stands.
+    std::vector<std::string> merged;
+    bool placed = false;
+    for (const ScoreEntry& old : PairLines(oldLines)) {
+        if (!placed && OldExperience(old) <= experience && OldCompletions(old) <= gamesCompleted) {
+            merged.insert(merged.end(), {entry.first, entry.second});
+            placed = true;
+        }
+        if (OldHandle(old) != playerName) merged.insert(merged.end(), {old.first, old.second});
+    }
+    if (!placed) merged.insert(merged.end(), {entry.first, entry.second});
+    WriteLines(SCORE_LIST, merged);
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,318 @@
+// Saving the character: registration in the user lists, later saves, the
+// registration's failures and interruptions, and the penalty on a slain
+// sleeping character.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "records/records.h"
+#include "support/harness.h"
+#include "visit/visit.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string BOSS_PASSWORDS = "AAA\r\nBBB\r\nCCC\r\nDDD\r\nEEE\r\nFFF\r\n";
+const std::string BOSS_HANDLES = "Tolmund\r\nHarro\r\nQuillmere\r\nBram\r\nCelia\r\nDorn\r\n";
+
+// A character just made: finished (its revive point set) but not registered.
+void MakeNewCharacter(int16_t number, const std::string& handle, const std::string& password) {
+    ResetPlayerState();
+    userNumber = number;
+    playerName = handle;
+    passwordCode = password;
+    locationCode = "1-003";
+    revivePoint = "1-003";
+}
+
+void MakeDirectory(const harness::GameFolder& folder, const std::string& name) {
+    std::filesystem::create_directory(folder.dataPath(name));
+}
+void RemoveDirectory(const harness::GameFolder& folder, const std::string& name) {
+    std::filesystem::remove(folder.dataPath(name));
+}
+
+// The user number that a handle lookup in the handle list gives (0: none).
+int16_t UserOfHandle(const std::string& handle) {
+    for (int16_t line = 1; line <= 50; ++line)
+        if (ReadDataLine(HANDLE_LIST, line) == handle) return line;
+    return 0;
+}
+
+// The user number that the login gives a password: the last matching line.
+int16_t UserOfPassword(const std::string& password) {
+    int16_t user = 0;
+    for (int16_t line = 1; line <= 50; ++line)
+        if (ReadDataLine(PASSWORD_LIST, line) == password) user = line;
+    return user;
+}
+
+}  // namespace
+
+TEST(Saving, UnfinishedCharacterWritesNothing) {
+    Headless headless;
+    set_skip_on_error();
+    MakeNewCharacter(1, "Aldric", "XYZ");
+    revivePoint.clear();
+    SavePlayer();
+    EXPECT_EQ(registered, 0);
+    EXPECT_TRUE(headless.folder.files().empty());
+}
+
+TEST(Saving, FirstSaveRegistersThenLaterSavesWriteTheRecordOnly) {
+    Headless headless("12-14-2026");
+    set_skip_on_error();
+    headless.folder.write("USERS.DAT", BOSS_PASSWORDS);
+    headless.folder.write("USERS.HND", BOSS_HANDLES);
+    MakeNewCharacter(7, "Aldric", "XYZQ");
+    SavePlayer();
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(headless.folder.read("users.num"), " 7 \r\n");
+    EXPECT_EQ(headless.folder.read("USERS.DAT"), BOSS_PASSWORDS + "XYZQ\r\n");
+    EXPECT_EQ(headless.folder.read("USERS.HND"), BOSS_HANDLES + "Aldric\r\n");
+    WriteUserRecord(99);  // the record as the record writer makes it
+    EXPECT_EQ(headless.folder.read("USER7"), headless.folder.read("USER99"));
+    std::filesystem::remove(headless.folder.dataPath("USER99"));
+
+    gold = 555;
+    SavePlayer();
+    EXPECT_EQ(headless.folder.read("USERS.DAT"), BOSS_PASSWORDS + "XYZQ\r\n");
+    EXPECT_EQ(headless.folder.read("USERS.HND"), BOSS_HANDLES + "Aldric\r\n");
+    EXPECT_EQ(headless.folder.read("users.num"), " 7 \r\n");
+    EXPECT_EQ(headless.folder.files(), (std::vector<std::string>{"USER7", "USERS.DAT", "USERS.HND", "users.num"}));
+    userNumber = 7;
+    LoadPlayer();
+    EXPECT_EQ(gold, 555);
+    EXPECT_EQ(failure_count(), 0u);
+}
+
+// A list left without a line end after its last line still gets the new
+// user on a line of its own.
+TEST(Saving, RegistrationKeepsLinesApartInAListWithoutFinalLineEnd) {
+    Headless headless;
+    set_skip_on_error();
+    headless.folder.write("USERS.DAT", "AAA\r\nBBB");
+    headless.folder.write("USERS.HND", "Tolmund\nHarro");
+    MakeNewCharacter(3, "Aldric", "XYZ");
+    SavePlayer();
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(headless.folder.read("USERS.DAT"), "AAA\r\nBBB\r\nXYZ\r\n");
+    EXPECT_EQ(headless.folder.read("USERS.HND"), "Tolmund\r\nHarro\r\nAldric\r\n");
+}
+
+// A number that is not the next free one (the password list already holds a
+// user n, or the lists are out of step) is not taken: nothing is written,
+// and the record of the user who has that number stays that user's.
+TEST(Saving, RegistrationRefusesANumberThatIsNotFree) {
+    struct Case {
+        const char* name;
+        std::string passwords, handles;
+    };
+    const std::vector<Case> cases = {
+        {"number already taken", "AAA\r\nBBB\r\nCCC\r\n", "Tolmund\r\nHarro\r\nQuillmere\r\n"},
+        {"handle list short", "AAA\r\nBBB\r\n", "Tolmund\r\n"},
+        {"password list short", "AAA\r\n", "Tolmund\r\nHarro\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless headless;
+        set_skip_on_error();
+        headless.folder.write("USERS.DAT", c.passwords);
+        headless.folder.write("USERS.HND", c.handles);
+        headless.folder.write("USER3", "Quillmere\r\n");
+        MakeNewCharacter(3, "Aldric", "XYZ");
+        SavePlayer();
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(headless.folder.read("USERS.DAT"), c.passwords);
+        EXPECT_EQ(headless.folder.read("USERS.HND"), c.handles);
+        EXPECT_EQ(headless.folder.read("USER3"), "Quillmere\r\n");
+        EXPECT_FALSE(headless.folder.exists("users.num"));
+    }
+}
+
+// A list that cannot be written stops the registration; once it can be
+// written again, the next save registers the character, and the lists and
+// records stay in step.
+TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
+    for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
+        SCOPED_TRACE(broken);
+        Headless headless;
+        set_skip_on_error();
+        MakeDirectory(headless.folder, broken);
+        MakeNewCharacter(1, "Aldric", "XYZ");
+        SavePlayer();
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(UserOfPassword("XYZ"), 0);  // the login does not know the character
+        EXPECT_FALSE(headless.folder.exists("users.num"));
+
+        RemoveDirectory(headless.folder, broken);
+        SavePlayer();
+        EXPECT_EQ(registered, 1);
+        EXPECT_EQ(headless.folder.read("USERS.DAT"), "XYZ\r\n");
+        EXPECT_EQ(headless.folder.read("USERS.HND"), "Aldric\r\n");
+        EXPECT_EQ(ReadDataLine("USER1", 1), "Aldric");
+    }
+}
+
+// A registration cut short (the window closed, a No in the error box) is
+// never mistaken for another character's: the next character gets the
+// number, the handle list drops the unfinished line, and every lookup leads
+// to the record of the character it names.
+TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
+    for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
+        SCOPED_TRACE(broken);
+        Headless headless;  // the error box is still in use
+        MakeDirectory(headless.folder, broken);
+        MakeNewCharacter(1, "Aldric", "XYZ");
+        PushKeys("n");  // No in the error box ends the program
+        EXPECT_EQ(RunGame([] { SavePlayer(); }), Outcome::ErrorBoxNo);
+        EXPECT_EQ(registered, 0);
+        set_skip_on_error();
+        EXPECT_EQ(UserOfPassword("XYZ"), 0);
+        // Whatever the handle list says about the unfinished character leads
+        // to its own record.
+        if (int16_t user = UserOfHandle("Aldric"); user != 0) {
+            EXPECT_EQ(ReadDataLine(UserRecordName(user), 1), "Aldric");
+        }
+
+        RemoveDirectory(headless.folder, broken);
+        MakeNewCharacter(1, "Brenna", "QRS");
+        SavePlayer();
+        EXPECT_EQ(registered, 1);
+        EXPECT_EQ(headless.folder.read("USERS.DAT"), "QRS\r\n");
+        EXPECT_EQ(headless.folder.read("USERS.HND"), "Brenna\r\n");
+        EXPECT_EQ(ReadDataLine("USER1", 1), "Brenna");
+        EXPECT_EQ(UserOfHandle("Aldric"), 0);
+    }
+}
+
+namespace {
+
+// Writes the record of a sleeping victim, user 5, standing away from its
+// revive point, hurt and with MP spent.
+void WriteVictimRecord() {
+    MakeNewCharacter(5, "Celia", "EEE");
+    locationCode = "3-070-2";
+    revivePoint = "2-095";
+    experience = 1005;
+    gold = 99;
+    level = 9;
+    hp = 7;
+    hpMax = 120;
+    mp = 2;
+    mpMax = 30;
+    playerSex = "F";
+    trystToday = 0;
+    WriteUserRecord(5);
+}
+
+// The attacker: user 7, registered, on sub-place 2 of its square.
+void MakeAttacker() {
+    MakeNewCharacter(7, "Aldric", "XYZ");
+    registered = 1;
+    locationCode = "1-003-2";
+    experience = 300;
+    gold = 250;
+    hp = 11;
+    trystToday = 1;
+}
+
+}  // namespace
+
+TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
+    Headless headless("12-14-2026");
+    set_skip_on_error();
+    InitializeProgram();  // the region names
+    uint64_t startFailures = failure_count();  // the start-up finds no title count
+    WriteVictimRecord();
+    MakeAttacker();
+    PenalizeVictim(5);
+
+    // The attacker, as its record holds it: the sub-place becomes 1.
+    EXPECT_EQ(userNumber, 7);
+    EXPECT_EQ(playerName, "Aldric");
+    EXPECT_EQ(locationCode, "1-003-1");
+    EXPECT_EQ(experience, 300);
+    EXPECT_EQ(gold, 250);
+    EXPECT_EQ(hp, 11);
+    EXPECT_EQ(messageText, "12-14-2026");
+
+    // The victim: penalised, healed, at its revive point, dated today.
+    userNumber = 5;
+    LoadPlayer();
+    EXPECT_EQ(playerName, "Celia");
+    EXPECT_EQ(experience, 905);
+    EXPECT_EQ(gold, 49);
+    EXPECT_EQ(hp, 120);
+    EXPECT_EQ(mp, 30);
+    EXPECT_EQ(locationCode, "2-095");
+    EXPECT_EQ(messageText, "12-14-2026");
+    EXPECT_EQ(trystToday, 0);
+    EXPECT_EQ(failure_count(), startFailures);
+
+    // Its score entry reads dead, with the reduced experience, in the region
+    // of its revive point.
+    std::string entry = ReadDataLine(SCORE_LIST, 1);
+    EXPECT_EQ(entry.substr(0, 8), "Dead    ");
+    EXPECT_EQ(entry.substr(14, 24), "Celia                   ");
+    EXPECT_EQ(entry.substr(44, 10), " 905      ");
+    EXPECT_EQ(entry.substr(54), "Delidia     ");
+    EXPECT_EQ(ReadDataLine(SCORE_LIST, 3), "");  // one entry only
+}
+
+// A record of eleven lines leaves the tryst flag as it stands, so the victim
+// is written back with the attacker's.
+TEST(Penalty, VictimRecordWithoutLineTwelveTakesTheAttackersTrystFlag) {
+    Headless headless;
+    set_skip_on_error();
+    InitializeProgram();  // the region names
+    WriteVictimRecord();
+    std::string record = headless.folder.read("USER5");
+    record.erase(record.size() - 5);  // " 0 \r\n"
+    headless.folder.write("USER5", record);
+    MakeAttacker();
+    PenalizeVictim(5);
+    EXPECT_EQ(ReadDataLine("USER5", 12), " 1 ");
+}
+
+// No record is made up for a victim without one, and it gets no score entry.
+TEST(Penalty, VictimWithoutRecordIsLeftAlone) {
+    Headless headless;
+    set_skip_on_error();
+    InitializeProgram();  // the region names
+    MakeAttacker();
+    PenalizeVictim(5);
+    EXPECT_EQ(headless.folder.files(), std::vector<std::string>{"USER7"});
+    EXPECT_EQ(userNumber, 7);
+    EXPECT_EQ(playerName, "Aldric");
+    EXPECT_EQ(experience, 300);
+}
+
+// An attacker whose save did not reach its record (here its registration
+// was refused: its number is someone else's) keeps its own state: it never
+// loads the record of the user who holds that number.
+TEST(Penalty, AttackerWhoseSaveFailedKeepsItsOwnState) {
+    Headless headless;
+    set_skip_on_error();
+    InitializeProgram();  // the region names
+    WriteVictimRecord();
+    MakeNewCharacter(7, "Other", "OOO");
+    WriteUserRecord(7);
+    std::string othersRecord = headless.folder.read("USER7");
+    headless.folder.write("USERS.DAT", BOSS_PASSWORDS + "OOO\r\n");
+    headless.folder.write("USERS.HND", BOSS_HANDLES + "Other\r\n");
+    MakeAttacker();
+    registered = 0;
+    PenalizeVictim(5);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(playerName, "Aldric");
+    EXPECT_EQ(locationCode, "1-003-2");
+    EXPECT_EQ(experience, 300);
+    EXPECT_EQ(gold, 250);
+    EXPECT_EQ(hp, 11);
+    EXPECT_EQ(trystToday, 1);
+    EXPECT_EQ(headless.folder.read("USER7"), othersRecord);
+    EXPECT_EQ(ReadDataLine("USER5", 8).substr(0, 6), " 905  ");
+}
