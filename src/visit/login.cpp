@@ -12,7 +12,6 @@ namespace dravenmoor {
 namespace {
 
 constexpr int16_t PASSWORD_FILE = 20;
-const std::string PASSWORD_LIST = "USERS.DAT";
 std::string passwordLine;  // the line of the password list just read
 
 constexpr int16_t PASSWORD_ROW = 20;

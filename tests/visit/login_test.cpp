@@ -168,12 +168,20 @@ TEST(LogIn, NoForgetsTheCharacterAndAsksAgainOnTheSameTitleScreen) {
     EXPECT_EQ(messageText, "");
     EXPECT_EQ(userNumber, 4);
     EXPECT_EQ(passwordCode, StoredPasswordForm("OPEN SESAME"));
+}
 
-    PushKeys("someone new<enter>y");
+TEST(LogIn, AfterANoAnotherPasswordIsTaken) {
+    Visit visit;
+    visit.AddBosses();
+    visit.AddCharacter(StoredPasswordForm("OPEN SESAME"), "Alice", 555);
+    PushKeys("open sesame<enter>nsomeone new<enter>y");
     ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{20, 9, "This is a NEW PASSWORD. OK to create a new character?        "}, ANSWERS}, "after a no");
     EXPECT_EQ(passwordFound, 0);
     EXPECT_EQ(passwordLineCount, 4);
     EXPECT_EQ(passwordCode, StoredPasswordForm("SOMEONE NEW"));
+    EXPECT_EQ(playerName, "");
+    EXPECT_EQ(gold, 100);
 }
 
 TEST(LogIn, WithoutADefaultWordAnEmptyFieldAsksAgain) {
@@ -184,9 +192,13 @@ TEST(LogIn, WithoutADefaultWordAnEmptyFieldAsksAgain) {
     ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
     EXPECT_EQ(Row(1), "TITLE SCREEN ONE");
     EXPECT_EQ(Row(20).find("NEW PASSWORD"), std::string::npos);
+}
 
-    // The word itself is then an ordinary password.
-    PushKeys("commons<enter>y");
+TEST(LogIn, WithoutADefaultWordTheWordIsAnOrdinaryPassword) {
+    Visit visit;
+    visit.folder.write("PASSMODE.DAT", "DEFAULT=\r\nLONGPLAY=MAPLO\r\n");
+    visit.AddCharacter(StoredPasswordForm("COMMONS"), "Everyone");
+    PushKeys("<enter>commons<enter>y");
     ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
     ExpectLoginTexts({{20, 9, "OK to log in as Everyone?        "}, ANSWERS}, "default word switched off");
 }
