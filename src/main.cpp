@@ -1,18 +1,52 @@
-// The game: for now the program runs without a window and shows the screen
-// it ends on.
+// The game: the window on the main thread, the game itself on a logic thread.
+// The program ends when the logic thread ends (the player quits, a No in the
+// error box, or the window was closed); it saves nothing on its own.
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
 
 #include "console/console.h"
+#include "console/window.h"
 #include "visit/visit.h"
 
-int main() {
-    using namespace dravenmoor;
-    UseHeadlessConsole();
+namespace {
+
+using namespace dravenmoor;
+
+int exitStatus = 0;
+
+void run_logic_thread() {
     try {
         RunMainProgram();
     } catch (const ProgramEnd&) {
+        // A file left open in the middle of a step keeps its old version.
         abandon_open_files();
+    } catch (const std::exception& failure) {
+        abandon_open_files();
+        std::fprintf(stderr, "dravenmoor: the game stopped on an internal error: %s\n", failure.what());
+        exitStatus = 1;
     }
-    std::fputs(ScreenText().c_str(), stdout);
-    return 0;
+    logic_thread_ended();
+}
+
+}  // namespace
+
+int main() {
+    ConsoleFont font;
+    std::string error;
+    if (!load_console_font(CONSOLE_FONT_PATH, font, error)) {
+        std::fprintf(stderr, "dravenmoor: %s\n", error.c_str());
+        return 1;
+    }
+    if (!open_window(font, error)) {
+        std::fprintf(stderr, "dravenmoor: %s\n", error.c_str());
+        return 1;
+    }
+    use_window_console();
+    std::thread logic(run_logic_thread);
+    run_window();
+    logic.join();
+    close_window();
+    return exitStatus;
 }

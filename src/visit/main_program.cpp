@@ -1,5 +1,7 @@
 // The visit driver: the whole run of the program, step by step.
+#include "screen/screen.h"
 #include "visit/visit.h"
+#include "world/world.h"
 
 #include "console/no_platform.h"
 
@@ -7,7 +9,24 @@ namespace dravenmoor {
 
 void RunMainProgram() {
     InitializeProgram();
-    end_program();
+    RollOverNews();
+    // The boss characters' daily turn comes here.
+    // From here on a failing operation is skipped without a word.
+    set_skip_on_error();
+    ResetPlayerState();
+    // Then, in this order: the login, the title menu, the player's new day,
+    // the creation of a new character and the delivery of the mail.
+    EnterWorld();
+    RunCommandLoop();
+    EndVisit();
+}
+
+// Only the player's yes to the quit question leaves "q" after a command.
+void RunCommandLoop() {
+    do {
+        WaitKey();
+        ProcessCommand();
+    } while (keyPressed != "q");
 }
 
 }  // namespace dravenmoor

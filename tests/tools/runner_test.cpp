@@ -21,15 +21,19 @@ TEST(Runner, EmptyDataFolderShowsTheStartUpBox) {
     EXPECT_TRUE(contains(out, "Continue?"));
     EXPECT_TRUE(out.ends_with("=== waiting ===\n"));
 
-    out = RunRunner({"--date", "12-14-2026", "--time", "36000", "--keys", "yy", folder.path()}, status);
+    // Yes to the two boxes of the title count and the two of the missing
+    // news: the run goes on to the news log of a new news day.
+    out = RunRunner({"--date", "12-14-2026", "--time", "36000", "--keys", "yyyy", folder.path()}, status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(out.ends_with("=== ended ===\n"));
+    EXPECT_TRUE(out.ends_with("=== waiting ===\n"));
     EXPECT_FALSE(contains(out, "Unhandled"));
+    EXPECT_TRUE(contains(out, "** ORLAVIAN NEWS LOG FOR 12-14-2026 **"));
 
-    out = RunRunner({"--keys", "n", folder.path()}, status);
+    GameFolder untouched;
+    out = RunRunner({"--keys", "n", untouched.path()}, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(out.ends_with("=== ended ===\n"));
-    EXPECT_TRUE(folder.files().empty());
+    EXPECT_TRUE(untouched.files().empty());
 }
 
 TEST(Runner, EveryWaitAndColours) {

@@ -1,0 +1,306 @@
+// The game window on the main thread: paints the console's cells with the
+// screen font in the 16 PC text colours, blinks blinking cells, hands key
+// presses to the console, sounds the tone and passes a click on the close
+// button on to the logic thread. The game itself never waits for the window:
+// the two threads share only the console's screen and key buffer.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "console/console.h"
+#include "console/window.h"
+
+namespace dravenmoor {
+
+namespace {
+
+namespace chr = std::chrono;
+
+constexpr int SCREEN_WIDTH = SCREEN_COLUMNS * GLYPH_WIDTH;   // 640
+constexpr int SCREEN_HEIGHT = SCREEN_ROWS * GLYPH_HEIGHT;    // 400
+// Room left on the desktop for the window's title bar and a panel.
+constexpr int DESKTOP_ALLOWANCE = 64;
+constexpr int MAX_SCALE = 16;
+
+constexpr auto FRAME = chr::microseconds(1000000 / 30);
+// A PC text screen turns blinking characters on and off every 16 frames of
+// its 70 Hz refresh.
+constexpr auto BLINK_HALF_PERIOD = chr::microseconds(16 * 1000000 / 70);
+// The PC keyboard's repeat: half a second's delay, then about 11 a second.
+constexpr int KEY_REPEAT_DELAY_MS = 500;
+constexpr int KEY_REPEAT_INTERVAL_MS = 91;
+
+// The tone for byte 7: a short, soft square wave.
+constexpr int TONE_HERTZ = 800;
+constexpr int TONE_MILLISECONDS = 200;
+constexpr int TONE_RAMP_MILLISECONDS = 5;
+constexpr double TONE_LOUDNESS = 0.2;
+constexpr int TONE_CHANNEL = 0;
+// Tones waiting to be played; a flood of bells plays no more than these.
+constexpr int MAX_WAITING_TONES = 8;
+
+// The 16 colours of a PC text screen.
+constexpr uint8_t PALETTE[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// A cell as it was last painted: blinking already applied.
+struct PaintedCell {
+    uint8_t glyph = 0;
+    uint8_t foreground = 0;
+    uint8_t background = 0;
+    bool operator==(const PaintedCell&) const = default;
+};
+
+ConsoleFont windowFont;
+SDL_Surface* surface = nullptr;
+int scale = 1;
+Uint32 colours[16];
+ConsoleCell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+PaintedCell painted[SCREEN_ROWS][SCREEN_COLUMNS];
+bool paintedValid = false;
+std::string shownTitle;
+
+std::vector<uint8_t> toneSamples;
+bool audioOpen = false;
+Mix_Chunk* toneChunk = nullptr;
+std::atomic<int> waitingTones{0};
+
+std::mutex endLock;
+std::condition_variable endSignal;
+bool logicEnded = false;
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void paint_cell(int row, int column, PaintedCell cell) {
+    const Uint32 foreground = colours[cell.foreground & 15];
+    const Uint32 background = colours[cell.background & 15];
+    const int lineLength = GLYPH_WIDTH * scale;
+    Uint32 line[GLYPH_WIDTH * MAX_SCALE];
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    const int left = column * lineLength;
+    for (int y = 0; y < GLYPH_HEIGHT; ++y) {
+        for (int x = 0; x < GLYPH_WIDTH; ++x) {
+            Uint32 colour = windowFont.pixel(cell.glyph, y, x) ? foreground : background;
+            std::fill_n(line + x * scale, scale, colour);
+        }
+        for (int copy = 0; copy < scale; ++copy) {
+            int top = (row * GLYPH_HEIGHT + y) * scale + copy;
+            std::memcpy(pixels + top * surface->pitch + left * 4, line, lineLength * sizeof(Uint32));
+        }
+    }
+}
+
+// Paints the cells that look different from the last painting and shows them.
+void paint(bool blinkOn, bool everything) {
+    int firstRow = SCREEN_ROWS, lastRow = -1;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0) return;
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+        for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+            const ConsoleCell& cell = cells[r][c];
+            PaintedCell look{cell.glyph, cell.foreground, cell.background};
+            if (cell.blink && !blinkOn) look.foreground = cell.background;
+            if (paintedValid && look == painted[r][c]) continue;
+            paint_cell(r, c, look);
+            painted[r][c] = look;
+            firstRow = std::min(firstRow, r);
+            lastRow = std::max(lastRow, r);
+        }
+    }
+    paintedValid = true;
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (everything)
+        SDL_UpdateRect(surface, 0, 0, 0, 0);
+    else if (lastRow >= 0)
+        SDL_UpdateRect(surface, 0, firstRow * GLYPH_HEIGHT * scale, SCREEN_WIDTH * scale,
+                       (lastRow - firstRow + 1) * GLYPH_HEIGHT * scale);
+}
+
+// The game's caption as the window system wants it (UTF-8).
+void show_title() {
+    std::string title = window_title();
+    if (title == shownTitle) return;
+    shownTitle = title;
+    std::string text;
+    for (char byte : title) text += Cp437ToUtf8(static_cast<uint8_t>(byte));
+    SDL_WM_SetCaption(text.c_str(), text.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The tone
+
+void prepare_tone() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return;
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) < 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    audioOpen = true;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0) return;
+    const int count = frequency * TONE_MILLISECONDS / 1000;
+    const int ramp = frequency * TONE_RAMP_MILLISECONDS / 1000;
+    std::vector<Sint16> wave(count);
+    for (int i = 0; i < count; ++i) {
+        // Soft edges keep the start and the end from clicking.
+        double envelope = std::min({1.0, double(i) / ramp, double(count - 1 - i) / ramp});
+        bool high = (2L * i * TONE_HERTZ / frequency) % 2 == 0;
+        wave[i] = static_cast<Sint16>((high ? 1 : -1) * envelope * TONE_LOUDNESS * 32767);
+    }
+    // The device may not take 16-bit mono: convert to what it takes.
+    SDL_AudioCVT convert;
+    int needed = SDL_BuildAudioCVT(&convert, AUDIO_S16SYS, 1, frequency, format, channels, frequency);
+    if (needed < 0) return;
+    const int bytes = count * static_cast<int>(sizeof(Sint16));
+    toneSamples.assign(static_cast<size_t>(bytes) * std::max(1, convert.len_mult), 0);
+    std::memcpy(toneSamples.data(), wave.data(), bytes);
+    int length = bytes;
+    if (needed > 0) {
+        convert.buf = toneSamples.data();
+        convert.len = bytes;
+        if (SDL_ConvertAudio(&convert) < 0) return;
+        length = convert.len_cvt;
+    }
+    toneChunk = Mix_QuickLoad_RAW(toneSamples.data(), static_cast<Uint32>(length));
+}
+
+void play_waiting_tones() {
+    if (!toneChunk) {
+        waitingTones = 0;
+        return;
+    }
+    if (waitingTones > 0 && !Mix_Playing(TONE_CHANNEL)) {
+        --waitingTones;
+        Mix_PlayChannel(TONE_CHANNEL, toneChunk, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+// Returns whether the window must be painted again whole.
+bool handle_events() {
+    bool exposed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_KEYDOWN: {
+                std::string key = translate_key(event.key.keysym.sym, event.key.keysym.mod, event.key.keysym.unicode);
+                if (!key.empty()) push_typed_key(key);
+                break;
+            }
+            case SDL_VIDEOEXPOSE: exposed = true; break;
+            case SDL_QUIT: request_close(); break;
+            default: break;
+        }
+    }
+    return exposed;
+}
+
+bool wait_for_frame(chr::steady_clock::time_point until) {
+    std::unique_lock guard(endLock);
+    return endSignal.wait_until(guard, until, [] { return logicEnded; });
+}
+
+}  // namespace
+
+int window_scale(int desktopWidth, int desktopHeight) {
+    int across = desktopWidth / SCREEN_WIDTH;
+    int down = (desktopHeight - DESKTOP_ALLOWANCE) / SCREEN_HEIGHT;
+    return std::clamp(std::min(across, down), 1, MAX_SCALE);
+}
+
+bool open_window(const ConsoleFont& font, std::string& error) {
+    windowFont = font;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        error = std::string("cannot open the game window: ") + SDL_GetError();
+        return false;
+    }
+    // Without a desktop SDL falls back on drawing into memory, where nobody
+    // would see the game waiting for keys.
+    char driver[64] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        error = "cannot open the game window: no desktop to show it on (is DISPLAY set?)";
+        SDL_Quit();
+        return false;
+    }
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    scale = desktop ? window_scale(desktop->current_w, desktop->current_h) : 1;
+    // The game gives the window its caption as it starts.
+    SDL_WM_SetCaption("", "");
+    surface = SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 32, SDL_SWSURFACE);
+    if (!surface || surface->format->BytesPerPixel != 4) {
+        error = std::string("cannot open the game window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    for (int i = 0; i < 16; ++i) colours[i] = SDL_MapRGB(surface->format, PALETTE[i][0], PALETTE[i][1], PALETTE[i][2]);
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
+    prepare_tone();
+    // Called on the logic thread: it only counts, the window plays.
+    set_tone_handler([] {
+        if (waitingTones < MAX_WAITING_TONES) ++waitingTones;
+    });
+    return true;
+}
+
+void run_window() {
+    const auto start = chr::steady_clock::now();
+    auto nextFrame = start;
+    bool blinkShown = true;
+    bool everything = true;
+    for (;;) {
+        everything = handle_events() || everything;
+        show_title();
+        auto now = chr::steady_clock::now();
+        bool blinkOn = ((now - start) / BLINK_HALF_PERIOD) % 2 == 0;
+        bool changed = take_screen_snapshot(cells);
+        if (changed || blinkOn != blinkShown || everything) {
+            paint(blinkOn, everything);
+            blinkShown = blinkOn;
+            everything = false;
+        }
+        play_waiting_tones();
+        nextFrame += FRAME;
+        if (nextFrame < now) nextFrame = now + FRAME;
+        if (wait_for_frame(nextFrame)) return;
+    }
+}
+
+void logic_thread_ended() {
+    {
+        std::lock_guard guard(endLock);
+        logicEnded = true;
+    }
+    endSignal.notify_all();
+}
+
+void close_window() {
+    set_tone_handler(nullptr);
+    if (audioOpen) {
+        Mix_HaltChannel(-1);
+        if (toneChunk) Mix_FreeChunk(toneChunk);
+        toneChunk = nullptr;
+        Mix_CloseAudio();
+        audioOpen = false;
+    }
+    SDL_Quit();
+    surface = nullptr;
+}
+
+}  // namespace dravenmoor

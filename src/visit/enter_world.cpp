@@ -1,0 +1,37 @@
+// Entering the world after the mail, and the end of the visit after the
+// player's yes to the quit question.
+#include <string>
+
+#include "effects/effects.h"
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+void EnterWorld() {
+    // The news log of the day; its farewell message is not shown.
+    ApplyEffect(EFFECT_NEWS_LOG, 0, 0);
+    // A character that died earlier today has its death handled here.
+    if (registered == 1) {
+        // The character wakes: it leaves the sleepers list of its square,
+        // where its last quit put it. A location that is no location code
+        // names no list.
+        std::string sleepers = SleepersListName(locationCode);
+        if (!sleepers.empty()) RemoveLine(sleepers, playerName);
+    }
+    ShowArt("DRAVALPH.ANS");
+    ShowVitals(1, 61, 74);
+    // The place itself, with new encounters, is drawn here.
+}
+
+void EndVisit() {
+    ShowArt("DRAVEND.ANS");
+    WaitKey();
+    ShowRankings(0);
+    QuitGame(0);
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,64 @@
+// The news roll-over: at the first start of a new day, today's news becomes
+// yesterday's and a new news day begins.
+#include <string>
+
+#include "records/records.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t NEWS_FILE = 1;
+
+const std::string TODAY_FILE = "NEWS.TDY";
+const std::string YESTERDAY_FILE = "news.yst";
+
+// The weather of a new news day, by a draw from 1 to 3.
+const std::string WEATHER_LINES[3] = {
+    "|09It's another beautiful sunny day in the land of Orlavia!",
+    "|03It's a bit overcast today. There's an ominous gloom in the air...",
+    "|07Another Orlavian citizen vanished today. The Varkalen is blamed.",
+};
+
+// Today's news becomes yesterday's. Yesterday's old file is removed only
+// when there is a today's file to take its place, so a missing today's file
+// never costs yesterday's news.
+void MoveTodayToYesterday() {
+    if (!data_file_exists(TODAY_FILE)) return;
+    if (IsDataFileMissing(YESTERDAY_FILE) == 0) delete_file(YESTERDAY_FILE);
+    rename_file(TODAY_FILE, YESTERDAY_FILE);
+}
+
+// The new file is written whole before it takes the name, so an interrupted
+// start leaves either no today's file or a complete one.
+void StartNewsDay() {
+    open_file(NEWS_FILE, TODAY_FILE, FileMode::Write);
+    print_to_file(NEWS_FILE, date_string());
+    int16_t weather = RollRandom(1, 3);
+    print_to_file(NEWS_FILE, WEATHER_LINES[weather - 1]);
+}
+
+}  // namespace
+
+// Any difference from today's date starts a new day: a later date, an earlier
+// one, or a damaged first line.
+void RollOverNews() {
+    clear_screen();
+    set_colours(7, 0);
+    print_text("Rekajiggering game data, please wait...", true);
+    open_file(NEWS_FILE, TODAY_FILE, FileMode::Read);
+    std::string newsDate = read_line_from_file(NEWS_FILE);
+    if (newsDate != date_string()) {
+        close_file(NEWS_FILE);
+        MoveTodayToYesterday();
+        // A today's file that could not be renamed still holds its news day,
+        // which a new file would overwrite: it stays as it is.
+        if (!data_file_exists(TODAY_FILE)) StartNewsDay();
+    }
+    close_file(NEWS_FILE);
+}
+
+}  // namespace dravenmoor

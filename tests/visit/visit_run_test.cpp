@@ -1,0 +1,208 @@
+// Whole visits on a data folder with the test clock: the steps that run so
+// far are the start-up, the news roll-over, the player state reset, entering
+// the world, the command loop and the end of the visit.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "records/records.h"
+#include "screen/screen.h"
+#include "support/harness.h"
+#include "visit/visit.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string TODAY = "12-14-2026";
+const std::string HEADING = "** ORLAVIAN NEWS LOG FOR ";
+const std::string WEATHER[3] = {
+    "It's another beautiful sunny day in the land of Orlavia!",
+    "It's a bit overcast today. There's an ominous gloom in the air...",
+    "Another Orlavian citizen vanished today. The Varkalen is blamed.",
+};
+const std::string YESTERDAYS_NEWS = "12-13-2026\r\n|09" + WEATHER[0] + "\r\n|12Bob slew a rat.\r\n";
+const std::string OLDER_NEWS = "12-12-2026\r\n|07" + WEATHER[2] + "\r\n";
+const std::string TODAYS_NEWS = TODAY + "\r\n|03" + WEATHER[1] + "\r\n|14Harro was seen in Eagle.\r\n";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The lines of the runner's screen dump.
+std::vector<std::string> Lines(const std::string& output) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(output.substr(start, end - start));
+    return lines;
+}
+
+// What a data folder needs for a visit without error boxes, and two small
+// art files that say which screen is drawn.
+void WriteVisitData(const harness::GameFolder& folder, const std::string& todaysNews) {
+    folder.write("DRAV-TN.DAT", "1\r\n");
+    folder.write("NEWS.TDY", todaysNews);
+    folder.write("NEWS.YST", OLDER_NEWS);
+    folder.write("DRAVALPH.ANS", "\x1b[2J\x1b[1;1HMAIN SCREEN");
+    folder.write("DRAVEND.ANS", "\x1b[2J\x1b[12;30HFAREWELL");
+}
+
+std::map<std::string, std::string> Snapshot(const harness::GameFolder& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : folder.files()) files[name] = folder.read(name);
+    return files;
+}
+
+// Closes the window as the game waits for its n-th key: the wait sees the
+// request before it takes the key.
+void CloseAtWait(int n) {
+    SetKeyWaitHook([n, count = 0]() mutable {
+        if (++count < n) return;
+        request_close();
+        idle_wait();
+    });
+}
+
+// The play regime with the character Zarina at a place, as the login and
+// the mail leave it for entering the world.
+void PlayAs(int16_t isRegistered, const std::string& location) {
+    set_skip_on_error();
+    InitializeProgram();
+    ResetPlayerState();
+    registered = isRegistered;
+    playerName = "Zarina";
+    locationCode = location;
+}
+
+}  // namespace
+
+TEST(VisitRun, FirstStartOfANewDayRollsTheNewsOver) {
+    harness::GameFolder folder;
+    WriteVisitData(folder, YESTERDAYS_NEWS);
+    int status = 0;
+    std::string out = RunRunner({"--date", TODAY, "--time", "36000", folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> screen = Lines(out);
+    ASSERT_EQ(screen.size(), 26u);
+    EXPECT_EQ(screen[0], HEADING + TODAY + " **");
+    EXPECT_TRUE(screen[2] == WEATHER[0] || screen[2] == WEATHER[1] || screen[2] == WEATHER[2]) << screen[2];
+    EXPECT_EQ(screen[3], "");
+    EXPECT_EQ(screen[20], "(Q)uit (Y)esterday");
+    EXPECT_EQ(screen[25], "=== waiting ===");
+    EXPECT_FALSE(Contains(out, "Unhandled"));
+
+    EXPECT_EQ(folder.read("news.yst"), YESTERDAYS_NEWS);
+    std::string news = folder.read("NEWS.TDY");
+    EXPECT_EQ(news, TODAY + "\r\n|" + (screen[2] == WEATHER[0] ? "09" : screen[2] == WEATHER[1] ? "03" : "07") +
+                        screen[2] + "\r\n");
+
+    // The same day again: nothing rolls over, and yesterday's news is the
+    // news of the day before.
+    auto before = Snapshot(folder);
+    out = RunRunner({"--date", TODAY, "--time", "40000", "--keys", "y", folder.path()}, status);
+    EXPECT_EQ(Snapshot(folder), before);
+    screen = Lines(out);
+    ASSERT_EQ(screen.size(), 26u);
+    EXPECT_EQ(screen[0], HEADING + "12-13-2026 **");
+    EXPECT_EQ(screen[2], WEATHER[0]);
+    EXPECT_EQ(screen[3], "Bob slew a rat.");
+    EXPECT_EQ(screen[20], "(Q)uit (T)oday");
+}
+
+TEST(VisitRun, PlayAndQuit) {
+    Headless console(TODAY);
+    WriteVisitData(console.folder, TODAYS_NEWS);
+
+    // The news log, then the main screen with the vitals of a new character.
+    PushKeys("q");
+    EXPECT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
+    EXPECT_EQ(Row(1).substr(0, 11), "MAIN SCREEN");
+    EXPECT_EQ(Cells(1, 61, 67), "020/020");
+    EXPECT_EQ(Cells(1, 74, 78), "10/10");
+
+    // A key without a command, then Escape and "n": the visit goes on.
+    Headless again(TODAY);
+    WriteVisitData(again.folder, TODAYS_NEWS);
+    PushKeys("qw<esc>n");
+    EXPECT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
+    EXPECT_EQ(Row(14), "Didn't think so. (:");
+
+    // "q" and "y": the end screen waits for a key, then the program ends.
+    Headless last(TODAY);
+    WriteVisitData(last.folder, TODAYS_NEWS);
+    PushKeys("q<esc>nqy");
+    EXPECT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
+    EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
+
+    Headless ended(TODAY);
+    WriteVisitData(ended.folder, TODAYS_NEWS);
+    PushKeys("q<esc>nqyx");
+    EXPECT_EQ(RunGame(RunMainProgram), Outcome::Ended);
+    EXPECT_EQ(ScreenText(), std::string(25, '\n'));
+}
+
+
+// Closing the window while the visit waits for a key ends it there: no file
+// changes, whichever wait it was.
+TEST(VisitRun, ClosingAtAKeyWaitLeavesEveryFile) {
+    const char* waits[] = {"news log", "command", "quit question", "end screen"};
+    for (int closeAt = 1; closeAt <= 4; ++closeAt) {
+        SCOPED_TRACE(waits[closeAt - 1]);
+        Headless console(TODAY);
+        WriteVisitData(console.folder, TODAYS_NEWS);
+        auto before = Snapshot(console.folder);
+        CloseAtWait(closeAt);
+        PushKeys("qqyx");
+        EXPECT_EQ(RunGame(RunMainProgram), Outcome::WindowClosed);
+        EXPECT_EQ(PendingKeys(), 5 - closeAt);
+        EXPECT_EQ(Snapshot(console.folder), before);
+    }
+}
+
+TEST(EnterWorld, TheCharacterLeavesItsSquaresSleepersList) {
+    struct Case {
+        const char* name;
+        int16_t registered;
+        std::string location;
+        std::string after;  // the list of square 1-003 afterwards ("" once deleted)
+    };
+    const Case cases[] = {
+        {"registered", 1, "1-003-2", "Harro\r\nQuillmere\r\n"},
+        {"not yet registered", 0, "1-003-2", "Harro\r\nZarina\r\nQuillmere\r\nZarina\r\n"},
+        {"other square", 1, "1-004", "Harro\r\nZarina\r\nQuillmere\r\nZarina\r\n"},
+        {"no location code", 1, "1-003-", "Harro\r\nZarina\r\nQuillmere\r\nZarina\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless console(TODAY);
+        WriteVisitData(console.folder, TODAYS_NEWS);
+        console.folder.write("1-003.SLP", "Harro\r\nZarina\r\nQuillmere\r\nZarina\r\n");
+        PlayAs(c.registered, c.location);
+        PushKeys("q");
+        EXPECT_EQ(RunGame(EnterWorld), Outcome::Returned);
+        EXPECT_EQ(console.folder.read("1-003.SLP"), c.after);
+        EXPECT_EQ(Row(1).substr(0, 11), "MAIN SCREEN");
+        EXPECT_EQ(keyPressed, "");
+        EXPECT_EQ(console.folder.files().size(), 6u);
+    }
+}
+
+// Closed while the news log waits, the character is still asleep on its
+// square; closed at the end screen, it is neither saved nor put to sleep.
+TEST(EnterWorld, ClosingLeavesTheSleepersList) {
+    for (bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd);
+        Headless console(TODAY);
+        WriteVisitData(console.folder, TODAYS_NEWS);
+        console.folder.write("1-003.SLP", "Zarina\r\n");
+        PlayAs(1, "1-003");
+        revivePoint = "1-003";
+        userNumber = 4;
+        auto before = Snapshot(console.folder);
+        CloseAtWait(1);
+        PushKeys("q");
+        EXPECT_EQ(RunGame(atEnd ? EndVisit : EnterWorld), Outcome::WindowClosed);
+        if (atEnd) EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
+        EXPECT_EQ(Snapshot(console.folder), before);
+    }
+}

@@ -1,0 +1,345 @@
+// The real game window under a virtual X display: its caption, the start-up
+// error box drawn with the screen font, keys typed into it, and the close
+// button. Each test starts its own display and its own game.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/window.h"
+#include "support/harness.h"
+#include "visit/visit.h"
+
+// Xlib's macros (None, Bool, Status ...) come last, after every C++ header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace dravenmoor {
+namespace {
+
+namespace chr = std::chrono;
+using harness::GameFolder;
+
+constexpr auto STEP = chr::milliseconds(50);
+constexpr auto LONG_WAIT = chr::seconds(20);
+constexpr int DESKTOP_WIDTH = 1280;
+constexpr int DESKTOP_HEIGHT = 1024;
+
+// The 16 colours of a PC text screen, as red, green and blue.
+constexpr uint32_t PC_COLOURS[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// Waits until the condition holds or the time is up.
+bool wait_until(const std::function<bool()>& condition, chr::milliseconds limit = LONG_WAIT) {
+    auto end = chr::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (chr::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(STEP);
+    }
+}
+
+// Starts a program; the child's standard output goes to outputFd (or
+// nowhere) and its standard error to the given file.
+pid_t start_program(const std::vector<std::string>& arguments, const std::string& folder, int outputFd,
+                    const std::string& errorFile, int keepFd = -1) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, 0);
+    dup2(outputFd >= 0 ? outputFd : nothing, 1);
+    int errors = errorFile.empty() ? nothing : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(errors, 2);
+    if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Ends a program this test started, if it still runs.
+void stop_program(pid_t pid) {
+    if (pid <= 0) return;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    kill(pid, SIGTERM);
+    if (wait_until([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, chr::seconds(3))) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Runs a short command and returns its standard output and exit status.
+std::string run_command(const std::vector<std::string>& arguments, int& status) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        status = -1;
+        return "";
+    }
+    pid_t pid = start_program(arguments, "", pipeFds[1], "");
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return output;
+}
+
+int record_x_error(Display*, XErrorEvent*) { return 0; }
+
+// A virtual X display of its own, 1280x1024, ended with the test.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        // Xvfb writes the display number it chose to the given descriptor.
+        server_ = start_program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 std::to_string(DESKTOP_WIDTH) + "x" + std::to_string(DESKTOP_HEIGHT) + "x24",
+                                 "-nolisten", "tcp", "-noreset"},
+                                "", -1, "", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd waiting{fds[0], POLLIN, 0};
+        char c;
+        while (number.find('\n') == std::string::npos && poll(&waiting, 1, 20000) > 0 && read(fds[0], &c, 1) == 1) number += c;
+        close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) return;
+        name_ = ":" + number.substr(0, number.find('\n'));
+        setenv("DISPLAY", name_.c_str(), 1);
+        XSetErrorHandler(record_x_error);
+        display_ = XOpenDisplay(name_.c_str());
+    }
+    ~VirtualDisplay() {
+        if (display_) XCloseDisplay(display_);
+        stop_program(server_);
+    }
+    bool ready() const { return display_ != nullptr; }
+    Display* x() const { return display_; }
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+// The game started in a fresh folder with an empty data/.
+class Game {
+public:
+    Game() { pid_ = start_program({DRAVENMOOR_GAME}, folder_.path(), -1, folder_.path() + "/errors.txt"); }
+    ~Game() { stop_program(pid_); }
+
+    const GameFolder& folder() const { return folder_; }
+
+    // The exit status once the game has ended by itself, or nothing.
+    std::optional<int> waitForEnd() {
+        int raw = 0;
+        bool ended = wait_until([&] { return waitpid(pid_, &raw, WNOHANG) == pid_; });
+        if (!ended) return std::nullopt;
+        pid_ = -1;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+
+    std::string errors() const {
+        int status;
+        return run_command({"cat", folder_.path() + "/errors.txt"}, status);
+    }
+
+private:
+    GameFolder folder_;
+    pid_t pid_ = -1;
+};
+
+// Finds the game's window by its caption.
+Window find_window(const char* title) {
+    Window found = 0;
+    wait_until([&] {
+        int status;
+        std::string ids = run_command({"xdotool", "search", "--name", std::string("^") + title + "$"}, status);
+        if (status != 0 || ids.empty()) return false;
+        found = std::strtoul(ids.c_str(), nullptr, 10);
+        return found != 0;
+    });
+    return found;
+}
+
+void type_keys(Window window, const std::vector<std::string>& keys) {
+    int status;
+    run_command({"xdotool", "windowfocus", "--sync", std::to_string(window)}, status);
+    for (const std::string& key : keys) {
+        run_command({"xdotool", "key", key}, status);
+        EXPECT_EQ(status, 0) << "xdotool key " << key;
+    }
+}
+
+// The screen the game shows, cell by cell, as the headless console has it
+// after the same start in an empty data folder.
+struct ExpectedScreen {
+    ConsoleCell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+};
+
+// The screen a headless run on an empty data folder stops on after the keys.
+ExpectedScreen start_up_screen(const std::string& keys = "") {
+    harness::Headless headless;
+    PushKeys(keys);
+    EXPECT_EQ(harness::RunGame(RunMainProgram), harness::Outcome::WaitingForKeys);
+    ExpectedScreen screen;
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        std::string glyphs = ScreenRow(r);
+        for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+            int foreground = ScreenForeground(r, c);
+            screen.cells[r - 1][c - 1] = ConsoleCell{static_cast<uint8_t>(glyphs[c - 1]), static_cast<uint8_t>(foreground & 15),
+                                                     static_cast<uint8_t>(ScreenBackground(r, c)), foreground >= 16};
+        }
+    }
+    return screen;
+}
+
+// How many cells of the window differ from the expected screen, drawn at the
+// given scale with the font and the PC colours; the first one is described.
+int cells_differing(XImage* image, int scale, const ExpectedScreen& expected, const ConsoleFont& font, std::string& first) {
+    int differing = 0;
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+            const ConsoleCell& cell = expected.cells[r][c];
+            bool same = true;
+            for (int y = 0; y < GLYPH_HEIGHT * scale && same; ++y)
+                for (int x = 0; x < GLYPH_WIDTH * scale && same; ++x) {
+                    bool lit = font.pixel(cell.glyph, y / scale, x / scale);
+                    uint32_t want = PC_COLOURS[lit ? cell.foreground : cell.background];
+                    uint32_t got = XGetPixel(image, c * GLYPH_WIDTH * scale + x, r * GLYPH_HEIGHT * scale + y) & 0xFFFFFF;
+                    if (got != want) {
+                        same = false;
+                        if (differing == 0) {
+                            char text[160];
+                            std::snprintf(text, sizeof text, "row %d column %d (glyph %d) pixel %d,%d: %06x, expected %06x",
+                                          r + 1, c + 1, cell.glyph, x, y, got, want);
+                            first = text;
+                        }
+                    }
+                }
+            if (!same) ++differing;
+        }
+    return differing;
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(load_console_font(CONSOLE_FONT_PATH, font, error)) << error;
+        ASSERT_TRUE(display.ready()) << "cannot start the virtual display: Xvfb (Debian package xvfb) is needed";
+    }
+
+    // The window's size once it has been mapped.
+    bool window_size(Window window, int& width, int& height) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display.x(), window, &attributes) || attributes.map_state != IsViewable) return false;
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+
+    ConsoleFont font;
+    VirtualDisplay display;
+};
+
+TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
+    const ExpectedScreen expected = start_up_screen();
+    ASSERT_NE(ScreenRow(9).find("Unhandled Error #53"), std::string::npos) << ScreenText();
+    const ExpectedScreen afterYes = start_up_screen("y");
+    ASSERT_NE(ScreenRow(9).find("Unhandled Error #62"), std::string::npos) << ScreenText();
+
+    Game game;
+    Window window = find_window("Dravenmoor");
+    ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
+
+    // 640x400 at the largest whole scale that fits the desktop.
+    const int scale = window_scale(DESKTOP_WIDTH, DESKTOP_HEIGHT);
+    EXPECT_EQ(scale, 2);
+    int width = 0, height = 0;
+    ASSERT_TRUE(wait_until([&] { return window_size(window, width, height); }));
+    ASSERT_EQ(width, 640 * scale);
+    ASSERT_EQ(height, 400 * scale);
+
+    // The window shows the screen once the game has drawn it.
+    auto shows = [&](const ExpectedScreen& screen) {
+        int differing = -1;
+        std::string first;
+        wait_until([&] {
+            XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+            if (!image) return false;
+            differing = cells_differing(image, scale, screen, font, first);
+            XDestroyImage(image);
+            return differing == 0;
+        });
+        EXPECT_EQ(differing, 0) << "cells unlike the expected screen; the first: " << first;
+    };
+    shows(expected);
+
+    // Yes to the missing file brings the box for the read past its end; No
+    // there ends the game.
+    type_keys(window, {"y"});
+    shows(afterYes);
+    type_keys(window, {"n"});
+    std::optional<int> status = game.waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_EQ(*status, 0) << game.errors();
+    EXPECT_TRUE(game.folder().files().empty());
+}
+
+TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
+    Game game;
+    Window window = find_window("Dravenmoor");
+    ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
+
+    // The close button of a window manager: WM_DELETE_WINDOW.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display.x(), "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display.x(), "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display.x(), window, False, NoEventMask, &close);
+    XFlush(display.x());
+
+    std::optional<int> status = game.waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_EQ(*status, 0) << game.errors();
+    EXPECT_TRUE(game.folder().files().empty());
+}
+
+// Without a desktop the game must not run unseen, waiting for keys nobody
+// can type.
+TEST(GameWithoutADesktop, SaysSoAndEndsWithAnError) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    Game game;
+    std::optional<int> status = game.waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(game.errors().find("cannot open the game window"), std::string::npos) << game.errors();
+}
+
+}  // namespace
+}  // namespace dravenmoor
