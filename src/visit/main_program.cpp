@@ -14,8 +14,12 @@ void RunMainProgram() {
     // From here on a failing operation is skipped without a word.
     set_skip_on_error();
     ResetPlayerState();
-    // Then, in this order: the login, the title menu, the player's new day,
-    // the creation of a new character and the delivery of the mail.
+    // A no to the login's question resets the player state and asks again.
+    LogIn();
+    RunTitleMenu();
+    StartPlayerDay();
+    if (passwordFound == 0) CreateCharacter();
+    // The delivery of the mail comes here.
     EnterWorld();
     RunCommandLoop();
     EndVisit();

@@ -35,17 +35,6 @@ struct Creation : Visit {
     }
 };
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        lines.push_back(bytes.substr(start, end - start));
-        start = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST(CreateCharacter, NothingIsWrittenBeforeTheLastKey) {

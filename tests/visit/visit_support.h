@@ -60,6 +60,18 @@ struct Visit : harness::Headless {
     std::vector<std::string> handles;
 };
 
+// The lines of a data file's bytes, split at CR LF.
+inline std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        start = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    return lines;
+}
+
 // A row's text centred as the login and creation texts are: on the text's
 // whole length, trailing blanks included; trailing blanks of the row cut.
 inline std::string CentredRow(const std::string& text) {
