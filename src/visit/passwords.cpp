@@ -120,7 +120,10 @@ std::string ModeWord(PasswordMode mode) {
 bool PasswordIsMode(PasswordMode mode) {
     std::string word = ModeWord(mode);
     if (word.empty() || passwordCode.empty()) return false;
-    std::string saltLine = FolderSaltLine();
+    // Without a salt no password of this folder has a stored form yet, so no
+    // mode can match; a test of a mode never makes the salt.
+    std::string saltLine = ReadSaltLine();
+    if (saltLine.empty()) return false;
     std::string key = saltLine + '\n' + word;
     auto cached = modeFormCache.find(key);
     if (cached == modeFormCache.end()) cached = modeFormCache.emplace(key, HashWithSalt(word, saltLine)).first;

@@ -118,6 +118,15 @@ TEST(Passwords, ModeIsTheStoredFormOfItsWord) {
     EXPECT_EQ(failure_count(), 0u);
 }
 
+TEST(Passwords, AModeTestWritesNothing) {
+    Folder game;
+    game.folder.copyShipped("PASSMODE.DAT");
+    passwordCode = "argon2id:" + std::string(64, '0');
+    EXPECT_FALSE(PasswordIsMode(PasswordMode::LongPlay));
+    EXPECT_EQ(game.folder.files(), std::vector<std::string>{"PASSMODE.DAT"});
+    EXPECT_EQ(failure_count(), 0u);
+}
+
 TEST(Passwords, AChangedSettingChangesWhichWordSelectsAMode) {
     Folder game;
     game.folder.copyShipped("PASSMODE.DAT");
