@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "records/records.h"
-#include "visit/awaited_services.h"
 #include "visit/mail_internal.h"
 #include "visit/visit.h"
 

@@ -4,7 +4,6 @@
 
 #include "records/records.h"
 #include "screen/screen.h"
-#include "visit/awaited_services.h"
 #include "visit/visit.h"
 
 #include "console/no_platform.h"
@@ -34,14 +33,6 @@ constexpr int16_t ITEM_FINAL_REWARD = 39;
 constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
 constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
 constexpr int16_t ELEMENT_RANDOM = 6;
-
-// The hidden modes, by the password word that selects them.
-const std::string MODE_GOD = "KWO";
-const std::string MODE_HARD = "PLINTOK";
-const std::string MODE_LONG_PLAY = "MAPLO";
-
-// Whether the character's password is the mode's word.
-bool IsPasswordMode(const std::string& word) { return DecodePassword(passwordCode) == word; }
 
 // Items a restart never takes away (item 1 and 80 lie outside the range
 // that is cleared).
@@ -95,8 +86,8 @@ void RestartCharacter(int16_t count) {
     attackMax = 10;
     equipped(1) = ITEM_START_WEAPON;
     equipped(2) = ITEM_START_ARMOUR;
-    if (IsPasswordMode(MODE_GOD)) inventory(ITEM_IMMORTALITY_TOME) = 1;
-    if (IsPasswordMode(MODE_HARD)) EquipChangeling();
+    if (PasswordIsMode(PasswordMode::God)) inventory(ITEM_IMMORTALITY_TOME) = 1;
+    if (PasswordIsMode(PasswordMode::Hard)) EquipChangeling();
 }
 
 // Completions 5 and later: the land is at peace, and the character stays at
@@ -116,8 +107,8 @@ void EndFinalQuest(int16_t count) {
 // The turns are set, not raised; unlimited turns stay unlimited.
 void ResetTurnsAfterCompletion() {
     if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY) turnsLeft = TURN_ALLOWANCE_DAILY;
-    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && IsPasswordMode(MODE_HARD)) turnsLeft = TURN_ALLOWANCE_HARD;
-    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && IsPasswordMode(MODE_LONG_PLAY)) turnsLeft = TURN_ALLOWANCE_LONG_PLAY;
+    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && PasswordIsMode(PasswordMode::Hard)) turnsLeft = TURN_ALLOWANCE_HARD;
+    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && PasswordIsMode(PasswordMode::LongPlay)) turnsLeft = TURN_ALLOWANCE_LONG_PLAY;
 }
 
 }  // namespace

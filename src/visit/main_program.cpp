@@ -14,8 +14,11 @@ void RunMainProgram() {
     // From here on a failing operation is skipped without a word.
     set_skip_on_error();
     ResetPlayerState();
-    // Then, in this order: the login, the title menu, the player's new day
-    // and the creation of a new character.
+    // A no to the login's question resets the player state and asks again.
+    LogIn();
+    RunTitleMenu();
+    StartPlayerDay();
+    if (passwordFound == 0) CreateCharacter();
     DeliverMail();
     EnterWorld();
     RunCommandLoop();

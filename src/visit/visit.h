@@ -7,6 +7,56 @@
 
 namespace dravenmoor {
 
+// --- Passwords and the special modes -----------------------------------------
+// A password is kept only in its stored form (passwordCode, the lines of
+// data/USERS.DAT): a salted slow hash written as "argon2id:" and 64 hex
+// digits. The salt belongs to the data folder (data/PWSALT.DAT, made when
+// first needed), so one password has one stored form in one folder. A line
+// of USERS.DAT in any other form, such as the boss characters' lines, matches
+// nothing that can be typed. "" when the hash cannot be made.
+std::string StoredPasswordForm(const std::string& password);
+
+// The special modes a password selects. Their words come from the setting
+// file data/PASSMODE.DAT (lines "DEFAULT=COMMONS", "LONGPLAY=MAPLO",
+// "HARD=PLINTOK", "GOD=KWO", "DEBUGKIT=FROSTIER CAMPANULA"); a missing or
+// empty entry switches its mode off. Default is the word an empty password
+// field stands for, owned by one shared character.
+enum class PasswordMode { Default, LongPlay, Hard, God, DebugKit };
+// The mode's word as the password field gives it (upper case, no outer
+// blanks); "" when the mode is off.
+std::string ModeWord(PasswordMode mode);
+// Whether passwordCode is the stored form of the mode's word; false for a
+// mode that is off.
+bool PasswordIsMode(PasswordMode mode);
+
+// --- Login, title menu, the player's day and character creation ---------------
+// The title screen, the password, the search of data/USERS.DAT and the
+// confirmation; a no resets the player state and asks again. Ends with
+// keyPressed "y", passwordCode, passwordFound and passwordLineCount set and,
+// for a found password, the character loaded.
+void LogIn();
+// The title menu until "e" (returns) or "q" (QuitGame(1)).
+void RunTitleMenu();
+// Draws the gallery's pictures slowly, one per key, until "q".
+void RunArtViewer();
+// On a new day (messageText, the last play date, is not today): turns up to
+// the day's allowance, HP and MP full, the tryst flag cleared. messageText is
+// emptied in every case.
+void StartPlayerDay();
+// Makes a new character for a password the list does not hold, saves it for
+// the first time and announces it in the news.
+void CreateCharacter();
+
+// Start places, chosen with the keys 1 to 4.
+inline const std::string START_EAGLE = "1-003";
+inline const std::string START_SHAGWOOD = "5-037-1";
+inline const std::string START_PHORAX = "3-070";
+inline const std::string START_DELIDIA = "2-095";
+// Draws INTRO3.ANS, waits for a key from 1 to 4 (left in keyPressed), sets
+// locationCode to its start place, draws the place's art and makes it the
+// revive point.
+void ChooseStartRegion();
+
 // Start-up: gives every program-wide variable its first value, sets the
 // window caption, seeds the generator and chooses the run's title screen.
 void InitializeProgram();

@@ -22,13 +22,13 @@ TEST(Runner, EmptyDataFolderShowsTheStartUpBox) {
     EXPECT_TRUE(out.ends_with("=== waiting ===\n"));
 
     // Yes to the two boxes of the title count, the two of the missing news
-    // and the three of the missing boss records: the run goes on to the news
-    // log of a new news day.
-    out = RunRunner({"--date", "12-14-2026", "--time", "36000", "--keys", "yyyyyyy", folder.path()}, status);
+    // and the three of the missing boss records: the run goes on to the
+    // login, where a password is new.
+    out = RunRunner({"--date", "12-14-2026", "--time", "36000", "--keys", "yyyyyyyx<enter>", folder.path()}, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(out.ends_with("=== waiting ===\n"));
     EXPECT_FALSE(contains(out, "Unhandled"));
-    EXPECT_TRUE(contains(out, "** ORLAVIAN NEWS LOG FOR 12-14-2026 **"));
+    EXPECT_TRUE(contains(out, "This is a NEW PASSWORD. OK to create a new character?"));
 
     GameFolder untouched;
     out = RunRunner({"--keys", "n", untouched.path()}, status);

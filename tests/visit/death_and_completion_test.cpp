@@ -29,13 +29,14 @@ struct Stage {
         set_skip_on_error();
         for (const char* art : ART) console.folder.write(std::string(art) + ".ANS", std::string("\x1b[2J") + art);
         console.folder.write("NEWS.TDY", NEWS_HEAD);
+        console.folder.copyShipped("PASSMODE.DAT");
         ResetPlayerState();
         userNumber = 4;
         registered = 1;
         playerName = "Bob";
         locationCode = "3-071-2";
         revivePoint = "3-070";
-        passwordCode = EncodePassword("ANYTHING");
+        passwordCode = StoredPasswordForm("ANYTHING");
         SetKeyWaitHook([this] { screensAtKeys.push_back(Row(1)); });
     }
     std::string news() const { return console.folder.read("NEWS.TDY").substr(NEWS_HEAD.size()); }
@@ -203,7 +204,7 @@ TEST(Completion, ModesAtARestart) {
     };
     for (const Case c : {Case{"KWO", true, false}, Case{"PLINTOK", false, true}, Case{"MAPLO", false, false}}) {
         Stage stage;
-        passwordCode = EncodePassword(c.password);
+        passwordCode = StoredPasswordForm(c.password);
         PushKeys("abc1d");
         EXPECT_EQ(RunGame(CompleteGame), Outcome::Returned);
         EXPECT_EQ(inventory(3), c.godbook ? 1 : 0) << c.password;
@@ -235,7 +236,7 @@ TEST(Completion, TurnsAreSetByTheMode) {
     };
     for (const Case& c : cases) {
         Stage stage;
-        passwordCode = EncodePassword(c.password);
+        passwordCode = StoredPasswordForm(c.password);
         gamesCompleted = c.gamesBefore;
         turnsLeft = c.turns;
         PushKeys("abc1d");

@@ -1,6 +1,6 @@
-// Whole visits on a data folder with the test clock: the steps that run so
-// far are the start-up, the news roll-over, the player state reset, entering
-// the world, the command loop and the end of the visit.
+// Whole visits on a data folder with the test clock: the start-up, the news
+// roll-over, the login of a known character, the title menu, entering the
+// world, the command loop and the end of the visit.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,13 +37,38 @@ std::vector<std::string> Lines(const std::string& output) {
     return lines;
 }
 
+// The keys that log in as Zarina (password "zarina"), answer the question
+// and enter the game from the title menu; a key wait each.
+const std::string LOG_IN = "zarina<enter>ye";
+constexpr int LOG_IN_WAITS = 9;
+
+// The boss characters as shipped, users 1 to 3.
+const char* const BOSS_FILES[] = {"USER1", "USER2", "USER3", "USERS.DAT", "USERS.HND", "users.num",
+                                  "TOLM.RES", "HARR.RES", "QUIL.RES", "RANKTEMP.ANS"};
+
+// Zarina as user 4 after the boss characters, with the values of a new
+// character and no place yet, last played today. The headless console is set
+// up on the folder again after.
+void AddZarina(const harness::GameFolder& folder) {
+    UseHeadlessConsole();
+    SetGameFolder(folder.path());
+    SetTestClock(TODAY, 36000);
+    ResetPlayerState();
+    playerName = "Zarina";
+    WriteUserRecord(4);
+    folder.write("USERS.DAT", folder.read("USERS.DAT") + StoredPasswordForm("ZARINA") + "\r\n");
+    folder.write("USERS.HND", folder.read("USERS.HND") + "Zarina\r\n");
+    UseHeadlessConsole();
+    SetGameFolder(folder.path());
+    SetTestClock(TODAY, 36000);
+}
+
 // What a data folder needs for a visit without error boxes (the boss
-// characters as shipped among it), and two small art files that say which
-// screen is drawn.
+// characters among it), a character to log in as, and two small art files
+// that say which screen is drawn.
 void WriteVisitData(const harness::GameFolder& folder, const std::string& todaysNews) {
-    for (const char* name : {"USER1", "USER2", "USER3", "USERS.DAT", "USERS.HND", "users.num", "TOLM.RES", "HARR.RES",
-                             "QUIL.RES", "RANKTEMP.ANS"})
-        folder.copyShipped(name);
+    for (const char* name : BOSS_FILES) folder.copyShipped(name);
+    AddZarina(folder);
     folder.write("DRAV-TN.DAT", "1\r\n");
     folder.write("NEWS.TDY", todaysNews);
     folder.write("NEWS.YST", OLDER_NEWS);
@@ -84,7 +109,7 @@ TEST(VisitRun, FirstStartOfANewDayRollsTheNewsOver) {
     harness::GameFolder folder;
     WriteVisitData(folder, YESTERDAYS_NEWS);
     int status = 0;
-    std::string out = RunRunner({"--date", TODAY, "--time", "36000", folder.path()}, status);
+    std::string out = RunRunner({"--date", TODAY, "--time", "36000", "--keys", LOG_IN, folder.path()}, status);
     EXPECT_EQ(status, 0);
     std::vector<std::string> screen = Lines(out);
     ASSERT_EQ(screen.size(), 26u);
@@ -103,7 +128,7 @@ TEST(VisitRun, FirstStartOfANewDayRollsTheNewsOver) {
     // The same day again: nothing rolls over, and yesterday's news is the
     // news of the day before.
     auto before = Snapshot(folder);
-    out = RunRunner({"--date", TODAY, "--time", "40000", "--keys", "y", folder.path()}, status);
+    out = RunRunner({"--date", TODAY, "--time", "40000", "--keys", LOG_IN + "y", folder.path()}, status);
     EXPECT_EQ(Snapshot(folder), before);
     screen = Lines(out);
     ASSERT_EQ(screen.size(), 26u);
@@ -118,7 +143,7 @@ TEST(VisitRun, PlayAndQuit) {
     WriteVisitData(console.folder, TODAYS_NEWS);
 
     // The news log, then the main screen with the vitals of a new character.
-    PushKeys("q");
+    PushKeys(LOG_IN + "q");
     EXPECT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
     EXPECT_EQ(Row(1).substr(0, 11), "MAIN SCREEN");
     EXPECT_EQ(Cells(1, 61, 67), "020/020");
@@ -127,20 +152,20 @@ TEST(VisitRun, PlayAndQuit) {
     // A key without a command, then Escape and "n": the visit goes on.
     Headless again(TODAY);
     WriteVisitData(again.folder, TODAYS_NEWS);
-    PushKeys("qw<esc>n");
+    PushKeys(LOG_IN + "qw<esc>n");
     EXPECT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
     EXPECT_EQ(Row(14), "Didn't think so. (:");
 
     // "q" and "y": the end screen waits for a key, then the program ends.
     Headless last(TODAY);
     WriteVisitData(last.folder, TODAYS_NEWS);
-    PushKeys("q<esc>nqy");
+    PushKeys(LOG_IN + "q<esc>nqy");
     EXPECT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
     EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
 
     Headless ended(TODAY);
     WriteVisitData(ended.folder, TODAYS_NEWS);
-    PushKeys("q<esc>nqyx");
+    PushKeys(LOG_IN + "q<esc>nqyx");
     EXPECT_EQ(RunGame(RunMainProgram), Outcome::Ended);
     EXPECT_EQ(ScreenText(), std::string(25, '\n'));
 }
@@ -157,8 +182,8 @@ TEST(VisitRun, ClosingAtAKeyWaitLeavesEveryFile) {
         // The boss characters have had their day already.
         ASSERT_EQ(RunGame(PlayBossTurns), Outcome::Returned);
         auto before = Snapshot(console.folder);
-        CloseAtWait(closeAt);
-        PushKeys("qqyx");
+        CloseAtWait(LOG_IN_WAITS + closeAt);
+        PushKeys(LOG_IN + "qqyx");
         EXPECT_EQ(RunGame(RunMainProgram), Outcome::WindowClosed);
         EXPECT_EQ(PendingKeys(), 5 - closeAt);
         EXPECT_EQ(Snapshot(console.folder), before);

@@ -1,0 +1,222 @@
+// Character creation for a password the list does not hold: handle, sex and
+// preference with the newcomer's announcement, the extras of the special
+// passwords, the quick hints and the background story, the start place, the
+// first save that registers the character, and the news line.
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t HANDLE_FILE = 77;
+
+constexpr int16_t HANDLE_ROW = 5;
+constexpr int16_t HANDLE_COLUMN = 33;
+constexpr int16_t HANDLE_LENGTH = 12;
+constexpr int16_t HANDLE_MESSAGE_ROW = 6;
+constexpr int16_t HANDLE_MESSAGE_COLOUR = 12;
+constexpr int16_t SEX_ART_ROW = 8;
+constexpr int16_t PREFERENCE_ART_ROW = 13;
+
+// Items and elements the special passwords grant.
+constexpr int16_t ITEM_IMMORTALITY_TOME = 3;
+constexpr int16_t ITEM_DEBUG_KIT = 43;
+constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
+constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
+constexpr int16_t ELEMENT_RANDOM = 6;
+constexpr int16_t HARD_TURNS = 25;
+
+struct Sex {
+    const char* key;
+    const char* code;
+    const char* word;
+    int16_t preference;  // 0: asked
+};
+const Sex SEXES[] = {
+    {"m", "M", " man", 0},
+    {"f", "F", " woman", 0},
+    {"h", "H", " hermaphrodite", 2},
+    {"n", "N", " neuter", 4},
+    {"b", "B", "n asexual biopod", 5},
+};
+
+struct Preference {
+    const char* key;
+    int16_t code;
+    const char* word;
+};
+const Preference PREFERENCES[] = {
+    {"1", 1, ""}, {"2", 2, " bisexual"}, {"3", 3, " gay"}, {"4", 4, " celibate"}, {"5", 5, "n asexual"}, {"6", 2, ""},
+};
+
+struct StartPlace {
+    const char* key;
+    const std::string& location;
+    const char* art;
+    int16_t magic;  // mp and mpMax of a new character starting there
+};
+const StartPlace START_PLACES[] = {
+    {"1", START_EAGLE, "EAGLE.ANS", 10},
+    {"2", START_SHAGWOOD, "SHAGWOOD.ANS", 15},
+    {"3", START_PHORAX, "PHORAX.ANS", 10},
+    {"4", START_DELIDIA, "DELIDIA.ANS", 15},
+};
+
+// Working values of one creation.
+std::string candidateHandle;
+std::string sexWord;
+std::string preferenceWord;
+std::string arrivalLine;
+
+// Waits until the key is one of the table's keys; others are ignored.
+template <typename Row, size_t N>
+const Row& WaitForKeyOf(const Row (&table)[N]) {
+    for (;;) {
+        WaitKey();
+        for (const Row& row : table)
+            if (keyPressed == row.key) return row;
+    }
+}
+
+void WaitForYesOrNo() {
+    do WaitKey();
+    while (keyPressed != "y" && keyPressed != "n");
+}
+
+// Whether the handle list holds the handle, compared without regard to case.
+bool HandleInUse(const std::string& handle) {
+    open_file(HANDLE_FILE, HANDLE_LIST, FileMode::Read);
+    bool found = false;
+    while (!found && !end_of_file(HANDLE_FILE)) found = upper_case(read_line_from_file(HANDLE_FILE)) == upper_case(handle);
+    close_file(HANDLE_FILE);
+    return found;
+}
+
+// Asks for a handle until a free one is typed; an empty entry is asked for
+// again. The art is not drawn again between attempts.
+void AskForHandle() {
+    while (candidateHandle.empty()) {
+        MoveCursor(HANDLE_ROW, HANDLE_COLUMN);
+        PrintPlain(std::string(HANDLE_LENGTH, ' '));
+        MoveCursor(HANDLE_ROW, HANDLE_COLUMN);
+        EditLine(HANDLE_LENGTH, CHARSET_LETTERS, EDIT_CAPITAL_FIRST);
+        candidateHandle = trim_left(trim_right(keyPressed));
+        if (HandleInUse(candidateHandle)) {
+            PrintCentred(HANDLE_MESSAGE_ROW, "That name is already in use. Please choose another.", HANDLE_MESSAGE_COLOUR);
+            candidateHandle.clear();
+        } else {
+            PrintCentred(HANDLE_MESSAGE_ROW, "", HANDLE_MESSAGE_COLOUR);
+        }
+    }
+}
+
+void AskForSexAndPreference() {
+    MoveCursor(SEX_ART_ROW, 1);
+    ShowArt("GIVESEX.ANS");
+    const Sex& sex = WaitForKeyOf(SEXES);
+    playerSex = sex.code;
+    sexWord = sex.word;
+    if (sex.preference != 0) {
+        playerPreference = sex.preference;
+        return;
+    }
+    MoveCursor(PREFERENCE_ART_ROW, 1);
+    ShowArt("GIVEPREF.ANS");
+    const Preference& preference = WaitForKeyOf(PREFERENCES);
+    playerPreference = preference.code;
+    preferenceWord = preference.word;
+}
+
+// One pass: handle, sex, preference and the announcement. Returns whether the
+// player confirmed it.
+bool ChooseIdentity() {
+    candidateHandle.clear();
+    sexWord.clear();
+    preferenceWord.clear();
+    ShowArt("GIVENAME.ANS");
+    AskForHandle();
+    playerName = candidateHandle;
+    AskForSexAndPreference();
+    arrivalLine = "A" + preferenceWord + sexWord + " named " + playerName + " has arrived in Orlavia!";
+    sexWord.clear();
+    preferenceWord.clear();
+    PrintCentred(20, "This is what you've just chosen:  ", 2);
+    PrintCentred(21, arrivalLine + "  ", 14);
+    PrintCentred(22, "Is this OK?  (Y)es  (N)o  ", 10);
+    WaitForYesOrNo();
+    return keyPressed == "y";
+}
+
+// The extras of the special passwords, granted once the announcement is confirmed.
+void GrantPasswordExtras() {
+    if (PasswordIsMode(PasswordMode::God)) inventory(ITEM_IMMORTALITY_TOME) = 1;
+    if (PasswordIsMode(PasswordMode::Hard)) {
+        inventory(ITEM_START_WEAPON) = 0;
+        inventory(ITEM_START_ARMOUR) = 0;
+        inventory(ITEM_CHANGELING_WEAPON) = 1;
+        inventory(ITEM_CHANGELING_ARMOUR) = 1;
+        equipped(1) = ITEM_CHANGELING_WEAPON;
+        equipped(2) = ITEM_CHANGELING_ARMOUR;
+        playerWeak = ELEMENT_RANDOM;
+        playerResist = ELEMENT_RANDOM;
+        weaponElement = ELEMENT_RANDOM;
+        attackMin = 0;
+        attackMax = 100;
+        defense = 90;
+        turnsLeft = HARD_TURNS;
+    }
+    if (PasswordIsMode(PasswordMode::DebugKit)) inventory(ITEM_DEBUG_KIT) = 1;
+}
+
+void ShowHintsAndStory() {
+    ShowArt("QUIKHINT.ANS");
+    WaitKey();
+    ClearScreen();
+    textColour = 10;
+    PrintPlain("The game's background story is 2 screens long -- read it?  (Y)es  (N)o");
+    WaitForYesOrNo();
+    if (keyPressed != "y") return;
+    ShowArt("INTRO1.ANS");
+    WaitKey();
+    ShowArt("INTRO2.ANS");
+    WaitKey();
+}
+
+const StartPlace* ChosenStartPlace() {
+    for (const StartPlace& place : START_PLACES)
+        if (keyPressed == place.key) return &place;
+    return nullptr;
+}
+
+}  // namespace
+
+void ChooseStartRegion() {
+    ShowArt("INTRO3.ANS");
+    const StartPlace& place = WaitForKeyOf(START_PLACES);
+    locationCode = place.location;
+    ShowArt(place.art);
+    revivePoint = locationCode;
+}
+
+void CreateCharacter() {
+    if (passwordFound != 0) return;
+    store_int16(userNumber, passwordLineCount + 1);
+    while (!ChooseIdentity()) {
+    }
+    GrantPasswordExtras();
+    ShowHintsAndStory();
+    ChooseStartRegion();
+    if (const StartPlace* place = ChosenStartPlace()) mp = mpMax = place->magic;
+    WaitKey();
+    keyPressed.clear();
+    // The first save registers the character in the user lists.
+    SavePlayer();
+    AppendLine("NEWS.TDY", "|11" + arrivalLine);
+    arrivalLine.clear();
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,138 @@
+// The login and the player's day: the title screen and the password field,
+// the search of the password list, the confirmation, and the daily reset of
+// turns, HP, MP and the tryst flag.
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t PASSWORD_FILE = 20;
+std::string passwordLine;  // the line of the password list just read
+
+constexpr int16_t PASSWORD_ROW = 20;
+constexpr int16_t PASSWORD_COLUMN = 27;
+constexpr int16_t PASSWORD_LENGTH = 20;
+
+// Rows 18 to 23 are blanked for the login texts.
+constexpr int16_t FIRST_TEXT_ROW = 18;
+constexpr int16_t LAST_TEXT_ROW = 23;
+constexpr int16_t TEXT_ROW_WIDTH = 70;
+
+constexpr int16_t COLOUR_MODE = 14;
+constexpr int16_t COLOUR_QUESTION = 9;
+constexpr int16_t COLOUR_ANSWERS = 3;
+
+const std::string MODE_QUESTION = "You've elected to create a new character in this mode. Is this OK?        ";
+const std::string ANSWERS = "(Y)es  (N)o        ";
+
+constexpr int16_t DAY_TURNS = 250;
+constexpr int16_t LONG_PLAY_TURNS = 999;
+constexpr int16_t HARD_TURNS = 25;
+constexpr int16_t UNLIMITED_TURNS = 1000;
+
+// Steps 1 to 3: the run's title screen and the password field, until there is
+// a password to look up. An empty field stands for the default word; with the
+// default switched off it asks again.
+void AskForPassword() {
+    for (;;) {
+        ClearScreen();
+        ShowArt("DRAV-T" + trim_left(int16_to_text(titleScreenNumber)) + ".ANS");
+        MoveCursor(PASSWORD_ROW, PASSWORD_COLUMN);
+        EditLine(PASSWORD_LENGTH, CHARSET_LETTERS, EDIT_PASSWORD);
+        std::string password = keyPressed.empty() ? ModeWord(PasswordMode::Default) : upper_case(keyPressed);
+        // The typed password is not kept once its stored form is known.
+        keyPressed.clear();
+        if (password.empty()) continue;
+        passwordCode = StoredPasswordForm(password);
+        return;
+    }
+}
+
+// Step 4: every line of the password list is read; each line equal to the
+// stored form loads its user, so the last matching line wins. A stored form
+// that could not be made matches nothing.
+void ScanPasswordList() {
+    open_file(PASSWORD_FILE, PASSWORD_LIST, FileMode::Read);
+    passwordLineCount = 0;
+    passwordFound = 0;
+    while (!end_of_file(PASSWORD_FILE)) {
+        passwordLine = read_line_from_file(PASSWORD_FILE);
+        store_int16(passwordLineCount, passwordLineCount + 1);
+        if (passwordCode.empty() || passwordLine != passwordCode) continue;
+        passwordFound = 1;
+        userNumber = passwordLineCount;
+        registered = 1;
+        LoadPlayer();
+    }
+    close_file(PASSWORD_FILE);
+}
+
+// Steps 5 and 6. Returns whether a question was shown.
+bool ShowLoginTexts() {
+    for (int16_t row = FIRST_TEXT_ROW; row <= LAST_TEXT_ROW; ++row) PrintCentred(row, std::string(TEXT_ROW_WIDTH, ' '), 7);
+    if (passwordFound == 1) {
+        // The shared default character is logged in without a question.
+        if (PasswordIsMode(PasswordMode::Default)) return false;
+        PrintCentred(20, "OK to log in as " + playerName + "?        ", COLOUR_QUESTION);
+        PrintCentred(22, ANSWERS, COLOUR_ANSWERS);
+        return true;
+    }
+    if (PasswordIsMode(PasswordMode::LongPlay)) {
+        PrintCentred(19, "LONGPLAY MODE: Character will have 999 turns per day.        ", COLOUR_MODE);
+        PrintCentred(20, MODE_QUESTION, COLOUR_QUESTION);
+    } else if (PasswordIsMode(PasswordMode::God)) {
+        PrintCentred(19, "KWO MODE: Character will have Orlavia Godbook at startup.        ", COLOUR_MODE);
+        PrintCentred(20, MODE_QUESTION, COLOUR_QUESTION);
+    } else if (PasswordIsMode(PasswordMode::Hard)) {
+        PrintCentred(18, "MASOCHIST MODE: Character will start with Changeling equipment,        ", COLOUR_MODE);
+        PrintCentred(19, "but will be limited to 25 turns per day.        ", COLOUR_MODE);
+        PrintCentred(20, MODE_QUESTION, COLOUR_QUESTION);
+    } else if (PasswordIsMode(PasswordMode::Default)) {
+        PrintCentred(18, "You've elected to create a new character under the COMMONS password.        ", COLOUR_QUESTION);
+        PrintCentred(19, "Anyone with access to this computer will be able to play as this        ", COLOUR_QUESTION);
+        PrintCentred(20, "character. Are you sure this is OK?        ", COLOUR_QUESTION);
+    } else {
+        PrintCentred(20, "This is a NEW PASSWORD. OK to create a new character?        ", COLOUR_QUESTION);
+    }
+    PrintCentred(22, ANSWERS, COLOUR_ANSWERS);
+    return true;
+}
+
+}  // namespace
+
+void LogIn() {
+    titleCountText.clear();
+    for (;;) {
+        AskForPassword();
+        ScanPasswordList();
+        if (!ShowLoginTexts()) {
+            keyPressed = "y";
+            return;
+        }
+        do WaitKey();
+        while (keyPressed != "y" && keyPressed != "n");
+        if (keyPressed == "y") return;
+        // A no forgets whatever was loaded and asks again on the same title screen.
+        ResetPlayerState(false);
+    }
+}
+
+void StartPlayerDay() {
+    if (messageText != date_string()) {
+        if (turnsLeft < DAY_TURNS) turnsLeft = DAY_TURNS;
+        if (turnsLeft < UNLIMITED_TURNS && PasswordIsMode(PasswordMode::LongPlay)) turnsLeft = LONG_PLAY_TURNS;
+        // Hard mode caps the day's turns, also when more were left.
+        if (turnsLeft < UNLIMITED_TURNS && PasswordIsMode(PasswordMode::Hard)) turnsLeft = HARD_TURNS;
+        hp = hpMax;
+        mp = mpMax;
+        trystToday = 0;
+    }
+    messageText.clear();
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,133 @@
+// The stored form of passwords and the words of the special modes.
+//
+// A password is never kept as typed: the password list holds a salted slow
+// hash of it (Argon2id). The salt is one per data folder, so that a password
+// has exactly one stored form there: the login finds a character by comparing
+// stored forms, and a mode is recognised by comparing passwordCode with the
+// stored form of the mode's word. The mode words themselves are settings of
+// the data folder, not part of the program.
+#include <sodium.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t SETTING_FILE = 231;
+constexpr int16_t SALT_FILE = 232;
+const std::string SETTING_FILE_NAME = "PASSMODE.DAT";
+const std::string SALT_FILE_NAME = "PWSALT.DAT";
+
+constexpr int ERR_OUT_OF_MEMORY = 7;
+
+// The hash's cost: about 20 ms on an ordinary desktop, so a login stays
+// quick while every guess at a stolen password list stays expensive. The
+// stored forms depend on these values: changing them turns every stored
+// password into an unknown one.
+constexpr unsigned long long HASH_PASSES = 2;
+constexpr size_t HASH_MEMORY = 19 * 1024 * 1024;
+constexpr size_t HASH_BYTES = 32;
+constexpr size_t SALT_BYTES = crypto_pwhash_SALTBYTES;
+constexpr size_t NEW_SALT_BYTES = 16;
+const std::string STORED_FORM_PREFIX = "argon2id:";
+
+// The setting file's key for each mode, in the order of PasswordMode.
+const char* const MODE_KEYS[] = {"DEFAULT", "LONGPLAY", "HARD", "GOD", "DEBUGKIT"};
+
+// Stored forms of mode words already hashed, by salt line and word: the
+// modes are tested at every daily reset and ride refresh, and each hash is
+// slow on purpose.
+std::map<std::string, std::string> modeFormCache;
+
+// The lines of a data file, at most maxLines of them; none for a missing
+// file, which is no failure here: it means the setting is absent.
+std::vector<std::string> ReadLines(int16_t number, const std::string& name, size_t maxLines) {
+    std::vector<std::string> lines;
+    if (!data_file_exists(name)) return lines;
+    open_file(number, name, FileMode::Read);
+    while (lines.size() < maxLines && !end_of_file(number)) lines.push_back(read_line_from_file(number));
+    close_file(number);
+    return lines;
+}
+
+bool SodiumReady() { return sodium_init() >= 0; }
+
+std::string ReadSaltLine() {
+    std::vector<std::string> lines = ReadLines(SALT_FILE, SALT_FILE_NAME, 1);
+    return lines.empty() ? "" : lines[0];
+}
+
+// The first line of the data folder's salt file; a missing or empty one is
+// made first from fresh random bytes (not from the game's generator, whose
+// draws stay the game's own).
+std::string FolderSaltLine() {
+    std::string line = ReadSaltLine();
+    if (!line.empty() || !SodiumReady()) return line;
+    unsigned char fresh[NEW_SALT_BYTES];
+    randombytes_buf(fresh, sizeof fresh);
+    char hex[NEW_SALT_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, fresh, sizeof fresh);
+    open_file(SALT_FILE, SALT_FILE_NAME, FileMode::Write);
+    print_to_file(SALT_FILE, hex);
+    close_file(SALT_FILE);
+    // What reached the disk is the salt; when nothing did, no stored form can
+    // be made that a later visit would recognise.
+    return ReadSaltLine();
+}
+
+std::string HashWithSalt(const std::string& password, const std::string& saltLine) {
+    if (saltLine.empty() || !SodiumReady()) return "";
+    // Any text in the salt file works as a salt: it is condensed to the
+    // salt's size.
+    unsigned char salt[SALT_BYTES];
+    crypto_generichash(salt, sizeof salt, reinterpret_cast<const unsigned char*>(saltLine.data()), saltLine.size(),
+                       nullptr, 0);
+    unsigned char hash[HASH_BYTES];
+    if (crypto_pwhash(hash, sizeof hash, password.data(), password.size(), salt, HASH_PASSES, HASH_MEMORY,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        report_failure(ERR_OUT_OF_MEMORY, "Out of memory");
+        return "";
+    }
+    char hex[HASH_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    return STORED_FORM_PREFIX + hex;
+}
+
+}  // namespace
+
+std::string StoredPasswordForm(const std::string& password) { return HashWithSalt(password, FolderSaltLine()); }
+
+std::string ModeWord(PasswordMode mode) {
+    const std::string wanted = MODE_KEYS[static_cast<int>(mode)];
+    std::string word;
+    for (const std::string& line : ReadLines(SETTING_FILE, SETTING_FILE_NAME, SIZE_MAX)) {
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        // The last entry of a key counts.
+        if (upper_case(trim_left(trim_right(line.substr(0, equals)))) == wanted)
+            word = upper_case(trim_left(trim_right(line.substr(equals + 1))));
+    }
+    return word;
+}
+
+bool PasswordIsMode(PasswordMode mode) {
+    std::string word = ModeWord(mode);
+    if (word.empty() || passwordCode.empty()) return false;
+    // Without a salt no password of this folder has a stored form yet, so no
+    // mode can match; a test of a mode never makes the salt.
+    std::string saltLine = ReadSaltLine();
+    if (saltLine.empty()) return false;
+    std::string key = saltLine + '\n' + word;
+    auto cached = modeFormCache.find(key);
+    if (cached == modeFormCache.end()) cached = modeFormCache.emplace(key, HashWithSalt(word, saltLine)).first;
+    return !cached->second.empty() && passwordCode == cached->second;
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,268 @@
+// The login and the player's day.
+#include <gtest/gtest.h>
+
+#include "visit/visit_support.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+using namespace dravenmoor::visit_test;
+
+namespace {
+
+struct Text {
+    int row;
+    int colour;
+    std::string text;
+};
+
+const std::string MODE_QUESTION = "You've elected to create a new character in this mode. Is this OK?        ";
+const Text ANSWERS{22, 3, "(Y)es  (N)o        "};
+
+// Rows 18 to 23 show exactly these texts, each centred in its colour, and
+// nothing else.
+void ExpectLoginTexts(const std::vector<Text>& texts, const std::string& label) {
+    for (int row = 18; row <= 23; ++row) {
+        const Text* shown = nullptr;
+        for (const Text& text : texts)
+            if (text.row == row) shown = &text;
+        if (!shown) {
+            EXPECT_EQ(Row(row), "") << label << ", row " << row;
+            continue;
+        }
+        EXPECT_EQ(Row(row), CentredRow(shown->text)) << label << ", row " << row;
+        EXPECT_EQ(CentredColour(row, shown->text), shown->colour) << label << ", row " << row;
+    }
+}
+
+}  // namespace
+
+TEST(LogIn, NewPasswordsShowTheTextsOfTheirMode) {
+    const std::vector<Text> newPassword = {{20, 9, "This is a NEW PASSWORD. OK to create a new character?        "}, ANSWERS};
+    const std::vector<Text> commons = {
+        {18, 9, "You've elected to create a new character under the COMMONS password.        "},
+        {19, 9, "Anyone with access to this computer will be able to play as this        "},
+        {20, 9, "character. Are you sure this is OK?        "},
+        ANSWERS};
+    struct Case {
+        std::string typed;
+        std::string password;  // as it is stored: upper case, no outer blanks
+        std::vector<Text> texts;
+    };
+    const Case cases[] = {
+        {"Brand New", "BRAND NEW", newPassword},
+        {"maplo", "MAPLO", {{19, 14, "LONGPLAY MODE: Character will have 999 turns per day.        "}, {20, 9, MODE_QUESTION}, ANSWERS}},
+        {"KwO", "KWO", {{19, 14, "KWO MODE: Character will have Orlavia Godbook at startup.        "}, {20, 9, MODE_QUESTION}, ANSWERS}},
+        {"  plintok  ", "PLINTOK",
+         {{18, 14, "MASOCHIST MODE: Character will start with Changeling equipment,        "},
+          {19, 14, "but will be limited to 25 turns per day.        "},
+          {20, 9, MODE_QUESTION},
+          ANSWERS}},
+        {"", "COMMONS", commons},
+        {"    ", "COMMONS", commons},
+        {"commons", "COMMONS", commons},
+        // Its effect comes at creation only.
+        {"frostier campanula", "FROSTIER CAMPANULA", newPassword},
+        // A blank inside a word makes another password.
+        {"map lo", "MAP LO", newPassword},
+        {"plin tok", "PLIN TOK", newPassword},
+    };
+    for (const Case& c : cases) {
+        Visit visit;
+        visit.AddBosses();
+        // Keys other than y and n are ignored at the question.
+        PushKeys(c.typed + "<enter>x<esc><enter>2y");
+        ASSERT_EQ(RunGame(LogIn), Outcome::Returned) << c.typed;
+        ExpectLoginTexts(c.texts, c.typed);
+        EXPECT_EQ(keyPressed, "y");
+        EXPECT_EQ(passwordFound, 0) << c.typed;
+        EXPECT_EQ(passwordLineCount, 3);
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(passwordCode, StoredPasswordForm(c.password)) << c.typed;
+        EXPECT_EQ(PendingKeys(), 0);
+    }
+}
+
+TEST(LogIn, FoundPasswordLoadsItsCharacterAfterTheQuestion) {
+    Visit visit("12-15-2026");
+    visit.AddBosses();
+    visit.AddCharacter(StoredPasswordForm("OPEN SESAME"), "Alice", 555);
+    visit.AddCharacter(StoredPasswordForm("OTHER"), "Bert", 7);
+    SetTestClock("12-16-2026", 36000);
+    PushKeys("Open Sesame<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{20, 9, "OK to log in as Alice?        "}, ANSWERS}, "found");
+    EXPECT_EQ(passwordFound, 1);
+    EXPECT_EQ(passwordLineCount, 5);  // the scan reads the whole list
+    EXPECT_EQ(userNumber, 4);
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(playerName, "Alice");
+    EXPECT_EQ(gold, 555);
+    EXPECT_EQ(messageText, "12-15-2026");  // the last play date, for the day's reset
+    EXPECT_EQ(keyPressed, "y");
+}
+
+TEST(LogIn, SpecialWordOfAnExistingCharacterAsksTheOrdinaryQuestion) {
+    Visit visit;
+    visit.AddCharacter(StoredPasswordForm("MAPLO"), "Longo");
+    PushKeys("MAPLO<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{20, 9, "OK to log in as Longo?        "}, ANSWERS}, "special word found");
+    EXPECT_EQ(userNumber, 1);
+    EXPECT_TRUE(PasswordIsMode(PasswordMode::LongPlay));
+}
+
+TEST(LogIn, ExistingDefaultCharacterIsLoggedInWithoutAQuestion) {
+    for (const std::string typed : {"", "   ", "commons"}) {
+        Visit visit;
+        visit.AddBosses();
+        visit.AddCharacter(StoredPasswordForm("COMMONS"), "Everyone", 42);
+        // Only the password is typed: no key is awaited after it.
+        PushKeys(typed + "<enter>");
+        ASSERT_EQ(RunGame(LogIn), Outcome::Returned) << "'" << typed << "'";
+        ExpectLoginTexts({}, "default character");
+        EXPECT_EQ(keyPressed, "y");
+        EXPECT_EQ(userNumber, 4);
+        EXPECT_EQ(playerName, "Everyone");
+        EXPECT_EQ(gold, 42);
+    }
+}
+
+TEST(LogIn, TheLastMatchingLineWins) {
+    Visit visit;
+    std::string code = StoredPasswordForm("TWIN");
+    visit.AddCharacter(code, "First", 1);
+    visit.AddCharacter(StoredPasswordForm("ELSE"), "Middle", 2);
+    visit.AddCharacter(code, "Second", 3);
+    visit.AddCharacter(BOSS_PASSWORD_LINE, "Last", 4);
+    PushKeys("twin<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    EXPECT_EQ(userNumber, 3);
+    EXPECT_EQ(playerName, "Second");
+    EXPECT_EQ(gold, 3);
+    EXPECT_EQ(passwordLineCount, 4);
+}
+
+TEST(LogIn, MissingPasswordListMakesEveryPasswordNew) {
+    Visit visit;
+    PushKeys("anyone<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    EXPECT_EQ(passwordFound, 0);
+    EXPECT_EQ(passwordLineCount, 0);
+}
+
+TEST(LogIn, NoForgetsTheCharacterAndAsksAgainOnTheSameTitleScreen) {
+    Visit visit;
+    visit.AddBosses();
+    visit.AddCharacter(StoredPasswordForm("OPEN SESAME"), "Alice", 555);
+    titleScreenNumber = 2;
+    PushKeys("open sesame<enter>n");
+    ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+    // Back at an empty password field on the run's title screen.
+    EXPECT_EQ(Row(1), "TITLE SCREEN TWO");
+    EXPECT_EQ(Cells(20, 27, 46), std::string(20, ' '));
+    EXPECT_EQ(Row(22), "");
+    // The loaded character is gone; the login's own values stay.
+    EXPECT_EQ(playerName, "");
+    EXPECT_EQ(gold, 100);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(messageText, "");
+    EXPECT_EQ(userNumber, 4);
+    EXPECT_EQ(passwordCode, StoredPasswordForm("OPEN SESAME"));
+}
+
+TEST(LogIn, AfterANoAnotherPasswordIsTaken) {
+    Visit visit;
+    visit.AddBosses();
+    visit.AddCharacter(StoredPasswordForm("OPEN SESAME"), "Alice", 555);
+    PushKeys("open sesame<enter>nsomeone new<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{20, 9, "This is a NEW PASSWORD. OK to create a new character?        "}, ANSWERS}, "after a no");
+    EXPECT_EQ(passwordFound, 0);
+    EXPECT_EQ(passwordLineCount, 4);
+    EXPECT_EQ(passwordCode, StoredPasswordForm("SOMEONE NEW"));
+    EXPECT_EQ(playerName, "");
+    EXPECT_EQ(gold, 100);
+}
+
+TEST(LogIn, WithoutADefaultWordAnEmptyFieldAsksAgain) {
+    Visit visit;
+    visit.folder.write("PASSMODE.DAT", "DEFAULT=\r\nLONGPLAY=MAPLO\r\n");
+    visit.AddCharacter(StoredPasswordForm("COMMONS"), "Everyone");
+    PushKeys("<enter>   <enter>");
+    ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+    EXPECT_EQ(Row(1), "TITLE SCREEN ONE");
+    EXPECT_EQ(Row(20).find("NEW PASSWORD"), std::string::npos);
+}
+
+TEST(LogIn, WithoutADefaultWordTheWordIsAnOrdinaryPassword) {
+    Visit visit;
+    visit.folder.write("PASSMODE.DAT", "DEFAULT=\r\nLONGPLAY=MAPLO\r\n");
+    visit.AddCharacter(StoredPasswordForm("COMMONS"), "Everyone");
+    PushKeys("<enter>commons<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{20, 9, "OK to log in as Everyone?        "}, ANSWERS}, "default word switched off");
+}
+
+TEST(LogIn, ChangedSettingSelectsAnotherWord) {
+    Visit visit;
+    visit.folder.write("PASSMODE.DAT", "LONGPLAY=SLOW RIVER\r\nGOD=\r\n");
+    PushKeys("slow river<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{19, 14, "LONGPLAY MODE: Character will have 999 turns per day.        "}, {20, 9, MODE_QUESTION}, ANSWERS},
+                     "changed word");
+
+    PushKeys("kwo<enter>y");
+    ResetPlayerState();
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{20, 9, "This is a NEW PASSWORD. OK to create a new character?        "}, ANSWERS}, "mode off");
+}
+
+TEST(StartPlayerDay, NewDayResetTable) {
+    Visit visit;
+    const std::string normal = StoredPasswordForm("ANYTHING");
+    const std::string longPlay = StoredPasswordForm("MAPLO");
+    const std::string hard = StoredPasswordForm("PLINTOK");
+    const std::string god = StoredPasswordForm("KWO");
+    struct Case {
+        const std::string* code;
+        int16_t before;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {&normal, 120, 250},  {&normal, 249, 250},  {&normal, 250, 250},  {&normal, 300, 300},
+        {&normal, 999, 999},  {&normal, 1000, 1000}, {&normal, 5000, 5000},
+        {&god, 5, 250},       {&god, 600, 600},
+        {&longPlay, 5, 999},  {&longPlay, 250, 999}, {&longPlay, 998, 999}, {&longPlay, 999, 999},
+        {&longPlay, 1000, 1000},
+        {&hard, 10, 25},      {&hard, 25, 25},       {&hard, 200, 25},      {&hard, 999, 25},
+        {&hard, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        for (const std::string lastDay : {"12-13-2026", ""}) {
+            passwordCode = *c.code;
+            turnsLeft = c.before;
+            hp = 3, hpMax = 40, mp = 1, mpMax = 12, trystToday = 1;
+            messageText = lastDay;
+            StartPlayerDay();
+            EXPECT_EQ(turnsLeft, c.after) << c.before << " last played '" << lastDay << "'";
+            EXPECT_EQ(hp, 40);
+            EXPECT_EQ(mp, 12);
+            EXPECT_EQ(trystToday, 0);
+            EXPECT_EQ(messageText, "");
+        }
+    }
+}
+
+TEST(StartPlayerDay, SameDayChangesNothingButTheDate) {
+    Visit visit;
+    passwordCode = StoredPasswordForm("PLINTOK");
+    turnsLeft = 200;
+    hp = 3, hpMax = 40, mp = 1, mpMax = 12, trystToday = 1;
+    messageText = "12-14-2026";
+    StartPlayerDay();
+    EXPECT_EQ(turnsLeft, 200);
+    EXPECT_EQ(hp, 3);
+    EXPECT_EQ(mp, 1);
+    EXPECT_EQ(trystToday, 1);
+    EXPECT_EQ(messageText, "");
+}
