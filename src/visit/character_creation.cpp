@@ -155,18 +155,7 @@ bool ChooseIdentity() {
 void GrantPasswordExtras() {
     if (PasswordIsMode(PasswordMode::God)) inventory(ITEM_IMMORTALITY_TOME) = 1;
     if (PasswordIsMode(PasswordMode::Hard)) {
-        inventory(ITEM_START_WEAPON) = 0;
-        inventory(ITEM_START_ARMOUR) = 0;
-        inventory(ITEM_CHANGELING_WEAPON) = 1;
-        inventory(ITEM_CHANGELING_ARMOUR) = 1;
-        equipped(1) = ITEM_CHANGELING_WEAPON;
-        equipped(2) = ITEM_CHANGELING_ARMOUR;
-        playerWeak = ELEMENT_RANDOM;
-        playerResist = ELEMENT_RANDOM;
-        weaponElement = ELEMENT_RANDOM;
-        attackMin = 0;
-        attackMax = 100;
-        defense = 90;
+        EquipChangeling();
         turnsLeft = HARD_TURNS;
     }
     if (PasswordIsMode(PasswordMode::DebugKit)) inventory(ITEM_DEBUG_KIT) = 1;
@@ -193,6 +182,21 @@ const StartPlace* ChosenStartPlace() {
 }
 
 }  // namespace
+
+void EquipChangeling() {
+    inventory(ITEM_START_WEAPON) = 0;
+    inventory(ITEM_START_ARMOUR) = 0;
+    inventory(ITEM_CHANGELING_WEAPON) = 1;
+    inventory(ITEM_CHANGELING_ARMOUR) = 1;
+    equipped(1) = ITEM_CHANGELING_WEAPON;
+    equipped(2) = ITEM_CHANGELING_ARMOUR;
+    playerWeak = ELEMENT_RANDOM;
+    playerResist = ELEMENT_RANDOM;
+    weaponElement = ELEMENT_RANDOM;
+    attackMin = 0;
+    attackMax = 100;
+    defense = 90;
+}
 
 void ChooseStartRegion() {
     ShowArt("INTRO3.ANS");

@@ -32,7 +32,6 @@ constexpr int16_t ITEM_WIN_REWARD_2 = 37;
 constexpr int16_t ITEM_FINAL_REWARD = 39;
 constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
 constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
-constexpr int16_t ELEMENT_RANDOM = 6;
 
 // Items a restart never takes away (item 1 and 80 lie outside the range
 // that is cleared).
@@ -44,21 +43,6 @@ bool SurvivesRestart(int16_t item) {
 int16_t RewardItem(int16_t count) {
     const int16_t rewards[] = {ITEM_WIN_REWARD_1, ITEM_WIN_REWARD_2, ITEM_CHANGELING_WEAPON, ITEM_CHANGELING_ARMOUR};
     return rewards[count - 1];
-}
-
-void EquipChangeling() {
-    inventory(ITEM_START_WEAPON) = 0;
-    inventory(ITEM_START_ARMOUR) = 0;
-    inventory(ITEM_CHANGELING_WEAPON) = 1;
-    inventory(ITEM_CHANGELING_ARMOUR) = 1;
-    equipped(1) = ITEM_CHANGELING_WEAPON;
-    equipped(2) = ITEM_CHANGELING_ARMOUR;
-    playerWeak = ELEMENT_RANDOM;
-    playerResist = ELEMENT_RANDOM;
-    weaponElement = ELEMENT_RANDOM;
-    attackMin = 0;
-    attackMax = 100;
-    defense = 90;
 }
 
 // Completions 1 to 4: the character wakes up in a region of its choice with

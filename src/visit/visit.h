@@ -56,6 +56,11 @@ inline const std::string START_DELIDIA = "2-095";
 // locationCode to its start place, draws the place's art and makes it the
 // revive point.
 void ChooseStartRegion();
+// The hard mode's changeling equipment: items 67 and 80 held and worn in
+// place of the starting weapon and armour, random elements, damage 0 to 100
+// and defense 90. Given at creation and again at every restart after a
+// completed game.
+void EquipChangeling();
 
 // Start-up: gives every program-wide variable its first value, sets the
 // window caption, seeds the generator and chooses the run's title screen.
