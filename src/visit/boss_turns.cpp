@@ -25,8 +25,6 @@ using namespace mail_detail;
 namespace {
 
 constexpr int16_t BOSS_COUNT = 3;
-constexpr int16_t TURN_ALLOWANCE_DAILY = 250;
-constexpr int16_t TURN_COUNT_UNLIMITED = 1000;
 constexpr int16_t ITEM_BOSS3_ARMOUR = 74;
 constexpr int16_t REPLY_COUNT = 10;
 

@@ -28,7 +28,6 @@ constexpr int16_t ITEM_DEBUG_KIT = 43;
 constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
 constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
 constexpr int16_t ELEMENT_RANDOM = 6;
-constexpr int16_t HARD_TURNS = 25;
 
 struct Sex {
     const char* key;
@@ -156,7 +155,7 @@ void GrantPasswordExtras() {
     if (PasswordIsMode(PasswordMode::God)) inventory(ITEM_IMMORTALITY_TOME) = 1;
     if (PasswordIsMode(PasswordMode::Hard)) {
         EquipChangeling();
-        turnsLeft = HARD_TURNS;
+        turnsLeft = TURN_ALLOWANCE_HARD;
     }
     if (PasswordIsMode(PasswordMode::DebugKit)) inventory(ITEM_DEBUG_KIT) = 1;
 }

@@ -17,10 +17,6 @@ constexpr int16_t FINAL_COMPLETION = 5;
 const std::string LOCATION_AFTER_ENDING = "0-000";
 const std::string NEWS_FILE = "NEWS.TDY";
 
-constexpr int16_t TURN_ALLOWANCE_DAILY = 250;
-constexpr int16_t TURN_ALLOWANCE_HARD = 25;
-constexpr int16_t TURN_ALLOWANCE_LONG_PLAY = 999;
-
 constexpr int16_t SPELL_COUNT = 23;
 constexpr int16_t SPELL_KNOWN = 1;  // learned in the current game; 2 is known for good
 
@@ -90,9 +86,9 @@ void EndFinalQuest(int16_t count) {
 
 // The turns are set, not raised; unlimited turns stay unlimited.
 void ResetTurnsAfterCompletion() {
-    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY) turnsLeft = TURN_ALLOWANCE_DAILY;
-    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && PasswordIsMode(PasswordMode::Hard)) turnsLeft = TURN_ALLOWANCE_HARD;
-    if (turnsLeft <= TURN_ALLOWANCE_LONG_PLAY && PasswordIsMode(PasswordMode::LongPlay)) turnsLeft = TURN_ALLOWANCE_LONG_PLAY;
+    if (turnsLeft < TURN_COUNT_UNLIMITED) turnsLeft = TURN_ALLOWANCE_DAILY;
+    if (turnsLeft < TURN_COUNT_UNLIMITED && PasswordIsMode(PasswordMode::Hard)) turnsLeft = TURN_ALLOWANCE_HARD;
+    if (turnsLeft < TURN_COUNT_UNLIMITED && PasswordIsMode(PasswordMode::LongPlay)) turnsLeft = TURN_ALLOWANCE_LONG_PLAY;
 }
 
 }  // namespace

@@ -30,11 +30,6 @@ constexpr int16_t COLOUR_ANSWERS = 3;
 const std::string MODE_QUESTION = "You've elected to create a new character in this mode. Is this OK?        ";
 const std::string ANSWERS = "(Y)es  (N)o        ";
 
-constexpr int16_t DAY_TURNS = 250;
-constexpr int16_t LONG_PLAY_TURNS = 999;
-constexpr int16_t HARD_TURNS = 25;
-constexpr int16_t UNLIMITED_TURNS = 1000;
-
 // Steps 1 to 3: the run's title screen and the password field, until there is
 // a password to look up. An empty field stands for the default word; with the
 // default switched off it asks again.
@@ -124,10 +119,10 @@ void LogIn() {
 
 void StartPlayerDay() {
     if (messageText != date_string()) {
-        if (turnsLeft < DAY_TURNS) turnsLeft = DAY_TURNS;
-        if (turnsLeft < UNLIMITED_TURNS && PasswordIsMode(PasswordMode::LongPlay)) turnsLeft = LONG_PLAY_TURNS;
+        if (turnsLeft < TURN_ALLOWANCE_DAILY) turnsLeft = TURN_ALLOWANCE_DAILY;
+        if (turnsLeft < TURN_COUNT_UNLIMITED && PasswordIsMode(PasswordMode::LongPlay)) turnsLeft = TURN_ALLOWANCE_LONG_PLAY;
         // Hard mode caps the day's turns, also when more were left.
-        if (turnsLeft < UNLIMITED_TURNS && PasswordIsMode(PasswordMode::Hard)) turnsLeft = HARD_TURNS;
+        if (turnsLeft < TURN_COUNT_UNLIMITED && PasswordIsMode(PasswordMode::Hard)) turnsLeft = TURN_ALLOWANCE_HARD;
         hp = hpMax;
         mp = mpMax;
         trystToday = 0;

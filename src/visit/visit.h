@@ -43,6 +43,13 @@ void RunArtViewer();
 // the day's allowance, HP and MP full, the tryst flag cleared. messageText is
 // emptied in every case.
 void StartPlayerDay();
+
+// Turns a day: what a new day or a completed game gives, the allowances of
+// the long-play and hard modes, and the count that means unlimited turns.
+constexpr int16_t TURN_ALLOWANCE_DAILY = 250;
+constexpr int16_t TURN_ALLOWANCE_LONG_PLAY = 999;
+constexpr int16_t TURN_ALLOWANCE_HARD = 25;
+constexpr int16_t TURN_COUNT_UNLIMITED = 1000;
 // Makes a new character for a password the list does not hold, saves it for
 // the first time and announces it in the news.
 void CreateCharacter();
