@@ -8,8 +8,9 @@
 // "B" stops at row 24; "K" blanks in grey on black; a third ";" is a command
 // of its own that does nothing; "?" skips two more bytes.
 //
-// Bounds we add: a parameter keeps at most its first 16 digits (more are read
-// and dropped, so an endless run of digits cannot grow memory); cursor counts
+// Bounds we add: a parameter keeps at most 16 digits (more are read and
+// dropped, so an endless run of digits cannot grow memory; leading zeros give
+// way first, so a long parameter keeps its number); cursor counts
 // are taken as at most 100 before the arithmetic, so no move can leave the
 // screen or overflow; a position of "H" is taken as at most 999 and the
 // console refuses it like any other position off the screen.
@@ -57,6 +58,9 @@ bool ReadParameter(int16_t file, std::string& parameter) {
             ansiCommand = byte;
             return true;
         }
+        // A full parameter makes room by dropping a leading zero: its text is
+        // too long to name a colour either way, and its number stays.
+        if (parameter.size() == MAX_PARAMETER_DIGITS && parameter[0] == '0') parameter.erase(0, 1);
         if (parameter.size() < MAX_PARAMETER_DIGITS) parameter += byte;
     }
 }

@@ -94,6 +94,12 @@ TEST(AnsiArt, Sequences) {
              EXPECT_EQ(WhereIsA(), "24,10");
              EXPECT_EQ(ansiParam1, std::string(16, '9'));
          }},
+        {"leading zeros past the digit bound keep the count",
+         ESC + "5;10H" + ESC + std::string(20, '0') + "3C" + ESC + std::string(20, '0') + "31mA",
+         [] {
+             EXPECT_EQ(WhereIsA(), "5,13");
+             EXPECT_EQ(ScreenForeground(5, 13), 7) << "a long parameter names no colour";
+         }},
         {"s and u", ESC + "7;9H" + ESC + "s" + ESC + "1;1H" + ESC + "uA",
          [] {
              EXPECT_EQ(WhereIsA(), "7,9");
