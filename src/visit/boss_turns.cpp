@@ -76,8 +76,11 @@ bool ReadReplyFile(std::vector<std::string>& replies, int16_t& index) {
     }
     close_file(REPLY_FILE);
     if (failure_count() != before) return false;
+    // The index is rounded like any number read, then checked: a value that
+    // rounds outside 1 to 10 ("0.5" rounds to 0) names no reply.
     double stored = text_to_number(indexLine);
-    index = stored >= 0.5 && stored < REPLY_COUNT + 0.5 ? round_argument(stored) : 1;
+    int16_t rounded = stored > 0 && stored < REPLY_COUNT + 1 ? round_argument(stored) : 0;
+    index = rounded >= 1 && rounded <= REPLY_COUNT ? rounded : 1;
     return true;
 }
 

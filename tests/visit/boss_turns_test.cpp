@@ -169,7 +169,9 @@ TEST(BossTurns, AStapledNoteGetsTheNextReply) {
     };
     // Indexes that are no number from 1 to 10 start the replies again.
     const Case cases[] = {{" 3", 3, " 4"}, {" 10", 10, " 1"}, {"1", 1, " 2"}, {" 0", 1, " 2"},
-                          {" 11", 1, " 2"}, {"abc", 1, " 2"}, {"", 1, " 2"},  {" 99999", 1, " 2"}};
+                          {" 11", 1, " 2"}, {"abc", 1, " 2"}, {"", 1, " 2"},  {" 99999", 1, " 2"},
+                          // Rounded first, ties to even: 0.5 is 0, 10.5 is 10.
+                          {" 0.5", 1, " 2"}, {" 10.5", 10, " 1"}, {" 2.5", 2, " 3"}};
     for (const Case& c : cases) {
         BossDay day;
         day.console.folder.write("Harr.RES", ReplyFile(c.indexLine));
