@@ -88,7 +88,11 @@ bool ShowLoginTexts() {
         PrintCentred(19, "but will be limited to 25 turns per day.        ", COLOUR_MODE);
         PrintCentred(20, MODE_QUESTION, COLOUR_QUESTION);
     } else if (PasswordIsMode(PasswordMode::Default)) {
-        PrintCentred(18, "You've elected to create a new character under the COMMONS password.        ", COLOUR_QUESTION);
+        // The shared character's word is the one the setting gives ("COMMONS"
+        // as shipped), so the warning names the word that was really used.
+        PrintCentred(18, "You've elected to create a new character under the " + ModeWord(PasswordMode::Default) +
+                             " password.        ",
+                     COLOUR_QUESTION);
         PrintCentred(19, "Anyone with access to this computer will be able to play as this        ", COLOUR_QUESTION);
         PrintCentred(20, "character. Are you sure this is OK?        ", COLOUR_QUESTION);
     } else {

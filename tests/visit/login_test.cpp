@@ -266,3 +266,15 @@ TEST(StartPlayerDay, SameDayChangesNothingButTheDate) {
     EXPECT_EQ(trystToday, 1);
     EXPECT_EQ(messageText, "");
 }
+
+TEST(LogIn, TheSharedCharactersWarningNamesTheSetWord) {
+    Visit visit;
+    visit.folder.write("PASSMODE.DAT", "DEFAULT=OPEN DOOR\r\n");
+    PushKeys("<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    ExpectLoginTexts({{18, 9, "You've elected to create a new character under the OPEN DOOR password.        "},
+                      {19, 9, "Anyone with access to this computer will be able to play as this        "},
+                      {20, 9, "character. Are you sure this is OK?        "},
+                      ANSWERS},
+                     "changed default word");
+}
