@@ -57,27 +57,36 @@ void AppendLine(const std::string& fileName, const std::string& text) {
     close_file(APPEND_FILE);
 }
 
+std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fileName) {
+    std::vector<std::string> lines;
+    if (!data_file_exists(fileName)) return lines;
+    open_file(fileNumber, fileName, FileMode::Read);
+    while (!end_of_file(fileNumber)) lines.push_back(read_line_from_file(fileNumber));
+    close_file(fileNumber);
+    return lines;
+}
+
+bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines) {
+    uint64_t before = failure_count();
+    open_file(fileNumber, fileName, FileMode::Write);
+    if (failure_count() != before) return false;
+    for (const std::string& line : lines) print_to_file(fileNumber, line);
+    close_file(fileNumber);
+    return failure_count() == before;
+}
+
 // The list is read whole, filtered and written back in one piece (the write
 // replaces the file only when it is complete), so a failure never loses it.
 void RemoveLine(const std::string& fileName, const std::string& text) {
     if (IsDataFileMissing(fileName) != 0) return;
-    std::vector<std::string> lines;
-    int16_t found = 0;
-    open_file(REMOVE_SCAN_FILE, fileName, FileMode::Read);
-    while (!end_of_file(REMOVE_SCAN_FILE)) {
-        lines.push_back(read_line_from_file(REMOVE_SCAN_FILE));
-        if (lines.back() == text) found = static_cast<int16_t>(std::min<size_t>(lines.size(), INT16_MAX));
-    }
-    close_file(REMOVE_SCAN_FILE);
-    if (found == 0) return;
+    std::vector<std::string> lines = ReadDataLines(REMOVE_SCAN_FILE, fileName);
+    if (std::find(lines.begin(), lines.end(), text) == lines.end()) return;
     if (lines.size() == 1) {
         delete_file(fileName);
         return;
     }
-    open_file(REMOVE_WRITE_FILE, fileName, FileMode::Write);
-    for (const std::string& line : lines)
-        if (line != text) print_to_file(REMOVE_WRITE_FILE, line);
-    close_file(REMOVE_WRITE_FILE);
+    lines.erase(std::remove(lines.begin(), lines.end(), text), lines.end());
+    WriteDataLines(REMOVE_WRITE_FILE, fileName, lines);
 }
 
 bool IsLocationCode(const std::string& code) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "visit/program_state.h"
 
@@ -21,6 +22,14 @@ void AppendLine(const std::string& fileName, const std::string& text);
 // Takes every line equal to text out of a file; a file that was only that
 // one line is deleted.
 void RemoveLine(const std::string& fileName, const std::string& text);
+
+// Every line of a data file, read under the given file number; a missing
+// file has no lines and is no failure.
+std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fileName);
+// Replaces a data file with the given lines, written under the given file
+// number. The old file stays unless the new one was written whole; returns
+// whether the new file is in place.
+bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines);
 
 // --- Sleepers lists ---------------------------------------------------------
 // Whether a text is a location code "R-SSS" or "R-SSS-K" (digits).

@@ -40,30 +40,10 @@ namespace {
 constexpr int16_t LIST_FILE = 30;
 const std::string USER_COUNT_FILE = "users.num";
 
-// The lines of a list as the login counts them; a missing list has none.
-std::vector<std::string> ReadListLines(const std::string& name) {
-    std::vector<std::string> lines;
-    if (!data_file_exists(name)) return lines;
-    open_file(LIST_FILE, name, FileMode::Read);
-    while (!end_of_file(LIST_FILE)) lines.push_back(read_line_from_file(LIST_FILE));
-    close_file(LIST_FILE);
-    return lines;
-}
-
-// Replaces a list with the given lines; true when the new list is in place.
-bool WriteListLines(const std::string& name, const std::vector<std::string>& lines) {
-    uint64_t before = failure_count();
-    open_file(LIST_FILE, name, FileMode::Write);
-    if (failure_count() != before) return false;
-    for (const std::string& line : lines) print_to_file(LIST_FILE, line);
-    close_file(LIST_FILE);
-    return failure_count() == before;
-}
-
 // Steps 1 to 5 of the registration (see the top of this file).
 bool RegisterPlayer() {
-    std::vector<std::string> passwords = ReadListLines(PASSWORD_LIST);
-    std::vector<std::string> handles = ReadListLines(HANDLE_LIST);
+    std::vector<std::string> passwords = ReadDataLines(LIST_FILE, PASSWORD_LIST);
+    std::vector<std::string> handles = ReadDataLines(LIST_FILE, HANDLE_LIST);
     size_t earlierUsers = userNumber > 0 ? static_cast<size_t>(userNumber - 1) : 0;
     if (userNumber < 1 || passwords.size() != earlierUsers || handles.size() < earlierUsers) return false;
 
@@ -73,10 +53,10 @@ bool RegisterPlayer() {
 
     handles.resize(earlierUsers);
     handles.push_back(playerName);
-    if (!WriteListLines(HANDLE_LIST, handles)) return false;
+    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return false;
 
     passwords.push_back(passwordCode);
-    if (!WriteListLines(PASSWORD_LIST, passwords)) return false;
+    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return false;
 
     open_file(LIST_FILE, USER_COUNT_FILE, FileMode::Write);
     print_to_file(LIST_FILE, int16_to_text(userNumber) + " ");

@@ -67,27 +67,12 @@ double OldCompletions(const ScoreEntry& entry) {
 }
 std::string OldHandle(const ScoreEntry& entry) { return trim_right(Columns(entry.first, 15, 12)); }
 
-// The lines of a list.
-std::vector<std::string> ReadLines(const std::string& name) {
-    std::vector<std::string> lines;
-    open_file(OLD_LIST_FILE, name, FileMode::Read);
-    while (!end_of_file(OLD_LIST_FILE)) lines.push_back(read_line_from_file(OLD_LIST_FILE));
-    close_file(OLD_LIST_FILE);
-    return lines;
-}
-
 // The entries of a list's lines, two lines each; a last entry without its
 // second line gets an empty one.
 std::vector<ScoreEntry> PairLines(const std::vector<std::string>& lines) {
     std::vector<ScoreEntry> entries;
     for (size_t i = 0; i < lines.size(); i += 2) entries.emplace_back(lines[i], i + 1 < lines.size() ? lines[i + 1] : "");
     return entries;
-}
-
-void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
-    open_file(NEW_LIST_FILE, name, FileMode::Write);
-    for (const std::string& line : lines) print_to_file(NEW_LIST_FILE, line);
-    close_file(NEW_LIST_FILE);
 }
 
 }  // namespace
@@ -101,15 +86,14 @@ std::string PadRight(int16_t width, const std::string& text) {
 void UpdateScoreList() {
     ScoreEntry entry = PlayerEntry();
     uint64_t before = failure_count();
-    std::vector<std::string> oldLines;
-    if (data_file_exists(SCORE_LIST)) oldLines = ReadLines(SCORE_LIST);
+    std::vector<std::string> oldLines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);
     if (failure_count() != before) return;  // a list that cannot be read stays as it is
     // The backup is the list as it was; the first entry ever (no list, or
     // an empty one) is the backup as well.
     if (oldLines.empty())
-        WriteLines(SCORE_BACKUP, {entry.first, entry.second});
+        WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, {entry.first, entry.second});
     else
-        WriteLines(SCORE_BACKUP, oldLines);
+        WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, oldLines);
 
     // The new entry goes in front of the first old entry that beats it in
     // neither experience nor completions; the character's old entry is
@@ -124,7 +108,7 @@ void UpdateScoreList() {
         if (OldHandle(old) != playerName) merged.insert(merged.end(), {old.first, old.second});
     }
     if (!placed) merged.insert(merged.end(), {entry.first, entry.second});
-    WriteLines(SCORE_LIST, merged);
+    WriteDataLines(NEW_LIST_FILE, SCORE_LIST, merged);
 }
 
 }  // namespace dravenmoor

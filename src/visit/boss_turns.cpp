@@ -86,11 +86,9 @@ bool ReadReplyFile(std::vector<std::string>& replies, int16_t& index) {
 
 // Writes the replies back unchanged with the next index as line 11. The new
 // file replaces the old one only once it is complete.
-void WriteReplyFile(const std::vector<std::string>& replies, int16_t next) {
-    open_file(REPLY_FILE, ReplyFileName(), FileMode::Write);
-    for (const std::string& reply : replies) print_to_file(REPLY_FILE, reply);
-    print_to_file(REPLY_FILE, int16_to_text(next));
-    close_file(REPLY_FILE);
+void WriteReplyFile(std::vector<std::string> replies, int16_t next) {
+    replies.push_back(int16_to_text(next));
+    WriteDataLines(REPLY_FILE, ReplyFileName(), replies);
 }
 
 // The line of the handle list that holds the text exactly, or 0.

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "records/records.h"
 #include "visit/visit.h"
 
 #include "console/no_platform.h"
@@ -46,21 +47,10 @@ const char* const MODE_KEYS[] = {"DEFAULT", "LONGPLAY", "HARD", "GOD", "DEBUGKIT
 // slow on purpose.
 std::map<std::string, std::string> modeFormCache;
 
-// The lines of a data file, at most maxLines of them; none for a missing
-// file, which is no failure here: it means the setting is absent.
-std::vector<std::string> ReadLines(int16_t number, const std::string& name, size_t maxLines) {
-    std::vector<std::string> lines;
-    if (!data_file_exists(name)) return lines;
-    open_file(number, name, FileMode::Read);
-    while (lines.size() < maxLines && !end_of_file(number)) lines.push_back(read_line_from_file(number));
-    close_file(number);
-    return lines;
-}
-
 bool SodiumReady() { return sodium_init() >= 0; }
 
 std::string ReadSaltLine() {
-    std::vector<std::string> lines = ReadLines(SALT_FILE, SALT_FILE_NAME, 1);
+    std::vector<std::string> lines = ReadDataLines(SALT_FILE, SALT_FILE_NAME);
     return lines.empty() ? "" : lines[0];
 }
 
@@ -107,7 +97,7 @@ std::string StoredPasswordForm(const std::string& password) { return HashWithSal
 std::string ModeWord(PasswordMode mode) {
     const std::string wanted = MODE_KEYS[static_cast<int>(mode)];
     std::string word;
-    for (const std::string& line : ReadLines(SETTING_FILE, SETTING_FILE_NAME, SIZE_MAX)) {
+    for (const std::string& line : ReadDataLines(SETTING_FILE, SETTING_FILE_NAME)) {
         size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
         // The last entry of a key counts.

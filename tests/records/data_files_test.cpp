@@ -68,7 +68,9 @@ TEST(DataLines, RemoveLineTable) {
         console.folder.write("1-003.SLP", c.before);
         RemoveLine("1-003.SLP", c.text);
         EXPECT_EQ(console.folder.exists("1-003.SLP"), c.remains);
-        if (c.remains) EXPECT_EQ(console.folder.read("1-003.SLP"), c.after);
+        if (c.remains) {
+            EXPECT_EQ(console.folder.read("1-003.SLP"), c.after);
+        }
         // No scratch copy is left behind.
         EXPECT_LE(console.folder.files().size(), 1u);
     }

@@ -234,7 +234,9 @@ TEST(EnterWorld, ClosingLeavesTheSleepersList) {
         CloseAtWait(1);
         PushKeys("q");
         EXPECT_EQ(RunGame(atEnd ? EndVisit : EnterWorld), Outcome::WindowClosed);
-        if (atEnd) EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
+        if (atEnd) {
+            EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
+        }
         EXPECT_EQ(Snapshot(console.folder), before);
     }
 }
