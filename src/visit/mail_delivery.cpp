@@ -33,15 +33,7 @@ std::vector<std::string> heldBack;
 // How many users are registered: the lines of the password list, which a
 // registration completes last. A missing list registers nobody.
 int32_t RegisteredUserCount() {
-    if (!data_file_exists(PASSWORD_LIST)) return 0;
-    int32_t count = 0;
-    open_file(USER_LIST_FILE, PASSWORD_LIST, FileMode::Read);
-    while (!end_of_file(USER_LIST_FILE)) {
-        read_line_from_file(USER_LIST_FILE);
-        ++count;
-    }
-    close_file(USER_LIST_FILE);
-    return count;
+    return static_cast<int32_t>(ReadDataLines(USER_LIST_FILE, PASSWORD_LIST).size());
 }
 
 // The user number a text names, or 0 when it is not the plain number of a
