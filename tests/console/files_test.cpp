@@ -97,7 +97,9 @@ TEST(Files, NumberFields) {
         console.folder.write("N.TXT", c.bytes);
         open_file(2, "N.TXT", FileMode::Read);
         for (int expected : c.numbers) EXPECT_EQ(read_number_field(2), expected);
-        if (!c.restOfLine.empty()) EXPECT_EQ(read_line_from_file(2), c.restOfLine);
+        if (!c.restOfLine.empty()) {
+            EXPECT_EQ(read_line_from_file(2), c.restOfLine);
+        }
         close_file(2);
     }
 }
