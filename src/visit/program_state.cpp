@@ -1,6 +1,9 @@
 // Start-up of the program state and the values of a new character.
+#include "combat/combat.h"
+#include "effects/effects.h"
 #include "records/records.h"
 #include "visit/visit.h"
+#include "world/world.h"
 
 #include "console/no_platform.h"
 
@@ -55,6 +58,10 @@ void ResetAllVariables() {
     for (std::string* text : {&mailLine, &proposalKind, &proposerName, &proposerNumber, &proposerPronoun,
                               &proposerTurns, &proposerSex, &proposerLevel, &proposerArmour, &replyText})
         text->clear();
+
+    ResetWorldState();
+    ResetCombatState();
+    ResetEffectsState();
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ void GameFolder::copyShipped(const std::string& name) const {
     fs::copy_file(fs::path(ShippedDataFolder()) / name, dataPath(name), fs::copy_options::overwrite_existing);
 }
 
+void GameFolder::copyFixtureWorld() const {
+    fs::path fixture = fs::path(DRAVENMOOR_SOURCE_DIR) / "tests" / "fixtures" / "world";
+    for (const auto& entry : fs::directory_iterator(fixture))
+        if (entry.is_regular_file() && entry.path().filename() != "README.md")
+            fs::copy_file(entry.path(), dataPath(entry.path().filename().string()), fs::copy_options::overwrite_existing);
+}
+
 std::string GameFolder::read(const std::string& name) const {
     std::ifstream in(dataPath(name), std::ios::binary);
     std::stringstream content;

@@ -23,6 +23,9 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     // Copies a file of the shipped data/ folder into this one.
     void copyShipped(const std::string& name) const;
+    // Copies every file of the test fixture world (tests/fixtures/world:
+    // a few places, enemy files, short item and spell lists) into data/.
+    void copyFixtureWorld() const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
     // The names in data/, sorted.

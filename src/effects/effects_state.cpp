@@ -1,0 +1,10 @@
+// The effects' own program-wide variables and their start values.
+#include "effects/effects.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+void ResetEffectsState() {}
+
+}  // namespace dravenmoor

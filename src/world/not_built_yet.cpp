@@ -1,0 +1,13 @@
+// Stand-ins for the world routines that other subsystems call and that are
+// not built yet. Each goes when its routine is built.
+#include "world/world.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+void ShowLocation(int16_t /*mode*/) {}
+void RedrawMainScreen(int16_t /*mode*/) {}
+void ConfrontPlayer(const std::string& /*handle*/) {}
+
+}  // namespace dravenmoor
