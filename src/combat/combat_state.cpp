@@ -5,6 +5,22 @@
 
 namespace dravenmoor {
 
-void ResetCombatState() {}
+void ResetCombatState() {
+    enemyName.clear();
+    enemyWeaponName.clear();
+    enemyHp = enemyHpMax = enemyAttackMin = enemyAttackMax = enemyElement = enemyEvadePct = 0;
+    enemySpells.fill(0);
+    enemyHasGodbook = enemyLifeShield = enemyLifeCasts = enemyCataclysmCast = 0;
+    expRewardMin = expRewardMax = goldRewardMin = goldRewardMax = 0;
+
+    maxDamageFlag = 0;
+    battleMenu.fill(0);
+    for (std::string* text : {&victimNumberText, &attackerObjectPronoun, &attackerSubjectPronoun,
+                              &attackerPossessivePronoun, &victimLocation})
+        text->clear();
+
+    savedPlayerResist = savedPlayerWeak = savedWeaponElement = savedEvadePct = 0;
+    savedStrength = savedDefense = savedAttackMin = savedAttackMax = 0;
+}
 
 }  // namespace dravenmoor
