@@ -53,6 +53,23 @@ TEST(SharpenWeapon, RaisesTheHoldingByTheGapAndTheMinimumToTheMaximum) {
     }
 }
 
+// Equipping the sharpened weapon again gives the same minimum as the
+// sharpening left.
+TEST(SharpenWeapon, SharpeningStaysInTheHoldingForTheNextEquip) {
+    Visit visit;
+    inventory(SHORT_SWORD) = 1;
+    equipped(1) = SHORT_SWORD;
+    attackMin = 5;
+    attackMax = 12;
+    Apply(EFFECT_SHARPEN_FULL, 0, 0);
+    // Wear another weapon, then the sword again, through the inventory.
+    PushKeys("e2<enter>y" "e3<enter>yq");  // the list: 1, 48, 49, 68
+    EXPECT_EQ(RunGame(RunInventoryScreen), Outcome::Returned);
+    EXPECT_EQ(equipped(1), SHORT_SWORD);
+    EXPECT_EQ(attackMin, 12);
+    EXPECT_EQ(attackMax, 12);
+}
+
 TEST(RestoreEffects, AddTheAmountUpToTheMaximumAndReportTheAmount) {
     struct Case {
         int16_t effect, before, maximum, argument, after;
