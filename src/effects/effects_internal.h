@@ -1,10 +1,75 @@
-// The effect handlers, shared by the source files of the effects folder. Not
-// for other folders.
+// The effect handlers and helpers shared by the source files of the effects
+// folder. Not for other folders.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace dravenmoor::effects_detail {
 
+constexpr int16_t ITEM_COUNT = 80;
+constexpr int16_t SPELL_COUNT = 23;
+constexpr int16_t EVADE_CAP = 90;  // the highest evasion the tomes and restores give
+
+// Elements of weapons, armour and opponents.
+constexpr int16_t ELEMENT_NONE = 0;
+constexpr int16_t ELEMENT_FIRE = 1;
+constexpr int16_t ELEMENT_ICE = 2;
+constexpr int16_t ELEMENT_LIGHTNING = 3;
+constexpr int16_t ELEMENT_EARTH = 4;
+constexpr int16_t ELEMENT_ALL = 5;
+constexpr int16_t ELEMENT_RANDOM = 6;
+
+// Values of knownSpells.
+constexpr int16_t SPELL_UNKNOWN = 0;
+constexpr int16_t SPELL_KNOWN = 1;
+constexpr int16_t SPELL_IMPRINTED = 2;
+
+// A number in a message without the blank in front of a value of 0 or more.
+std::string NumberText(int32_t value);
+// The number an effect line's argument text spells, as a whole number (0
+// when it spells none).
+int16_t ArgumentValue(const std::string& argumentText);
+
 // Effect 1: pages through today's news, and yesterday's, until Q.
 void ShowNewsLog();
+
+// Effect 3 and the restores 4 and 5.
+void SharpenWeapon(int16_t inBattle);
+void RestoreMp(int16_t argument);
+void RestoreHp(int16_t argument);
+
+// The attack effects 11-15, 23 and 25: damage in effectResult, the report in
+// messageText.
+void AttackWithElement(int16_t effect);
+void AttackAllElements();
+void MakeWoozy();
+void SummonCataclysm();
+
+// The spell imprints and stat effects 8-10, 18, 21, 22, 28-30.
+void RaiseEvasion(int16_t effect);
+void ImprintAllSpells();
+void TradeDefenseForStrength();
+void TradeStrengthForDefense();
+void RaiseEvasionForBattle(int16_t argument);
+void RaiseEvasionForGood(int16_t argument);
+void OptimizeWeapon();
+
+// The utility and restoration effects 16, 17, 19, 20, 26, 27, 31-33.
+void ReturnToRevivePoint(int16_t inBattle);
+void ClearEnemies();
+void RaiseDeathShield();
+void SwingMagneticCane();
+void SetRevivePointHere();
+void ReportUnfinishedItem();
+void RestoreFromScript();
+void RestoreWithEvasion(int16_t inBattle);
+void AttainImmortality(int16_t inBattle);
+
+// Fills elementNames.
+void FillElementNames();
+// The name of an item, or "" for a number that names no item (no weapon or
+// armour worn).
+std::string ItemNameOf(int16_t item);
 
 }  // namespace dravenmoor::effects_detail

@@ -5,6 +5,9 @@
 
 namespace dravenmoor {
 
-void ResetEffectsState() {}
+void ResetEffectsState() {
+    elementNames.fill("");
+    redrawInventory = 0;
+}
 
 }  // namespace dravenmoor
