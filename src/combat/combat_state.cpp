@@ -19,6 +19,14 @@ void ResetCombatState() {
                               &attackerPossessivePronoun, &victimLocation})
         text->clear();
 
+    armourFactor = 0;
+    blowDamage = 0;
+    enemyHpText.clear();
+    enemyHpMaxText.clear();
+
+    expGained = goldGained = levelUpHp = levelUpMp = levelUpStrength = blankFromRow = 0;
+    levelUpText.clear();
+
     savedPlayerResist = savedPlayerWeak = savedWeaponElement = savedEvadePct = 0;
     savedStrength = savedDefense = savedAttackMin = savedAttackMax = 0;
 }
