@@ -123,6 +123,11 @@ void CloseBattle() {
 }  // namespace
 
 void RunBattle(int16_t target) {
+    if (battleKind > BATTLE_KIND_PVP_OFFSET && RefuseSleeperAttack(target)) {
+        battleKind = BATTLE_KIND_NORMAL;
+        keyPressed.clear();
+        return;
+    }
     OpenBattleScreen();
     SetUpOpponent(target);
     AnnounceOpponent();

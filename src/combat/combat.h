@@ -55,6 +55,25 @@ constexpr int16_t GOLD_MAX = 30000;
 constexpr int16_t HP_MAX_LIMIT = 999;
 constexpr int16_t MP_MAX_LIMIT = 99;
 
+// The opponent's actions (enemyAction); 1 to 10 are also the places of its
+// flags in enemySpells.
+constexpr int16_t ENEMY_ACTION_NONE = -1;  // while none is chosen
+constexpr int16_t ENEMY_ACTION_ATTACK = 0;
+constexpr int16_t ENEMY_ACTION_FIRE = 1;
+constexpr int16_t ENEMY_ACTION_ICE = 2;
+constexpr int16_t ENEMY_ACTION_LIGHTNING = 3;
+constexpr int16_t ENEMY_ACTION_EARTH = 4;
+constexpr int16_t ENEMY_ACTION_PLASMA = 5;
+constexpr int16_t ENEMY_ACTION_CATACLYSM = 6;
+constexpr int16_t ENEMY_ACTION_LIFE = 7;
+constexpr int16_t ENEMY_ACTION_CURE1 = 8;
+constexpr int16_t ENEMY_ACTION_CURE2 = 9;
+constexpr int16_t ENEMY_ACTION_SPEED = 10;
+// The opponent casts Life at most this many times in a battle.
+constexpr int16_t ENEMY_LIFE_CASTS_MAX = 3;
+// The player's hp after the Godbook holder's blow.
+constexpr int16_t INSTANT_KILL_HP = -9999;
+
 // Monsters in one enemy level file, and the lines of one of them.
 constexpr int16_t ENEMIES_PER_LEVEL = 10;
 constexpr int16_t ENEMY_RECORD_LINES = 3;
@@ -88,12 +107,22 @@ inline std::string attackerObjectPronoun;      // the attacker's pronouns,
 inline std::string attackerSubjectPronoun;
 inline std::string attackerPossessivePronoun;
 inline std::string victimLocation;             // and the victim's square
+inline std::string attackerSex;                // a sleeper fight: the attacker's sex code
+inline std::string victimSpellsText;           // the victim's spell line, a byte per spell
+inline std::string victimSex;                  // the victim's sex code (read, not used)
+inline int16_t victimWeapon = 0;               // the victim's weapon item
+inline int16_t victimStrength = 0;             // the victim's strength, added to its damage
 
 // --- One round -------------------------------------------------------------------------
 inline float armourFactor = 0;       // damage multiplier of the armour of the side hit, single precision
 inline int16_t blowDamage = 0;       // damage of the blow being resolved
 inline std::string enemyHpText;      // the opponent's HP readout, at least three digits
 inline std::string enemyHpMaxText;   // and its maximum
+
+// --- The opponent's turn ----------------------------------------------------------------
+inline int16_t enemyAction = 0;         // the opponent's action this round, 0-10; -1 while none is chosen
+inline int16_t enemyActionRoll = 0;     // the draw being tried, 0-10
+inline int16_t enemyActionElement = 0;  // element of this round's blow, 0-5
 
 // --- The victory ---------------------------------------------------------------------------
 inline int16_t expGained = 0;        // experience won by the last victory
@@ -150,6 +179,10 @@ void ChooseEnemyAction();
 void DamagePlayer();
 // A fallen opponent rises again through its Life spell or its Godbook, or is slain.
 void ReviveOrSlayEnemy();
+// Whether the player may not fight the sleeping character of user target:
+// the player's own, or one whose record cannot be read whole or has no name.
+// Says why on the message line and returns true then.
+bool RefuseSleeperAttack(int16_t target);
 // A sleeping player's character as the opponent (target: its user number).
 void LoadSleeperOpponent(int16_t target);
 // What the victim's mailbox and the news get when the attacker falls or escapes.

@@ -222,7 +222,7 @@ TEST(RunBattle, AMissingLevelFileIsAFreeButEmptyVictory) {
     PushKeys("q<enter>");
     int16_t south = 2;
     ASSERT_EQ(RunGame([&] { RunBattle(south); }), Outcome::Returned);
-    EXPECT_EQ(PendingKeys(), 1) << "one round, whatever the key";
+    EXPECT_EQ(PendingKeys(), 0) << "one round, whatever the key, and the key after the kill";
     EXPECT_EQ(Row(14), "VICTORY!!");
     EXPECT_EQ(Row(15), "Experience increased by 0 points!");
     EXPECT_EQ(Row(16), "Found 0 gold!");
@@ -255,19 +255,22 @@ TEST(RunBattle, ABossBattleNamesItsBossAfterwards) {
 TEST(RunBattle, RoundsGoOnUntilTheOpponentFalls) {
     Battle battle;
     encounterLevel(1) = 12;
-    encounterLevel(2) = 1;  // 900 HP, 40 % armour, 10 % evasion
+    encounterLevel(2) = 7;  // 1500 HP, 60 % armour, no evasion, no spells
     battleKind = BATTLE_KIND_BOSS;
     attackMin = attackMax = 1000;
+    hp = hpMax = 999;
     std::vector<std::string> readouts;
-    SetKeyWaitHook([&] { readouts.push_back(Cells(15, 62, 68)); });
-    PushKeys("xq<up>aaaaaaaaaa");
+    SetKeyWaitHook([&] { readouts.push_back(Cells(15, 62, 70)); });
+    PushKeys("xq<up>aaaa<enter>");
     int16_t boss = BOSS_BATTLE_ARGUMENT;
     ASSERT_EQ(RunGame([&] { RunBattle(boss); }), Outcome::Returned);
     SetKeyWaitHook(nullptr);
-    ASSERT_GE(readouts.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(readouts[i], "900/900") << i;
-    // Blows of 600 through 40 % armour: 900, 300, -300.
-    EXPECT_EQ(enemyHp, -300);
+    // Blows of 400 through 60 % armour, and the key after the kill. A
+    // shorter readout leaves the last cell of a longer one standing.
+    EXPECT_EQ(readouts, (std::vector<std::string>{"1500/1500", "1500/1500", "1500/1500", "1500/1500",
+                                                  "1100/1500", "700/15000", "300/15000", "300/15000"}));
+    EXPECT_EQ(enemyHp, -100);
+    EXPECT_EQ(PendingKeys(), 0);
 }
 
 // What spells and items do to the player's battle stats lasts only for the
