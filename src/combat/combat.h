@@ -18,6 +18,65 @@ constexpr int16_t BATTLE_KIND_NORMAL = 0;       // the enemy waiting in a direct
 constexpr int16_t BATTLE_KIND_BOSS = 1;         // the boss of a location script
 constexpr int16_t BATTLE_KIND_PVP_OFFSET = 100; // + the user number of a sleeping character
 constexpr int16_t BOSS_BATTLE_ARGUMENT = 50;
+// A target above this is a boss: its level file and entry are in encounterLevel(1) and (2).
+constexpr int16_t LAST_DIRECTION_TARGET = 49;
+
+// keyPressed after a round's command that took no turn: the opponent does not act.
+inline const std::string KEY_NO_TURN = "*";
+
+// The status readout of row 1 (HP and MP), drawn in every round and after the battle.
+constexpr int16_t STATUS_ROW = 1;
+constexpr int16_t STATUS_HP_COLUMN = 61;
+constexpr int16_t STATUS_MP_COLUMN = 74;
+
+// Elements of weapons, armour and enemy blows.
+constexpr int16_t ELEMENT_NONE = 0;
+constexpr int16_t ELEMENT_FIRE = 1;
+constexpr int16_t ELEMENT_ICE = 2;
+constexpr int16_t ELEMENT_LIGHTNING = 3;
+constexpr int16_t ELEMENT_EARTH = 4;
+constexpr int16_t ELEMENT_ALL = 5;
+constexpr int16_t ELEMENT_RANDOM = 6;  // a new element for every blow
+
+// The boss characters a sleeping victim can be (bossId).
+constexpr int16_t BOSS_ID_NONE = 0;
+constexpr int16_t BOSS_ID_TOLMUND = 1;
+constexpr int16_t BOSS_ID_HARRO = 2;
+constexpr int16_t BOSS_ID_QUILLMERE = 3;
+
+// What the boss characters drop.
+constexpr int16_t ITEM_DEBUG_KIT = 43;
+constexpr int16_t ITEM_ENCHANTED_COFFER = 46;
+constexpr int16_t ITEM_VIAL_OF_ELIXIR = 47;
+
+// Limits of the rewards and level-ups.
+constexpr int16_t EXPERIENCE_MAX = 25480;
+constexpr int16_t GOLD_MAX = 30000;
+constexpr int16_t HP_MAX_LIMIT = 999;
+constexpr int16_t MP_MAX_LIMIT = 99;
+
+// The opponent's actions (enemyAction); 1 to 10 are also the places of its
+// flags in enemySpells.
+constexpr int16_t ENEMY_ACTION_NONE = -1;  // while none is chosen
+constexpr int16_t ENEMY_ACTION_ATTACK = 0;
+constexpr int16_t ENEMY_ACTION_FIRE = 1;
+constexpr int16_t ENEMY_ACTION_ICE = 2;
+constexpr int16_t ENEMY_ACTION_LIGHTNING = 3;
+constexpr int16_t ENEMY_ACTION_EARTH = 4;
+constexpr int16_t ENEMY_ACTION_PLASMA = 5;
+constexpr int16_t ENEMY_ACTION_CATACLYSM = 6;
+constexpr int16_t ENEMY_ACTION_LIFE = 7;
+constexpr int16_t ENEMY_ACTION_CURE1 = 8;
+constexpr int16_t ENEMY_ACTION_CURE2 = 9;
+constexpr int16_t ENEMY_ACTION_SPEED = 10;
+// The opponent casts Life at most this many times in a battle.
+constexpr int16_t ENEMY_LIFE_CASTS_MAX = 3;
+// The player's hp after the Godbook holder's blow.
+constexpr int16_t INSTANT_KILL_HP = -9999;
+
+// Monsters in one enemy level file, and the lines of one of them.
+constexpr int16_t ENEMIES_PER_LEVEL = 10;
+constexpr int16_t ENEMY_RECORD_LINES = 3;
 
 // --- The opponent of the running battle ----------------------------------------
 // enemyDefensePct, enemyResist and enemyWeak live in visit/program_state.h.
@@ -48,6 +107,31 @@ inline std::string attackerObjectPronoun;      // the attacker's pronouns,
 inline std::string attackerSubjectPronoun;
 inline std::string attackerPossessivePronoun;
 inline std::string victimLocation;             // and the victim's square
+inline std::string attackerSex;                // a sleeper fight: the attacker's sex code
+inline std::string victimSpellsText;           // the victim's spell line, a byte per spell
+inline std::string victimSex;                  // the victim's sex code (read, not used)
+inline int16_t victimWeapon = 0;               // the victim's weapon item
+inline int16_t victimStrength = 0;             // the victim's strength, added to its damage
+
+// --- One round -------------------------------------------------------------------------
+inline float armourFactor = 0;       // damage multiplier of the armour of the side hit, single precision
+inline int16_t blowDamage = 0;       // damage of the blow being resolved
+inline std::string enemyHpText;      // the opponent's HP readout, at least three digits
+inline std::string enemyHpMaxText;   // and its maximum
+
+// --- The opponent's turn ----------------------------------------------------------------
+inline int16_t enemyAction = 0;         // the opponent's action this round, 0-10; -1 while none is chosen
+inline int16_t enemyActionRoll = 0;     // the draw being tried, 0-10
+inline int16_t enemyActionElement = 0;  // element of this round's blow, 0-5
+
+// --- The victory ---------------------------------------------------------------------------
+inline int16_t expGained = 0;        // experience won by the last victory
+inline int16_t goldGained = 0;       // gold won by the last victory
+inline int16_t levelUpHp = 0;        // maximum HP gained by the level-ups of this victory (20 a level)
+inline int16_t levelUpMp = 0;        // maximum MP gained (5 a level)
+inline int16_t levelUpStrength = 0;  // strength gained (1 a level of even number)
+inline std::string levelUpText;      // the gains line being built
+inline int16_t blankFromRow = 0;     // the own cursor row after the victory texts
 
 // --- The player's battle stats as the battle began -----------------------------------
 inline int16_t savedPlayerResist = 0;
@@ -67,5 +151,44 @@ void ResetCombatState();
 // Returns after a victory or a retreat with battleKind 0, the player saved,
 // keyPressed empty and the place drawn again; a lost battle never returns.
 void RunBattle(int16_t target);
+
+// --- Steps of the battle ----------------------------------------------------------
+// The monster or boss of an enemy level file as the opponent.
+void LoadMonster(int16_t target);
+// "ENEMIES.L" and the level with at least two digits.
+std::string EnemyLevelFileName(int16_t level);
+// One round's start: the readouts, one key, and the player's command it chooses.
+// keyPressed is "*" afterwards when the command took no turn.
+void StartRound();
+// The player's weapon blow on the opponent.
+void AttackEnemy();
+// The player's other commands of a round.
+void CastBattleSpell();
+void UseBattleItem();
+void TryRetreat();
+// The outcomes: the player fallen (never returns), escaped, or victorious.
+[[noreturn]] void LoseBattle();
+void EscapeBattle();
+void WinBattle();
+// The levels the experience reaches, with their gains.
+void ApplyLevelUps();
+// The item a slain boss character drops, once.
+void DropBossItem();
+// The opponent's turn: its choice of action, then what the action does.
+void ChooseEnemyAction();
+void DamagePlayer();
+// A fallen opponent rises again through its Life spell or its Godbook, or is slain.
+void ReviveOrSlayEnemy();
+// Whether the player may not fight the sleeping character of user target:
+// the player's own, or one whose record cannot be read whole or has no name.
+// Says why on the message line and returns true then.
+bool RefuseSleeperAttack(int16_t target);
+// A sleeping player's character as the opponent (target: its user number).
+void LoadSleeperOpponent(int16_t target);
+// What the victim's mailbox and the news get when the attacker falls or escapes.
+void ReportAttackerSlain();
+void ReportAttackerEscaped();
+// The victim slain: its mail, the news, its square's sleepers list and its penalty.
+void SettleSleeperKill(int16_t target);
 
 }  // namespace dravenmoor

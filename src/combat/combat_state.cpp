@@ -16,8 +16,20 @@ void ResetCombatState() {
     maxDamageFlag = 0;
     battleMenu.fill(0);
     for (std::string* text : {&victimNumberText, &attackerObjectPronoun, &attackerSubjectPronoun,
-                              &attackerPossessivePronoun, &victimLocation})
+                              &attackerPossessivePronoun, &victimLocation, &attackerSex, &victimSpellsText,
+                              &victimSex})
         text->clear();
+    victimWeapon = victimStrength = 0;
+
+    armourFactor = 0;
+    blowDamage = 0;
+    enemyHpText.clear();
+    enemyHpMaxText.clear();
+
+    enemyAction = enemyActionRoll = enemyActionElement = 0;
+
+    expGained = goldGained = levelUpHp = levelUpMp = levelUpStrength = blankFromRow = 0;
+    levelUpText.clear();
 
     savedPlayerResist = savedPlayerWeak = savedWeaponElement = savedEvadePct = 0;
     savedStrength = savedDefense = savedAttackMin = savedAttackMax = 0;

@@ -1,0 +1,206 @@
+// Fights against another player's sleeping character: its saved record as
+// the opponent, the attack report in its mailbox, the news of the fight, and
+// the penalty when it is slain.
+//
+// The attack report is one block in the victim's mailbox: the line that says
+// who attacked, the lines of the outcome and the "%p" that ends the message.
+// It is written in one piece when the fight ends, so a fight that never ends
+// (the window closed in the middle of it) leaves no report without its
+// outcome and its "%p", and the block is only ever appended: mail already in
+// the mailbox is never rewritten.
+#include <vector>
+
+#include "combat/combat.h"
+#include "records/records.h"
+#include "screen/screen.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t VICTIM_RECORD_FILE = 36;
+constexpr int16_t MAILBOX_FILE = 37;
+const std::string NEWS_FILE = "NEWS.TDY";
+const std::string MAIL_CODE_END = "%p";
+constexpr double GODBOOK_TURNS = 1000;
+
+// Rewards for a victim of level L: experience L * 40 to L * 80, gold L * 40.
+constexpr int16_t REWARD_PER_LEVEL = 40;
+constexpr int16_t EXP_REWARD_MAX_PER_LEVEL = 80;
+
+// The spell of the victim that stands for each action 1 to 10.
+constexpr int16_t ACTION_SPELL[11] = {0, 1, 2, 3, 14, 4, 7, 8, 9, 10, 22};
+
+// What the fight takes from the victim's record, lines 1 to 11 in order.
+struct VictimRecord {
+    std::string name;      // line 1
+    std::string location;  // line 2
+    std::string turns;     // line 5
+    std::string spells;    // line 7
+    int16_t level = 0, hpMax = 0, evasion = 0, weapon = 0;  // line 8
+    int16_t attackMin = 0, attackMax = 0, defense = 0, element = 0, resist = 0, weak = 0, strength = 0;  // line 9
+    std::string sex;       // line 10
+};
+
+// Reads the record of user number. Returns false when it cannot be read
+// whole: a missing file, or one that ends before line 11. What was read
+// before the failure stays in record, the rest is empty.
+bool ReadVictimRecord(int16_t number, VictimRecord& record) {
+    record = {};
+    uint64_t before = failure_count();
+    open_file(VICTIM_RECORD_FILE, UserRecordName(number), FileMode::Read);
+    if (failure_count() != before) return false;
+    auto dropLine = [] { read_line_from_file(VICTIM_RECORD_FILE); };
+    auto dropNumber = [] { read_number_field(VICTIM_RECORD_FILE); };
+    auto number16 = [] { return read_number_field(VICTIM_RECORD_FILE); };
+    record.name = read_line_from_file(VICTIM_RECORD_FILE);
+    record.location = read_line_from_file(VICTIM_RECORD_FILE);
+    dropLine();  // revive point
+    dropLine();  // date
+    record.turns = read_line_from_file(VICTIM_RECORD_FILE);
+    dropLine();  // items
+    record.spells = read_line_from_file(VICTIM_RECORD_FILE);
+    dropNumber();  // experience
+    record.level = number16();
+    dropNumber();  // HP
+    dropNumber();  // MP
+    record.hpMax = number16();
+    dropNumber();  // maximum MP
+    dropNumber();  // gold
+    record.evasion = number16();
+    dropNumber();  // next threshold
+    record.weapon = number16();
+    dropNumber();  // armour
+    record.attackMin = number16();
+    record.attackMax = number16();
+    record.defense = number16();
+    record.element = number16();
+    record.resist = number16();
+    record.weak = number16();
+    record.strength = number16();
+    dropNumber();  // completions
+    record.sex = read_line_from_file(VICTIM_RECORD_FILE);
+    dropNumber();  // preference
+    close_file(VICTIM_RECORD_FILE);
+    return failure_count() == before;
+}
+
+int16_t BossIdOf(const std::string& name) {
+    if (name == "Tolmund") return BOSS_ID_TOLMUND;
+    if (name == "Harro") return BOSS_ID_HARRO;
+    if (name == "Quillmere") return BOSS_ID_QUILLMERE;
+    return BOSS_ID_NONE;
+}
+
+// The victim's flag for an action: the value of the spell that stands for
+// it, 0 when the spell line is too short to hold it.
+int16_t ActionFlag(int16_t action) {
+    size_t place = static_cast<size_t>(ACTION_SPELL[action]);
+    if (place > victimSpellsText.size()) return 0;
+    return static_cast<int16_t>(char_code(victimSpellsText.substr(place - 1, 1)) - 1);
+}
+
+void SetAttackerPronouns() {
+    if (attackerSex == "M") {
+        attackerObjectPronoun = "him";
+        attackerSubjectPronoun = "he";
+        attackerPossessivePronoun = "his";
+    } else if (attackerSex == "F") {
+        attackerObjectPronoun = "her";
+        attackerSubjectPronoun = "she";
+        attackerPossessivePronoun = "her";
+    } else {
+        attackerObjectPronoun = "it";
+        attackerSubjectPronoun = "it";
+        attackerPossessivePronoun = "its";
+    }
+}
+
+int16_t TimesLevel(int16_t level, int16_t perLevel) {
+    int16_t value = 0;
+    store_int16(value, int32_t{level} * perLevel);
+    return value;
+}
+
+// The attack line and the outcome's lines, appended as one block.
+void MailAttackReport(const std::vector<std::string>& outcome) {
+    open_file(MAILBOX_FILE, "MAIL" + victimNumberText + ".ML", FileMode::Append);
+    print_to_file(MAILBOX_FILE, "|12" + playerName + " has attacked you in your sleep!");
+    for (const std::string& line : outcome) print_to_file(MAILBOX_FILE, line);
+    print_to_file(MAILBOX_FILE, MAIL_CODE_END);
+    close_file(MAILBOX_FILE);
+}
+
+}  // namespace
+
+bool RefuseSleeperAttack(int16_t target) {
+    if (target == userNumber) {
+        ShowMessage("|12You can't attack yourself!");
+        return true;
+    }
+    // A character without a readable record, or without a name, is no
+    // opponent: no free victory, no made-up record, no mail.
+    VictimRecord record;
+    if (ReadVictimRecord(target, record) && !record.name.empty()) return false;
+    ShowMessage("|12That character is nowhere to be found.");
+    return true;
+}
+
+void LoadSleeperOpponent(int16_t target) {
+    attackerSex = playerSex;
+    SetAttackerPronouns();
+    victimNumberText = trim_left(int16_to_text(target));
+
+    VictimRecord record;
+    ReadVictimRecord(target, record);
+    enemyName = record.name;
+    bossId = BossIdOf(enemyName);
+    victimLocation = record.location;
+    enemyHasGodbook = text_to_number(record.turns) >= GODBOOK_TURNS ? 1 : 0;
+    victimSpellsText = record.spells;
+    for (int16_t action : {1, 2, 3, 7, 8, 9, 4, 5, 6, 10}) enemySpells(action) = ActionFlag(action);
+    enemyHp = record.hpMax;  // the victim fights with its full HP
+    enemyEvadePct = record.evasion;
+    victimWeapon = record.weapon;
+    enemyAttackMin = record.attackMin;
+    enemyAttackMax = record.attackMax;
+    enemyDefensePct = record.defense;
+    enemyElement = record.element;
+    enemyResist = record.resist;
+    enemyWeak = record.weak;
+    victimStrength = record.strength;
+    victimSex = record.sex;
+
+    enemyWeaponName = ReadItemName(victimWeapon);
+    enemyHpMax = enemyHp;
+    store_int16(enemyAttackMin, int32_t{enemyAttackMin} + victimStrength);
+    store_int16(enemyAttackMax, int32_t{enemyAttackMax} + victimStrength);
+    expRewardMin = TimesLevel(record.level, REWARD_PER_LEVEL);
+    expRewardMax = TimesLevel(record.level, EXP_REWARD_MAX_PER_LEVEL);
+    goldRewardMin = goldRewardMax = TimesLevel(record.level, REWARD_PER_LEVEL);
+}
+
+void ReportAttackerSlain() {
+    MailAttackReport({"|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat."});
+    AppendLine(NEWS_FILE, "|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
+}
+
+void ReportAttackerEscaped() {
+    MailAttackReport({"|11But, " + attackerSubjectPronoun + " ran away like a frightened cat."});
+    AppendLine(NEWS_FILE, "|10" + playerName + " attacked " + enemyName + ", but feared for " +
+                              attackerPossessivePronoun + " life and ran!");
+}
+
+void SettleSleeperKill(int16_t target) {
+    MailAttackReport({"|04And you were, unfortunately, defeated.",
+                      "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
+                      "|04to the shrine. You swear that revenge will one day be yours!"});
+    AppendLine(NEWS_FILE, "|12" + playerName + " attacked and killed " + enemyName + "!");
+    std::string sleepersList = SleepersListName(victimLocation);
+    if (!sleepersList.empty()) RemoveLine(sleepersList, enemyName);
+    PenalizeVictim(target);
+}
+
+}  // namespace dravenmoor

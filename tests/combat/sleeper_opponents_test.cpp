@@ -1,0 +1,338 @@
+// Fights against sleeping characters: the victim's record as the opponent,
+// the refusals, the attack report in its mailbox, the news, and the penalty
+// of a slain victim.
+#include <functional>
+
+#include "combat/combat_support.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+using namespace dravenmoor::combat_test;
+
+namespace {
+
+const std::string NEWS = "12-14-2026\r\n|09Sunny.\r\n";
+const std::string OLD_MAIL = "|10Tolmund: hello there.\r\n%p\r\n";
+
+// Brannoc (user 1, logged in) and the characters asleep: Zarina (2), Harro
+// (3) and Vell (4), each written from a new character's values changed by
+// its setter.
+struct Sleepers : Battle {
+    Sleepers() {
+        folder.write("USERS.DAT", "x\r\nx\r\nx\r\nx\r\n");
+        folder.write("USERS.HND", "Brannoc\r\nZarina\r\nHarro\r\nVell\r\n");
+        folder.write("NEWS.TDY", NEWS);
+        WriteSleeper(2, "Zarina", [] {
+            playerSex = "F";
+            level = 12;
+            experience = 1000;
+            gold = 300;
+            hpMax = 200;
+            hp = 3;
+            attackMin = 10;
+            attackMax = 20;
+            strength = 5;
+            defense = 25;
+            evadePct = 0;
+            weaponElement = ELEMENT_ICE;
+            playerResist = ELEMENT_FIRE;
+            playerWeak = ELEMENT_EARTH;
+            equipped(1) = TEST_WEAPON;
+        });
+        WriteSleeper(3, "Harro", [] {
+            hpMax = 5;
+            evadePct = 0;
+        });
+        WriteSleeper(4, "Vell", [] {
+            hpMax = 999;
+            attackMin = attackMax = 900;
+            evadePct = 0;
+        });
+        ResetPlayerState();
+        playerName = "Brannoc";
+        playerSex = "M";
+        hp = hpMax = 200;
+        attackMin = attackMax = 300;  // every victim here but Vell falls to one blow
+        evadePct = 0;
+        defense = 0;
+        equipped(1) = TEST_WEAPON;
+        userNumber = 1;
+        registered = 1;
+        locationCode = revivePoint = "1-003";
+        SavePlayer();
+    }
+
+    static void WriteSleeper(int16_t number, const std::string& name, const std::function<void()>& set) {
+        ResetPlayerState();
+        playerName = name;
+        locationCode = "2-045-3";
+        revivePoint = "2-001";
+        set();
+        WriteUserRecord(number);
+    }
+
+    // The attack on user victim with the keys; how the run ended.
+    Outcome Attack(int16_t victim, const std::string& keys) {
+        battleKind = static_cast<int16_t>(BATTLE_KIND_PVP_OFFSET + victim);
+        PushKeys(keys);
+        return RunGame([victim] {
+            int16_t target = victim;
+            RunBattle(target);
+        });
+    }
+};
+
+TEST(LoadSleeperOpponent, TheVictimsRecordBecomesTheOpponent) {
+    Sleepers world;
+    LoadSleeperOpponent(2);
+    EXPECT_EQ(enemyName, "Zarina");
+    EXPECT_EQ(enemyWeaponName, TEST_WEAPON_NAME);
+    EXPECT_EQ(enemyHp, 200) << "full HP, whatever it was saved with";
+    EXPECT_EQ(enemyHpMax, 200);
+    EXPECT_EQ(enemyAttackMin, 15) << "strength added";
+    EXPECT_EQ(enemyAttackMax, 25);
+    EXPECT_EQ(enemyDefensePct, 25);
+    EXPECT_EQ(enemyEvadePct, 0);
+    EXPECT_EQ(enemyElement, ELEMENT_ICE);
+    EXPECT_EQ(enemyResist, ELEMENT_FIRE);
+    EXPECT_EQ(enemyWeak, ELEMENT_EARTH);
+    EXPECT_EQ(expRewardMin, 480);
+    EXPECT_EQ(expRewardMax, 960);
+    EXPECT_EQ(goldRewardMin, 480);
+    EXPECT_EQ(goldRewardMax, 480);
+    EXPECT_EQ(victimLocation, "2-045-1");
+    EXPECT_EQ(victimNumberText, "2");
+    EXPECT_EQ(victimSex, "F");
+    EXPECT_EQ(enemyHasGodbook, 0);
+    EXPECT_EQ(bossId, BOSS_ID_NONE);
+    EXPECT_EQ(attackerObjectPronoun, "him");
+    EXPECT_FALSE(world.folder.exists("MAIL2.ML")) << "the report is written when the fight ends";
+}
+
+TEST(LoadSleeperOpponent, SpellsBecomeActions) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int16_t, int16_t>> spells;  // spell and value learned
+        std::vector<int16_t> flags;                       // actions 1 to 10
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"each spell of the ten",
+         {{1, 1}, {2, 1}, {3, 1}, {14, 1}, {4, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {22, 1}},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"earth is spell 14, plasma spell 4", {{14, 1}}, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+        {"Life learned for good", {{8, 2}}, {0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},
+        {"spells outside the ten give nothing",
+         {{5, 1}, {6, 1}, {11, 1}, {12, 1}, {13, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {23, 1}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sleepers world;
+        Sleepers::WriteSleeper(2, "Zarina", [&] {
+            for (auto [spell, value] : c.spells) knownSpells(spell) = value;
+        });
+        LoadSleeperOpponent(2);
+        for (int16_t action = 1; action <= 10; ++action) EXPECT_EQ(enemySpells(action), c.flags[action - 1]) << action;
+    }
+}
+
+TEST(LoadSleeperOpponent, AShortSpellLineGivesNoAction) {
+    Sleepers world;
+    std::vector<std::string> record = Lines(world.folder.read("USER2"));
+    record[6] = std::string(3, '\x02');  // spells 1 to 3 learned, the line ends there
+    std::string bytes;
+    for (const std::string& line : record) bytes += line + "\r\n";
+    world.folder.write("USER2", bytes);
+    LoadSleeperOpponent(2);
+    EXPECT_EQ(enemySpells(3), 1);
+    EXPECT_EQ(enemySpells(4), 0);
+    EXPECT_EQ(enemySpells(10), 0);
+}
+
+TEST(LoadSleeperOpponent, TheGodbookAndTheBossCharacters) {
+    struct Case {
+        std::string name;
+        int16_t turns;
+        int16_t godbook, boss;
+    };
+    const Case cases[] = {
+        {"Zarina", 999, 0, BOSS_ID_NONE},   {"Zarina", 1000, 1, BOSS_ID_NONE},  {"Zarina", 5000, 1, BOSS_ID_NONE},
+        {"Tolmund", 250, 0, BOSS_ID_TOLMUND}, {"Harro", 250, 0, BOSS_ID_HARRO}, {"Quillmere", 250, 0, BOSS_ID_QUILLMERE},
+        {"harro", 250, 0, BOSS_ID_NONE},    {"Harro ", 250, 0, BOSS_ID_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.turns));
+        Sleepers world;
+        Sleepers::WriteSleeper(2, c.name, [&] { turnsLeft = c.turns; });
+        LoadSleeperOpponent(2);
+        EXPECT_EQ(enemyHasGodbook, c.godbook);
+        EXPECT_EQ(bossId, c.boss);
+    }
+}
+
+// The attacker's own character, and characters without a readable record or
+// a name, are never fought: no battle, no mail, no news.
+TEST(RunBattle, SomeSleepersCannotBeAttacked) {
+    struct Case {
+        const char* what;
+        int16_t victim;
+        std::function<void(const harness::GameFolder&)> damage;
+        std::string message;
+    };
+    auto cutAfterLine = [](int lines) {
+        return [lines](const harness::GameFolder& folder) {
+            std::vector<std::string> record = Lines(folder.read("USER2"));
+            std::string bytes;
+            for (int i = 0; i < lines; ++i) bytes += record[static_cast<size_t>(i)] + "\r\n";
+            folder.write("USER2", bytes);
+        };
+    };
+    const Case cases[] = {
+        {"the player's own character", 1, nullptr, "You can't attack yourself!"},
+        {"no record", 9, nullptr, "That character is nowhere to be found."},
+        {"a record that ends after line 7", 2, cutAfterLine(7), "That character is nowhere to be found."},
+        {"a record that ends after line 10", 2, cutAfterLine(10), "That character is nowhere to be found."},
+        {"a record without a name", 2,
+         [](const harness::GameFolder& folder) {
+             std::string bytes = folder.read("USER2");
+             folder.write("USER2", bytes.substr(bytes.find("\r\n")));
+         },
+         "That character is nowhere to be found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sleepers world;
+        if (c.damage) c.damage(world.folder);
+        world.folder.write("MAIL2.ML", OLD_MAIL);
+        auto before = world.folder.files();
+        std::string victimRecord = world.folder.read("USER2");
+        std::string ownRecord = world.folder.read("USER1");
+        EXPECT_EQ(world.Attack(c.victim, "aaaa"), Outcome::Returned);
+        EXPECT_EQ(PendingKeys(), 4) << "no round";
+        EXPECT_EQ(Row(14), c.message);
+        EXPECT_EQ(ScreenForeground(14, 1), 12);
+        EXPECT_EQ(battleKind, 0);
+        EXPECT_EQ(keyPressed, "");
+        EXPECT_EQ(world.folder.files(), before);
+        EXPECT_EQ(world.folder.read("MAIL2.ML"), OLD_MAIL);
+        EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS);
+        EXPECT_EQ(world.folder.read("USER2"), victimRecord);
+        EXPECT_EQ(world.folder.read("USER1"), ownRecord);
+        EXPECT_FALSE(world.folder.exists("DRVSCORE.LST"));
+    }
+}
+
+TEST(RunBattle, AVictimSlainInItsSleep) {
+    Sleepers world;
+    world.folder.write("MAIL2.ML", OLD_MAIL);
+    world.folder.write("2-045.SLP", "Vell\r\nZarina\r\nHarro\r\n");
+    int16_t experienceBefore = experience;
+    int16_t goldBefore = gold;
+    ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+    EXPECT_EQ(PendingKeys(), 0);
+
+    EXPECT_EQ(world.folder.read("MAIL2.ML"),
+              OLD_MAIL + "|12Brannoc has attacked you in your sleep!\r\n"
+                         "|04And you were, unfortunately, defeated.\r\n"
+                         "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned\r\n"
+                         "|04to the shrine. You swear that revenge will one day be yours!\r\n"
+                         "%p\r\n");
+    EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS + "|12Brannoc attacked and killed Zarina!\r\n");
+    EXPECT_EQ(world.folder.read("2-045.SLP"), "Vell\r\nHarro\r\n");
+
+    // The victim's penalty, back at its revive point with full HP.
+    std::vector<std::string> victim = Lines(world.folder.read("USER2"));
+    ASSERT_GE(victim.size(), 9u);
+    EXPECT_EQ(victim[1], "2-001");
+    EXPECT_EQ(text_to_number(victim[7].substr(0, 14)), 900);
+    EXPECT_EQ(text_to_number(victim[7].substr(28, 14)), 200);
+    EXPECT_EQ(text_to_number(victim[7].substr(84, 14)), 150);
+
+    // The attacker, rewarded and saved, is the one being played again.
+    EXPECT_EQ(playerName, "Brannoc");
+    EXPECT_EQ(userNumber, 1);
+    EXPECT_GE(expGained, 480);
+    EXPECT_LE(expGained, 960);
+    EXPECT_EQ(goldGained, 480);
+    EXPECT_EQ(experience, experienceBefore + expGained);
+    EXPECT_EQ(gold, goldBefore + 480);
+    std::vector<std::string> own = Lines(world.folder.read("USER1"));
+    EXPECT_EQ(text_to_number(own[7].substr(0, 14)), experience);
+    EXPECT_EQ(battleKind, 0);
+    EXPECT_EQ(victimNumberText, "");
+    EXPECT_EQ(attackerSubjectPronoun, "");
+    EXPECT_EQ(encounterLevel(1), 0);
+}
+
+TEST(RunBattle, ASleepingBossCharacterDropsItsItemOnce) {
+    for (int16_t held : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(held);
+        Sleepers world;
+        inventory(ITEM_VIAL_OF_ELIXIR) = held;
+        ASSERT_EQ(world.Attack(3, "a<enter>"), Outcome::Returned);
+        EXPECT_EQ(inventory(ITEM_VIAL_OF_ELIXIR), 1);
+        bool shown = false;
+        for (int row = 14; row <= 23; ++row)
+            if (Row(row) == "A Vial of Elixir fell from the folds of Harro's clothes.") shown = true;
+        EXPECT_EQ(shown, held == 0);
+        // Saved with the attacker.
+        std::vector<std::string> own = Lines(world.folder.read("USER1"));
+        EXPECT_EQ(own[5][ITEM_VIAL_OF_ELIXIR - 1], '\x02');
+    }
+}
+
+TEST(RunBattle, AnAttackerSlainBySleeper) {
+    Sleepers world;
+    world.folder.write("MAIL4.ML", OLD_MAIL);
+    std::string victimRecord = world.folder.read("USER4");
+    attackMin = attackMax = 1;
+    EXPECT_EQ(world.Attack(4, "axxx"), Outcome::Ended);
+    EXPECT_EQ(world.folder.read("MAIL4.ML"), OLD_MAIL +
+                                                 "|12Brannoc has attacked you in your sleep!\r\n"
+                                                 "|14But, you flicked him away like a pesky gnat.\r\n"
+                                                 "%p\r\n");
+    EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS + "|12Brannoc attacked Vell, and was brutally slaughtered!\r\n");
+    EXPECT_EQ(world.folder.read("USER4"), victimRecord);
+}
+
+// An attacker who leaves the fight (as an effect of this battle may make it),
+// by the attacker's sex.
+TEST(RunBattle, AnAttackerWhoEscapes) {
+    struct Case {
+        std::string sex;
+        std::string mail, news;
+    };
+    const Case cases[] = {
+        {"M", "|11But, he ran away like a frightened cat.", "|10Brannoc attacked Vell, but feared for his life and ran!"},
+        {"F", "|11But, she ran away like a frightened cat.", "|10Brannoc attacked Vell, but feared for her life and ran!"},
+        {"N", "|11But, it ran away like a frightened cat.", "|10Brannoc attacked Vell, but feared for its life and ran!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sex);
+        Sleepers world;
+        playerSex = c.sex;
+        SetKeyWaitHook([] { retreatFlag = 1; });
+        EXPECT_EQ(world.Attack(4, "x"), Outcome::Returned);
+        SetKeyWaitHook(nullptr);
+        EXPECT_EQ(world.folder.read("MAIL4.ML"), "|12Brannoc has attacked you in your sleep!\r\n" + c.mail + "\r\n%p\r\n");
+        EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS + c.news + "\r\n");
+        EXPECT_EQ(Row(14), "You just barely got away...");
+        EXPECT_EQ(retreatFlag, 1);
+    }
+}
+
+// A mailbox that cannot be written loses the report, never the mail in it;
+// the fight and its settlement go on.
+TEST(RunBattle, AMailboxThatCannotBeWrittenKeepsItsMail) {
+    Sleepers world;
+    world.folder.write("MAIL2.ML", OLD_MAIL);
+    RefuseWritesTo("MAIL2.ML");
+    ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+    RefuseWritesTo("");
+    EXPECT_EQ(world.folder.read("MAIL2.ML"), OLD_MAIL);
+    EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS + "|12Brannoc attacked and killed Zarina!\r\n");
+    EXPECT_EQ(Lines(world.folder.read("USER2"))[1], "2-001");
+}
+
+}  // namespace
