@@ -29,31 +29,8 @@ constexpr int16_t STATUS_ROW = 1;
 constexpr int16_t STATUS_HP_COLUMN = 61;
 constexpr int16_t STATUS_MP_COLUMN = 74;
 
-// Elements of weapons, armour and enemy blows.
-constexpr int16_t ELEMENT_NONE = 0;
-constexpr int16_t ELEMENT_FIRE = 1;
-constexpr int16_t ELEMENT_ICE = 2;
-constexpr int16_t ELEMENT_LIGHTNING = 3;
-constexpr int16_t ELEMENT_EARTH = 4;
-constexpr int16_t ELEMENT_ALL = 5;
-constexpr int16_t ELEMENT_RANDOM = 6;  // a new element for every blow
-
-// The boss characters a sleeping victim can be (bossId).
-constexpr int16_t BOSS_ID_NONE = 0;
-constexpr int16_t BOSS_ID_TOLMUND = 1;
-constexpr int16_t BOSS_ID_HARRO = 2;
-constexpr int16_t BOSS_ID_QUILLMERE = 3;
-
-// What the boss characters drop.
-constexpr int16_t ITEM_DEBUG_KIT = 43;
-constexpr int16_t ITEM_ENCHANTED_COFFER = 46;
-constexpr int16_t ITEM_VIAL_OF_ELIXIR = 47;
-
-// Limits of the rewards and level-ups.
-constexpr int16_t EXPERIENCE_MAX = 25480;
-constexpr int16_t GOLD_MAX = 30000;
-constexpr int16_t HP_MAX_LIMIT = 999;
-constexpr int16_t MP_MAX_LIMIT = 99;
+// Elements, the boss characters' ids, the items they drop and the limits of
+// rewards and level-ups are game constants of visit/program_state.h.
 
 // The opponent's actions (enemyAction); 1 to 10 are also the places of its
 // flags in enemySpells.

@@ -14,7 +14,6 @@ namespace dravenmoor::effects_detail {
 
 namespace {
 
-constexpr int16_t BOSS_ID_TOLMUND = 1;  // the one boss character the woozy powder works on
 constexpr int16_t CATACLYSM_LOW = 50;
 constexpr int16_t CATACLYSM_HIGH = 150;
 constexpr int16_t RECOIL_LOW = 1;

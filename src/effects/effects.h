@@ -65,15 +65,8 @@ constexpr int16_t EFFECT_DAMAGE_WOOZY = 1999;
 constexpr int16_t EQUIP_WEAPON = -1;
 constexpr int16_t EQUIP_ARMOUR = -2;
 
-// Items that effects name by number, whatever item or spell carried them.
-constexpr int16_t ITEM_SHARPENER = 4;
-constexpr int16_t ITEM_PLAYER_LOCATOR = 8;
-constexpr int16_t ITEM_VIDEO_LOCATOR = 9;
-constexpr int16_t ITEM_RELOCATOR = 10;
-constexpr int16_t ITEM_DEBUG_KIT = 43;
-constexpr int16_t ITEM_ENCHANTED_COFFER = 46;
-constexpr int16_t ITEM_VIAL_OF_ELIXIR = 47;
-constexpr int16_t ITEM_BATTLE_LAST = 47;  // items above this are never used in battle
+// The items that effects name by number are game constants of
+// visit/program_state.h.
 
 // Answers of the spell book in effectResult.
 constexpr int16_t MAGIC_RESULT_NO_SPELLS = -2;  // nothing known, the book was not drawn

@@ -11,15 +11,6 @@ constexpr int16_t ITEM_COUNT = 80;
 constexpr int16_t SPELL_COUNT = 23;
 constexpr int16_t EVADE_CAP = 90;  // the highest evasion the tomes and restores give
 
-// Elements of weapons, armour and opponents.
-constexpr int16_t ELEMENT_NONE = 0;
-constexpr int16_t ELEMENT_FIRE = 1;
-constexpr int16_t ELEMENT_ICE = 2;
-constexpr int16_t ELEMENT_LIGHTNING = 3;
-constexpr int16_t ELEMENT_EARTH = 4;
-constexpr int16_t ELEMENT_ALL = 5;
-constexpr int16_t ELEMENT_RANDOM = 6;
-
 // Values of knownSpells.
 constexpr int16_t SPELL_UNKNOWN = 0;
 constexpr int16_t SPELL_KNOWN = 1;

@@ -24,10 +24,8 @@ constexpr int16_t PREFERENCE_ART_ROW = 13;
 
 // Items and elements the special passwords grant.
 constexpr int16_t ITEM_IMMORTALITY_TOME = 3;
-constexpr int16_t ITEM_DEBUG_KIT = 43;
 constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
 constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
-constexpr int16_t ELEMENT_RANDOM = 6;
 
 struct Sex {
     const char* key;

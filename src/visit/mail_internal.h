@@ -21,7 +21,6 @@ inline const std::string MAIL_CODE_REFUSED = "%n";   // the reader's own proposa
 constexpr int16_t SEDUCE_ACCEPT_BONUS = 25;
 constexpr int16_t SEDUCE_REFUSE_BONUS = 50;
 constexpr int16_t SEDUCE_REFUSE_PENALTY = 50;
-constexpr int16_t EXPERIENCE_MAX = 25480;
 
 // "MAIL<n>.ML", n in decimal without blanks.
 std::string MailboxName(int16_t user);

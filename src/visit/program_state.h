@@ -15,6 +15,38 @@ constexpr int16_t ITEM_STARTER = 1;
 constexpr int16_t ITEM_START_WEAPON = 48;
 constexpr int16_t ITEM_START_ARMOUR = 68;
 
+// Items that effects, battles and the boss characters name by number,
+// whatever item or spell carried them.
+constexpr int16_t ITEM_SHARPENER = 4;
+constexpr int16_t ITEM_PLAYER_LOCATOR = 8;
+constexpr int16_t ITEM_VIDEO_LOCATOR = 9;
+constexpr int16_t ITEM_RELOCATOR = 10;
+constexpr int16_t ITEM_DEBUG_KIT = 43;
+constexpr int16_t ITEM_ENCHANTED_COFFER = 46;
+constexpr int16_t ITEM_VIAL_OF_ELIXIR = 47;
+constexpr int16_t ITEM_BATTLE_LAST = 47;  // items above this are never used in battle
+
+// Elements of weapons, armour, opponents and their blows.
+constexpr int16_t ELEMENT_NONE = 0;
+constexpr int16_t ELEMENT_FIRE = 1;
+constexpr int16_t ELEMENT_ICE = 2;
+constexpr int16_t ELEMENT_LIGHTNING = 3;
+constexpr int16_t ELEMENT_EARTH = 4;
+constexpr int16_t ELEMENT_ALL = 5;
+constexpr int16_t ELEMENT_RANDOM = 6;  // a new element for every blow
+
+// The boss characters a sleeping opponent can be (bossId).
+constexpr int16_t BOSS_ID_NONE = 0;
+constexpr int16_t BOSS_ID_TOLMUND = 1;
+constexpr int16_t BOSS_ID_HARRO = 2;
+constexpr int16_t BOSS_ID_QUILLMERE = 3;
+
+// Limits of the player's values.
+constexpr int16_t EXPERIENCE_MAX = 25480;
+constexpr int16_t GOLD_MAX = 30000;
+constexpr int16_t HP_MAX_LIMIT = 999;
+constexpr int16_t MP_MAX_LIMIT = 99;
+
 // --- Screen and keyboard ---------------------------------------------------
 inline int16_t textColour = 0;      // foreground of the game's own printing, 0-31
 inline int16_t textBackground = 0;  // background of the game's own printing, 0-7
