@@ -6,8 +6,6 @@
 
 namespace dravenmoor {
 
-void ShowLocation(int16_t /*mode*/) {}
-void RedrawMainScreen(int16_t /*mode*/) {}
 void ConfrontPlayer(const std::string& /*handle*/) {}
 
 }  // namespace dravenmoor
