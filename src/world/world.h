@@ -181,14 +181,47 @@ void ShowLocation(int16_t mode);
 void RedrawMainScreen(int16_t mode);
 
 // --- Commands ----------------------------------------------------------------------
-// The menu for another player, found by its handle in the handle list.
-void ConfrontPlayer(const std::string& handle);
+// Directions of the enemies waiting around a place: the index of
+// encounterLevel and the target of an ordinary battle.
+constexpr int16_t DIRECTION_NORTH = 1;
+constexpr int16_t DIRECTION_SOUTH = 2;
+constexpr int16_t DIRECTION_EAST = 3;
+constexpr int16_t DIRECTION_WEST = 4;
 
 // Carries out the command of the key in keyPressed; a key without a command
 // does nothing. Only the player's yes to the quit question leaves "q" in
 // keyPressed.
 void ProcessCommand();
+// Rebuilds the play screen with the place's description after paging
+// through the instructions ("?") or the rankings ("l").
+void ShowInstructions();
+void ListScores();
 // The quit question: "q" in keyPressed for yes, "" for no.
 void ConfirmQuit();
+// The inventory screen, reopened at once while an item used there leaves a
+// result; its closing message is shown on the rebuilt play screen.
+void OpenInventory();
+// The play screen rebuilt with the place's description ("a").
+void LookAgain();
+// Resting ("s"): 200 HP and 20 MP back, five turns spent, and the player
+// wakes in sub-place 1 of the square.
+void SleepHere();
+// A number key, "+" or "-": the battle against the enemy waiting in that
+// direction, or the place's exit for the key.
+void MoveOrFight();
+// The boss of the place ("f"), fought on the square its boss line names.
+void FightBoss();
+// Takes the item of the place's get entry ("g").
+void GetItemHere();
+
+// Commands still to be built; their keys do nothing until then.
+void ExamineHere();       // "e": the things of the place
+void ChoosePlayerHere();  // "p": the characters asleep on the square
+void ViewStats();         // "v": the character's statistics
+void CastMagic();         // "m": the spell book and the travel spells
+void RideHere();          // "x": what the place offers to ride
+void TalkOrRead();        // "t" and "r": the place's talk and read texts
+// The menu for another player, found by its handle in the handle list.
+void ConfrontPlayer(const std::string& handle);
 
 }  // namespace dravenmoor

@@ -42,12 +42,6 @@ std::vector<int16_t> Encounters() {
     return {encounterLevel(1), encounterLevel(2), encounterLevel(3), encounterLevel(4)};
 }
 
-// Columns 1 to 79 of a row, which a printed line fills, trailing blanks cut.
-std::string LineOf(int row) {
-    std::string text = Cells(row, 1, 79);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 std::string Description() {
     std::string rows;
     for (int row = 14; row <= 22; ++row) rows += LineOf(row) + "|";

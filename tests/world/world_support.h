@@ -46,8 +46,28 @@ struct World : harness::Headless {
     }
 };
 
+// Runs the command of a key as the command loop does.
+inline harness::Outcome Press(const std::string& key) {
+    keyPressed = key;
+    return harness::RunGame(ProcessCommand);
+}
+
 // The name ReadItemName gives in the World folder.
 inline std::string ItemName(int item) { return "Item " + std::to_string(item); }
+
+// Columns 1 to 79 of a row, the width a printed line fills, trailing blanks
+// cut.
+inline std::string LineOf(int row) {
+    std::string text = harness::Cells(row, 1, 79);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The turns field as the location screen shows a count.
+inline std::string TurnsField(int16_t turns) {
+    if (turns <= 0) return " 0  ";
+    if (turns == 1000) return " INF";
+    return " " + std::to_string(turns) + "  ";
+}
 
 // Whether a file number is open: a length can be asked only of an open file.
 inline bool FileIsOpen(int16_t number) {
