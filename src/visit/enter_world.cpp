@@ -6,6 +6,7 @@
 #include "records/records.h"
 #include "screen/screen.h"
 #include "visit/visit.h"
+#include "world/world.h"
 
 #include "console/no_platform.h"
 
@@ -26,7 +27,7 @@ void EnterWorld() {
     }
     ShowArt("DRAVALPH.ANS");
     ShowVitals(1, 61, 74);
-    // The place itself, with new encounters, is drawn here.
+    ShowLocation(LOCATION_MODE_ARRIVE);
 }
 
 void EndVisit() {

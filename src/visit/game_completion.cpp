@@ -5,6 +5,7 @@
 #include "records/records.h"
 #include "screen/screen.h"
 #include "visit/visit.h"
+#include "world/world.h"
 
 #include "console/no_platform.h"
 
@@ -107,11 +108,8 @@ void CompleteGame() {
     gamesCompleted = count;
     ResetTurnsAfterCompletion();
     SavePlayer();
-    ShowArt("DRAVALPH.ANS");
-    ShowVitals(1, 61, 74);
-    shownRegion = 99;
-    // The place's location screen, with its description and without new
-    // encounters, is drawn here once the location screen exists.
+    // The new start place, with its description and without new encounters.
+    RedrawMainScreen(LOCATION_MODE_DESCRIBE);
 }
 
 }  // namespace dravenmoor

@@ -1,13 +1,18 @@
-// Stand-ins for the world routines that other subsystems call and that are
-// not built yet. Each goes when its routine is built.
+// Stand-ins for the world routines that are not built yet: other subsystems
+// call some, the command keys the others. Each goes when its routine is
+// built.
 #include "world/world.h"
 
 #include "console/no_platform.h"
 
 namespace dravenmoor {
 
-void ShowLocation(int16_t /*mode*/) {}
-void RedrawMainScreen(int16_t /*mode*/) {}
 void ConfrontPlayer(const std::string& /*handle*/) {}
+void ExamineHere() {}
+void ChoosePlayerHere() {}
+void ViewStats() {}
+void CastMagic() {}
+void RideHere() {}
+void TalkOrRead() {}
 
 }  // namespace dravenmoor

@@ -13,11 +13,157 @@
 
 namespace dravenmoor {
 
-// A place's script is read under this file number by the location screen
+// Gives the world's own program-wide variables their start values; called
+// by InitializeProgram.
+void ResetWorldState();
+
+// --- The location script reader ---------------------------------------------
+// Every place of the world is one text file, data/<locationCode>.LOC, that
+// the game only reads. In file order it holds:
+//   line 1      the level line: the lowest enemy level met here in its first
+//               two characters, the highest in its last two ("0000": none);
+//   line 2 on   the art block, up to (not including) the next line "/";
+//               line 2 always belongs to it, even when it is "/";
+//   then        the description, at most nine lines, ended by "/" or by the
+//               get entry's tag "+g";
+//   the rest    tagged entries: a tag line ("+8", "+g", "+t", ...) followed
+//               by its body, in any order.
+// Lines are compared exactly as read: case and blanks count.
+//
+// The script is read under SCRIPT_FILE_NUMBER. FindScriptEntry opens it
+// afresh and scans it from line 1; ReadScriptLine reads on from there;
+// CloseLocationScript closes it. A command closes it on every path out, and
+// before it calls anything that opens it again (ShowLocation, RunBattle).
+// A location code that is not "R-SSS" or "R-SSS-K" names no script, and a
+// missing script reads as an empty file. Reading past the end gives "" and
+// ScriptAtEnd() answers true: a reader waiting for a "/" line stops there
+// (SkipScriptPast does), never loops on.
+//
+// Key-item lines ("i" and an item number in the last two characters) split a
+// body into the lines for players who hold the item and those for the
+// others. The readers recognise them and test the holding differently (see
+// KeyItemReader). Exit branches (FollowExitBranch) are read the same way by
+// the moves and the travel spells; the action lines of talk, read and examine
+// texts are told apart by ClassifyActionLine.
+
+// The place's script is read under this file number by the location screen
 // and by every command that consults it; it never stays open between two
 // commands.
 constexpr int16_t SCRIPT_FILE_NUMBER = 10;
 
+// Lines with a meaning of their own.
+inline const std::string LOC_END = "/";            // ends the art, the description and many bodies
+inline const std::string LOC_ART = "a";            // an exit's art step: "a", art file, destination
+inline const std::string LOC_REFRESH = "REFRESH";  // a line of a ride text
+inline const std::string LOC_GET_NOTHING = "00";   // a get entry's "nothing for this group"
+inline const std::string LOC_KEY_ITEM = "i";       // first character of a key-item line
+// Tag lines of the entries; the moves' tags are "+" and the key.
+inline const std::string LOC_TAG_EXAMINE = "+e";
+inline const std::string LOC_TAG_GET = "+g";
+inline const std::string LOC_TAG_BOSS = "+f";
+inline const std::string LOC_TAG_TRAVEL = "+m";  // followed by the spell number; matched on its first two characters
+inline const std::string LOC_TAG_RIDE = "+x";
+inline const std::string LOC_TAG_TALK = "+t";
+inline const std::string LOC_TAG_READ = "+r";
+// Action lines of talk, read and examine texts (all but the win matched on
+// their first two characters).
+inline const std::string LOC_ACTION_REVIVE_POINT = "+*";
+inline const std::string LOC_ACTION_MERCHANT = "!I";
+inline const std::string LOC_ACTION_SHARPENER = "!B";
+inline const std::string LOC_ACTION_GIFT = "!g";
+inline const std::string LOC_ACTION_TRADE = "-g";
+inline const std::string LOC_ACTION_TOLL = "-$";
+inline const std::string LOC_ACTION_LEARN_SPELL = "+@";
+inline const std::string LOC_ACTION_FULL_RESTORE = "+&";
+inline const std::string LOC_ACTION_WIN = "!W";  // the whole line
+
+// The script line read last (by ReadScriptLine or FindScriptEntry); after a
+// found entry, its tag line.
+inline std::string scriptLine;
+
+// Opens the script of locationCode under SCRIPT_FILE_NUMBER, from line 1.
+// False (and nothing open) for a missing script or a text that is no
+// location code: the script then reads as empty.
+bool OpenLocationScript();
+// Opens the script afresh and reads lines until one matches the tag (its
+// first two characters, with prefixOnly) or the script ends. The entry is
+// present when the script has not ended: a tag on the last line counts as
+// absent. The script stays open in either case; when present, the next read
+// gives the body's first line, and scriptLine holds the tag line.
+bool FindScriptEntry(const std::string& tag, bool prefixOnly);
+// The next line of the open script; "" past its end.
+std::string ReadScriptLine();
+// Whether every line of the script has been read (true when none is open).
+bool ScriptAtEnd();
+// Reads lines until one is exactly `line` or the script ends; true when the
+// line was found.
+bool SkipScriptPast(const std::string& line);
+void CloseLocationScript();
+
+// A value written in a script line: its numeric value as a 16-bit number
+// (blanks skipped, up to the first character that cannot continue it; 0
+// when there is none).
+int16_t ScriptNumber(const std::string& text);
+// The numeric value of a line's last two characters: the item of a key-item
+// line, the spell of a travel tag.
+int16_t LastTwoNumber(const std::string& line);
+// Whether a number names an item (1 to 80).
+bool IsItemNumber(int16_t number);
+
+// The three readers of key-item lines:
+//   ExitBranch  moves and travel spells: exactly three characters, the first
+//               "i"; held when the holding is exactly 1;
+//   GetEntry    the get entry and its offer: any line whose first character
+//               is "i"; held when the holding is exactly 1;
+//   TalkText    talk and read texts: exactly three characters, the first "i";
+//               held when the holding is not 0.
+// A sharpened weapon or a coffer holding gold (holding above 1) therefore
+// opens a talk text's holders' part but not an exit's or a get entry's. A
+// number outside 1-80 counts as held for exits and get entries and as not
+// held for texts.
+enum class KeyItemReader { ExitBranch, GetEntry, TalkText };
+bool IsKeyItemLine(const std::string& line, KeyItemReader reader);
+bool HoldsKeyItem(const std::string& line, KeyItemReader reader);
+
+// Where an exit's destination line leads.
+enum class Destination {
+    Place,    // a location code: the place to go to
+    NoPlace,  // looks like a place (second character "-") but is no location code: refused like a missing exit
+    Refusal,  // any other line: a text for the message line
+};
+Destination ClassifyDestination(const std::string& line);
+
+// Reads an exit's or a travel spell's branch after its tag line (the script
+// open): a destination; an art step ("a", an art file, a destination); or a
+// key-item line followed by the holders' and the others' alternative, each a
+// destination or an art step (alternatives do not nest). The art of the
+// chosen art step is drawn, slowly with the next art file, when turns are
+// left. Closes the script and gives the destination line.
+std::string FollowExitBranch();
+
+// The scratch art file that holds the art block of the place drawn last.
+inline const std::string CURRENT_PLACE_ART = "CURLOC.ANS";
+// Copies the art block from the open script (the level line read) into
+// data/CURLOC.ANS, written anew under file number 11: the first line always,
+// then every line up to the next "/" or the end of the script.
+void CopyArtBlock();
+
+// The action lines of talk, read and examine texts.
+enum class ScriptAction {
+    None,         // a text line
+    RevivePoint,  // "+*"
+    Merchant,     // "!I", a stock list follows
+    Sharpener,    // "!B", a price line follows
+    Gift,         // "!g", an item line follows
+    Trade,        // "-g", the item given up and what is received follow
+    Toll,         // "-$", the price and the destination follow
+    LearnSpell,   // "+@" and the spell number on the same line
+    FullRestore,  // "+&"
+    Win,          // exactly "!W"
+};
+ScriptAction ClassifyActionLine(const std::string& line);
+
+// --- The location screen ------------------------------------------------------
 // Modes of the location screen.
 constexpr int16_t LOCATION_MODE_REDRAW = 0;    // no new encounters, no description
 constexpr int16_t LOCATION_MODE_ARRIVE = 1;    // arrival: encounters rolled, description shown
@@ -25,23 +171,57 @@ constexpr int16_t LOCATION_MODE_DESCRIBE = 2;  // description shown, no new enco
 // shownRegion holds this while no region name has been printed on the frame.
 constexpr int16_t REGION_FORCE_REDRAW = 99;
 
-// Gives the world's own program-wide variables their start values; called
-// by InitializeProgram.
-void ResetWorldState();
-
-// Draws the place in locationCode on the play screen in the given mode.
+// Draws the place in locationCode on the play screen in the given mode: the
+// region name (when shownRegion differs), the turns, the compass, the square,
+// the encounter line or the sleepers notice, the art, the description (modes
+// 1 and 2) and the item offer; mode 1 rolls the encounters anew.
 void ShowLocation(int16_t mode);
 // Rebuilds the play screen: the frame, the readout, and the place in the
 // given mode with its region name printed again.
 void RedrawMainScreen(int16_t mode);
-// The menu for another player, found by its handle in the handle list.
-void ConfrontPlayer(const std::string& handle);
+
+// --- Commands ----------------------------------------------------------------------
+// Directions of the enemies waiting around a place: the index of
+// encounterLevel and the target of an ordinary battle.
+constexpr int16_t DIRECTION_NORTH = 1;
+constexpr int16_t DIRECTION_SOUTH = 2;
+constexpr int16_t DIRECTION_EAST = 3;
+constexpr int16_t DIRECTION_WEST = 4;
 
 // Carries out the command of the key in keyPressed; a key without a command
 // does nothing. Only the player's yes to the quit question leaves "q" in
 // keyPressed.
 void ProcessCommand();
+// Rebuilds the play screen with the place's description after paging
+// through the instructions ("?") or the rankings ("l").
+void ShowInstructions();
+void ListScores();
 // The quit question: "q" in keyPressed for yes, "" for no.
 void ConfirmQuit();
+// The inventory screen, reopened at once while an item used there leaves a
+// result; its closing message is shown on the rebuilt play screen.
+void OpenInventory();
+// The play screen rebuilt with the place's description ("a").
+void LookAgain();
+// Resting ("s"): 200 HP and 20 MP back, five turns spent, and the player
+// wakes in sub-place 1 of the square.
+void SleepHere();
+// A number key, "+" or "-": the battle against the enemy waiting in that
+// direction, or the place's exit for the key.
+void MoveOrFight();
+// The boss of the place ("f"), fought on the square its boss line names.
+void FightBoss();
+// Takes the item of the place's get entry ("g").
+void GetItemHere();
+
+// Commands still to be built; their keys do nothing until then.
+void ExamineHere();       // "e": the things of the place
+void ChoosePlayerHere();  // "p": the characters asleep on the square
+void ViewStats();         // "v": the character's statistics
+void CastMagic();         // "m": the spell book and the travel spells
+void RideHere();          // "x": what the place offers to ride
+void TalkOrRead();        // "t" and "r": the place's talk and read texts
+// The menu for another player, found by its handle in the handle list.
+void ConfrontPlayer(const std::string& handle);
 
 }  // namespace dravenmoor

@@ -5,6 +5,6 @@
 
 namespace dravenmoor {
 
-void ResetWorldState() {}
+void ResetWorldState() { scriptLine.clear(); }
 
 }  // namespace dravenmoor

@@ -189,7 +189,8 @@ TEST(Completion, TheFirstFourRestartTheCharacter) {
         EXPECT_EQ(hp, 5);
         EXPECT_EQ(stage.news(), "|08Bob woke up -- was it all just a dream?\r\n");
         EXPECT_EQ(keyPressed, "");
-        EXPECT_EQ(shownRegion, 99);
+        // The new start place is drawn, its region name with it.
+        EXPECT_EQ(shownRegion, 5);
         userNumber = 4;
         LoadPlayer();
         EXPECT_EQ(gamesCompleted, count);

@@ -76,9 +76,12 @@ void WriteVisitData(const harness::GameFolder& folder, const std::string& todays
     folder.write("DRAVEND.ANS", "\x1b[2J\x1b[12;30HFAREWELL");
 }
 
+// Every data file but the copy of the place's art, which each drawing of the
+// place writes anew.
 std::map<std::string, std::string> Snapshot(const harness::GameFolder& folder) {
     std::map<std::string, std::string> files;
-    for (const std::string& name : folder.files()) files[name] = folder.read(name);
+    for (const std::string& name : folder.files())
+        if (name != "CURLOC.ANS") files[name] = folder.read(name);
     return files;
 }
 
@@ -215,7 +218,10 @@ TEST(EnterWorld, TheCharacterLeavesItsSquaresSleepersList) {
         EXPECT_EQ(console.folder.read("1-003.SLP"), c.after);
         EXPECT_EQ(Row(1).substr(0, 11), "MAIN SCREEN");
         EXPECT_EQ(keyPressed, "");
-        EXPECT_EQ(console.folder.files().size(), files);
+        // No list is made or removed; the copy of the place's art is the one
+        // new file.
+        EXPECT_TRUE(console.folder.exists("CURLOC.ANS"));
+        EXPECT_EQ(console.folder.files().size(), files + 1);
     }
 }
 
