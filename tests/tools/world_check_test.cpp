@@ -289,6 +289,8 @@ const std::vector<Broken>& BrokenCases() {
         {"no final boss", Place("1-003", Script({"+8", "2-095", "+m05", "3-070"})), "*.LOC:0: no place has the final boss"},
         {"a travel spell cast nowhere", Place("2-132-1", Script({"+8", "2-132-2"})),
          "magic.eff:45: spell 23 only travels, but no place has a +m entry for it"},
+        {"a boss character sleeping nowhere", [](const GameFolder& f) { f.copyShipped("USER2"); },
+         "USER2:2: there is no script for \"4-072\", where this character stays"},
         {"no place for the magnetic cane", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("2-132-2.LOC")); },
          "2-132-2.LOC:0: item 24 (the magnetic cane) needs this place"},
     };
