@@ -1,5 +1,5 @@
-// The checker of the world data: what its parts share. Every fault goes
-// through Report with its file and line; the parts read the data folder
+// The checker of the world data: what its source files share. Every fault
+// goes through Report with its file and line; the data folder is read
 // through ReadLines, which splits lines as the game does.
 #pragma once
 
