@@ -1,0 +1,311 @@
+// The checker of the world data: a small sound world passes, and each kind
+// of broken file is named with its file and line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string ESC = "\x1b";
+
+// Art that paints the whole picture window (rows 2-10, columns 18-58) and
+// ends on the colour reset.
+std::vector<std::string> WindowArt() {
+    std::vector<std::string> art;
+    for (int row = 2; row <= 10; ++row)
+        art.push_back((row == 2 ? ESC + "[0m" : "") + ESC + "[" + std::to_string(row) + ";18H" + ESC + "[32m" +
+                      std::string(41, '#') + (row == 10 ? ESC + "[0m" : ""));
+    return art;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A location script: the level line, the art block, a one-line description
+// and the entries.
+std::string Script(const std::vector<std::string>& entries, const std::string& levels = "0000",
+                   const std::vector<std::string>& art = WindowArt()) {
+    std::vector<std::string> lines = {levels};
+    lines.insert(lines.end(), art.begin(), art.end());
+    lines.insert(lines.end(), {"/", "A quiet place.", "/"});
+    lines.insert(lines.end(), entries.begin(), entries.end());
+    return Lines(lines);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void ReplaceLine(const GameFolder& folder, const std::string& name, size_t line, const std::string& text) {
+    std::vector<std::string> lines = SplitLines(folder.read(name));
+    lines.at(line - 1) = text;
+    folder.write(name, Lines(lines));
+}
+
+void DropLastLine(const GameFolder& folder, const std::string& name) {
+    std::vector<std::string> lines = SplitLines(folder.read(name));
+    lines.pop_back();
+    folder.write(name, Lines(lines));
+}
+
+const char* const LISTS[] = {"item.lst", "item.dsc", "item.eff", "magic.lst", "magic.dsc", "magic.eff", "mp.cst"};
+
+// The shipped lists and enemy files, and the fewest places that make a sound
+// world of them: the start places, the final place, the magnetic cane's two
+// places, a +m entry for every travel spell, the final boss and the win.
+struct World {
+    GameFolder folder;
+    World() {
+        for (const char* list : LISTS) folder.copyShipped(list);
+        for (int level = 1; level <= 11; ++level) {
+            std::string name = std::string("ENEMIES.L") + (level < 10 ? "0" : "") + std::to_string(level);
+            folder.copyShipped(name);
+        }
+        folder.copyShipped("LIGHTUP.ANS");
+        folder.write("1-003.LOC", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105003"}, "0101"));
+        folder.write("2-095.LOC", Script({"+2", "1-003", "+m06", "1-003"}, "0102"));
+        folder.write("3-070.LOC", Script({"+m18", "1-003"}));
+        folder.write("5-037-1.LOC", Script({"+m19", "1-003"}));
+        folder.write("0-000.LOC", Script({"+m20", "1-003", "+t", "The end of the road.", "!W"}));
+        folder.write("2-132-1.LOC", Script({"+m23", "2-132-2"}));
+        folder.write("2-132-2.LOC", Script({"+4", "2-132-1"}));
+    }
+};
+
+struct Check {
+    int status;
+    std::string output;
+};
+
+Check RunChecker(const GameFolder& folder) {
+    std::string report = folder.path() + "/report.txt";
+    std::string command = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' '" + folder.path() + "/data' > '" + report + "'";
+    int raw = std::system(command.c_str());
+    std::ifstream in(report);
+    std::stringstream output;
+    output << in.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output.str()};
+}
+
+TEST(WorldCheck, ASoundWorldPasses) {
+    World world;
+    Check check = RunChecker(world.folder);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find(": 0 faults in"), std::string::npos) << check.output;
+}
+
+TEST(WorldCheck, TheShippedListsAndEnemiesPassWithoutPlaces) {
+    World world;
+    for (const std::string& name : world.folder.files())
+        if (name.ends_with(".LOC")) std::filesystem::remove(world.folder.dataPath(name));
+    Check check = RunChecker(world.folder);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(WorldCheck, AFolderThatIsNoFolderIsRefused) {
+    std::string command = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' /nonexistent/folder 2>/dev/null";
+    int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+struct Broken {
+    const char* what;
+    std::function<void(const GameFolder&)> breakIt;
+    const char* expected;  // "FILE:LINE: " and the start of the fault's text
+};
+
+// A script of its own for a broken case, reached from nowhere.
+std::function<void(const GameFolder&)> Place(const std::string& code, const std::string& text) {
+    return [=](const GameFolder& folder) { folder.write(code + ".LOC", text); };
+}
+std::function<void(const GameFolder&)> Line(const std::string& name, size_t line, const std::string& text) {
+    return [=](const GameFolder& folder) { ReplaceLine(folder, name, line, text); };
+}
+
+std::vector<std::string> ShiftedArt() {
+    std::vector<std::string> art = WindowArt();
+    art[3] += "##";
+    return art;
+}
+std::vector<std::string> GappyArt() {
+    std::vector<std::string> art = WindowArt();
+    art.pop_back();
+    art.back() += ESC + "[0m";
+    return art;
+}
+std::vector<std::string> ColourlessArt() {
+    std::vector<std::string> art;
+    for (int row = 2; row <= 10; ++row) art.push_back(ESC + "[" + std::to_string(row) + ";18H" + std::string(41, '#'));
+    art.back() += ESC + "[0m";
+    return art;
+}
+std::vector<std::string> BlueEndingArt() {
+    std::vector<std::string> art = WindowArt();
+    art.back() += ESC + "[44m";
+    return art;
+}
+
+const std::vector<Broken>& BrokenCases() {
+    static const std::vector<Broken> cases = {
+        // The lists.
+        {"a short item list", [](const GameFolder& f) { DropLastLine(f, "item.lst"); }, "item.lst:0: holds 79 lines, not 80"},
+        {"a missing effect file", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("magic.eff")); },
+         "magic.eff:0: the file is missing"},
+        {"a battle item's name too long for the battle menu", Line("item.lst", 14, "Flask of Everburning Oil"),
+         "item.lst:14: the name is 24 characters long; at most 16 fit"},
+        {"an empty description", Line("item.dsc", 5, ""), "item.dsc:5: the description is empty"},
+        {"a spell cost above the most MP", Line("mp.cst", 3, "150"), "mp.cst:3: the cost must be a whole number of MP from 1 to 99"},
+        // Effect lines.
+        {"an effect code shifted into the consumption", Line("item.eff", 3, "5125"), "item.eff:3: no effect has the code 51"},
+        {"an effect code that is no number", Line("item.eff", 1, "x20"), "item.eff:1: columns 1-2 must hold the effect code"},
+        {"a message item that consumes itself", Line("item.eff", 27, "001Not here!"),
+         "item.eff:27: an item without an effect of its own must consume nothing"},
+        {"a healing without its amount", Line("item.eff", 4, "051"), "item.eff:4: effect 5 takes the HP restored from 1 to 999"},
+        {"a weapon without its element", Line("item.eff", 96, "000000010"), "item.eff:96: a weapon's battle line is \"000\""},
+        {"an armour blocking element 7", Line("item.eff", 136, "0000570"), "item.eff:136: the elements must be 0 to 6"},
+        {"a weapon used up by U", Line("item.eff", 95, "-11"), "item.eff:95: a weapon's or armour's use line is exactly"},
+        {"a battle effect above item 47",
+         [](const GameFolder& f) {
+             ReplaceLine(f, "item.eff", 95, "05125");
+             ReplaceLine(f, "item.eff", 96, "05125");
+         },
+         "item.eff:96: items above 47 are never offered in battle"},
+        {"a locator effect on another item", Line("item.eff", 23, "0611"), "item.eff:23: effect 6 gives back or takes item 9"},
+        {"a coffer that costs gold at every use", Line("item.eff", 91, "591"), "item.eff:91: the coffer must consume nothing"},
+        {"a map opened in battle", Line("magic.eff", 2, "020"), "magic.eff:2: effect 2 does nothing useful in a battle"},
+        {"an attack cast from the spell book", Line("magic.eff", 1, "120"), "magic.eff:1: effect 12 only acts in a battle"},
+        {"a spell that restores the MP it costs", Line("magic.eff", 17, "04050"), "magic.eff:17: effect 4 is for items"},
+        // Enemy level files.
+        {"an enemy file without its last line", [](const GameFolder& f) { DropLastLine(f, "ENEMIES.L01"); },
+         "ENEMIES.L01:0: holds 30 lines, not 31"},
+        {"an enemy named with \"The\"", Line("ENEMIES.L01", 2, "The Giant Rat"),
+         "ENEMIES.L01:2: the news writes \"the \" before an enemy's name"},
+        {"an enemy record short of a number", Line("ENEMIES.L01", 4, "12,1,4,0,0,5,0,0,0,0,0,0,0,0,0,0,0"),
+         "ENEMIES.L01:4: the record's third line holds eighteen whole numbers"},
+        {"an enemy weapon of element 7", Line("ENEMIES.L01", 7, "10,1,4,7,0,15,0,0,0,0,0,0,0,0,0,0,0,0"),
+         "ENEMIES.L01:7: number 4, the weapon's element, must be 0 to 6"},
+        {"rewards in the wrong order", Line("ENEMIES.L01", 1, "10,5,2,8"), "ENEMIES.L01:1: the experience must run from 0 up"},
+        {"no file for the final boss", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("ENEMIES.L11")); },
+         "ENEMIES.L11:0: the file of the final boss"},
+        {"an enemy file named with one digit",
+         [](const GameFolder& f) { std::filesystem::rename(f.dataPath("ENEMIES.L02"), f.dataPath("ENEMIES.L2")); },
+         "ENEMIES.L2:0: an enemy level file is named ENEMIES.L and its level"},
+        // The head of a script.
+        {"an enemy level past the last colour", Place("1-010", Script({}, "0130")), "1-010.LOC:1: enemy levels above 28"},
+        {"an encounter level without its file", Place("1-010", Script({}, "0112")), "1-010.LOC:1: the enemy level file ENEMIES.L12 is missing"},
+        {"bosses met as ordinary enemies", Place("1-010", Script({}, "1011")), "1-010.LOC:1: level 11 holds bosses"},
+        {"an art block without its end", Place("1-010", Lines({"0000", "art", "more art"})), "1-010.LOC:2: the art block has no end line"},
+        {"art beyond the picture window", Place("1-010", Script({}, "0000", ShiftedArt())),
+         "1-010.LOC:2: the art draws 2 cells outside the picture window"},
+        {"art that leaves a gap", Place("1-010", Script({}, "0000", GappyArt())), "1-010.LOC:2: the art leaves 41 cells"},
+        {"art that takes the colours left before it", Place("1-010", Script({}, "0000", ColourlessArt())),
+         "1-010.LOC:2: the art looks different after other art"},
+        {"art that ends on blue", Place("1-010", Script({}, "0000", BlueEndingArt())), "1-010.LOC:2: the art ends on a coloured background"},
+        {"a description without its end",
+         Place("1-010", Lines({"0000", WindowArt()[0], "/", "A field.", "+8", "1-003"})),
+         "1-010.LOC:5: the description runs into the entries"},
+        {"a text line too wide", Place("1-010", Script({"+t", std::string(80, 'x'), "/"})),
+         "1-010.LOC:15: is 80 characters long; at most 79 fit"},
+        {"a colour code with a letter", Place("1-010", Script({"+r", "|1xSign", "/"})), "1-010.LOC:15: the colour code must be"},
+        // Exits and travel spells.
+        {"an exit to a place without a script", Place("1-010", Script({"+8", "1-099"})),
+         "1-010.LOC:15: there is no script for 1-099: this line leads there"},
+        {"an exit to region 9", Place("1-010", Script({"+8", "9-001"})), "1-010.LOC:15: \"9-001\" is no place"},
+        {"an exit art file that is missing", Place("1-010", Script({"+8", "a", "NOPE.ANS", "1-003"})),
+         "1-010.LOC:16: the art file \"NOPE.ANS\" is missing"},
+        {"a key item numbered 99", Place("1-010", Script({"+8", "i99", "1-003", "You cannot."})), "1-010.LOC:15: names no item 1 to 80"},
+        {"a nested key-item split", Place("1-010", Script({"+8", "i40", "i41", "1-003"})), "1-010.LOC:16: a key-item line here is shown"},
+        {"two entries for one key", Place("1-010", Script({"+8", "1-003", "+8", "2-095"})),
+         "1-010.LOC:16: a second +8 entry is never reached"},
+        {"an entry without a body", Place("1-010", Script({"+8", "+2", "1-003"})), "1-010.LOC:14: the +8 entry is empty"},
+        {"a tag as the last line", Place("1-010", Script({"+t"})), "1-010.LOC:14: the script ends inside the +t entry"},
+        {"a travel tag with one digit", Place("1-010", Script({"+m5", "1-003"})), "1-010.LOC:14: a travel spell's tag is"},
+        {"a spell of the spell book as a travel spell", Place("1-010", Script({"+m09", "1-003"})),
+         "1-010.LOC:14: spell 09 acts in the spell book itself"},
+        // Examine, get, boss and ride entries.
+        {"eight things to examine",
+         Place("1-010", Script({"+e", "1", "2", "3", "4", "5", "6", "7", "8", "/", "a", "/", "b", "/", "c", "/", "d", "/", "e", "/",
+                                "f", "/", "g", "/", "h", "/"})),
+         "1-010.LOC:23: more than seven titles"},
+        {"a gift in an examine text", Place("1-010", Script({"+e", "Chest", "/", "!g", "/"})), "1-010.LOC:17: is printed as text"},
+        {"an examine text teaching spell 30", Place("1-010", Script({"+e", "Scroll", "/", "+@30", "/"})),
+         "1-010.LOC:17: teaches no spell 1 to 23"},
+        {"an item 81 to get", Place("1-010", Script({"+g", "81"})), "1-010.LOC:15: names no item 1 to 80"},
+        {"a get entry that gives nobody anything", Place("1-010", Script({"+g", "i40", "00", "00"})),
+         "1-010.LOC:15: the +g entry gives nothing to anyone"},
+        {"a boss line of six digits", Place("1-010", Script({"+f", "060101"})), "1-010.LOC:15: a boss line is seven digits"},
+        {"a boss fought on a square without a script", Place("1-010", Script({"+f", "0601077"})),
+         "1-010.LOC:15: there is no script for 1-077: the boss is fought there"},
+        {"a boss entry 11", Place("1-010", Script({"+f", "0611010"})), "1-010.LOC:15: the entry must be 01 to 10"},
+        {"a ride text of ten rows", Place("1-010", Script({"+x", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "/"})),
+         "1-010.LOC:24: is never shown: a ride text has at most nine rows"},
+        // Talk and read texts.
+        {"holders' lines without their end",
+         Place("1-010", Script({"+t", "i40", "You carry a rope."})), "1-010.LOC:16: the script ends inside the +t entry"},
+        {"a text of ten rows",
+         Place("1-010", Script({"+t", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "/"})), "1-010.LOC:24: is never shown"},
+        {"a sharpener working for nothing", Place("1-010", Script({"+t", "!B", "0"})),
+         "1-010.LOC:16: the price per unit must be 1 to 30000 gold"},
+        {"a merchant with five goods",
+         Place("1-010", Script({"+t", "!I", "2", "10", "5", "10", "6", "10", "11", "10", "13", "10", "/"})),
+         "1-010.LOC:15: a merchant's shop shows at most four goods"},
+        {"a toll to nowhere", Place("1-010", Script({"+t", "-$", "10", "nowhere"})), "1-010.LOC:17: the toll's destination must be a place"},
+        {"a win line with more on it", Place("1-010", Script({"+t", "!Wow", "/"})), "1-010.LOC:15: is printed as text: only a line of exactly"},
+        {"a gift on the ninth row",
+         Place("1-010", Script({"+t", "1", "2", "3", "4", "5", "6", "7", "8", "!g", "2"})), "1-010.LOC:23: on the ninth row"},
+        {"text after a gift", Place("1-010", Script({"+t", "!g", "2", "Thank you!", "/"})), "1-010.LOC:17: is never shown"},
+        {"holders' text after their gift",
+         Place("1-010", Script({"+t", "i40", "!g", "2", "Enjoy it.", "/", "Come back with a rope.", "/"})),
+         "1-010.LOC:18: is never shown"},
+        {"a tag inside a talk text", Place("1-010", Script({"+t", "Examine this:", "+e", "/"})),
+         "1-010.LOC:16: is taken for the tag line of an entry"},
+        // The world as a whole.
+        {"a sub-place without sub-place 1", Place("1-003-2", Script({"+4", "1-003"})),
+         "1-003-2.LOC:0: sub-place 1 of the square is missing"},
+        {"a script named by no place", Place("1-03", Script({})), "1-03.LOC:0: a location script is named by its place"},
+        {"no final place", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("0-000.LOC")); },
+         "0-000.LOC:0: the game sends players to 0-000"},
+        {"no win", Place("0-000", Script({"+m20", "1-003"})), "*.LOC:0: no talk or read text completes the game"},
+        {"no final boss", Place("1-003", Script({"+8", "2-095", "+m05", "3-070"})), "*.LOC:0: no place has the final boss"},
+        {"a travel spell cast nowhere", Place("2-132-1", Script({"+8", "2-132-2"})),
+         "magic.eff:45: spell 23 only travels, but no place has a +m entry for it"},
+        {"a boss character sleeping nowhere", [](const GameFolder& f) { f.copyShipped("USER2"); },
+         "USER2:2: there is no script for \"4-072\", where this character stays"},
+        {"no place for the magnetic cane", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("2-132-2.LOC")); },
+         "2-132-2.LOC:0: item 24 (the magnetic cane) needs this place"},
+    };
+    return cases;
+}
+
+TEST(WorldCheck, NamesTheFileAndLineOfEachFault) {
+    for (const Broken& broken : BrokenCases()) {
+        World world;
+        broken.breakIt(world.folder);
+        Check check = RunChecker(world.folder);
+        EXPECT_EQ(check.status, 1) << broken.what << "\n" << check.output;
+        EXPECT_NE(check.output.find(broken.expected), std::string::npos)
+            << broken.what << ": expected " << broken.expected << "\n" << check.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The enemy level files: the rewards line and ten records of three lines,
+// each field within what the battle can carry and show.
+#include <algorithm>
+
+#include "console/console.h"
+#include "world_check/world_check.h"
+
+namespace dravenmoor::world_check {
+
+std::string EnemyFileName(int level) {
+    std::string digits = std::to_string(level);
+    if (digits.size() < 2) digits = "0" + digits;
+    return "ENEMIES.L" + digits;
+}
+
+namespace {
+
+// Numbers separated by commas or blanks, as the game reads them.
+std::optional<std::vector<long>> NumberFields(const std::string& text) {
+    std::vector<long> numbers;
+    std::string field;
+    auto flush = [&]() {
+        if (field.empty()) return true;
+        auto value = WholeNumber(field);
+        field.clear();
+        if (!value) return false;
+        numbers.push_back(*value);
+        return true;
+    };
+    for (char c : text) {
+        if (c == ',' || c == ' ') {
+            if (!flush()) return std::nullopt;
+        } else {
+            field += c;
+        }
+    }
+    if (!flush()) return std::nullopt;
+    return numbers;
+}
+
+void CheckEnemyRecord(const std::string& file, int first, const std::vector<std::string>& lines) {
+    const std::string& name = lines[first - 1];
+    const std::string& weapon = lines[first];
+    CheckListText(file, first, name, ENEMY_NAME_WIDTH, "enemy's name");
+    if (upper_case(name.substr(0, 4)) == "THE " || upper_case(name) == "THE")
+        Report(file, first, "the news writes \"the \" before an enemy's name, so it must not begin with \"The\"");
+    CheckListText(file, first + 1, weapon, ENEMY_WEAPON_WIDTH, "weapon's name");
+    auto numbers = NumberFields(lines[first + 1]);
+    if (!numbers || numbers->size() != ENEMY_NUMBERS) {
+        Report(file, first + 2, "the record's third line holds eighteen whole numbers separated by commas");
+        return;
+    }
+    const std::vector<long>& n = *numbers;
+    auto range = [&](size_t index, long low, long high, const std::string& what) {
+        if (n[index] < low || n[index] > high)
+            Report(file, first + 2, "number " + std::to_string(index + 1) + ", " + what + ", must be " + std::to_string(low) +
+                                        " to " + std::to_string(high) + "; not " + std::to_string(n[index]));
+    };
+    range(0, 1, 9999, "the hit points");
+    range(1, 0, 9999, "the lowest damage");
+    range(2, 0, 9999, "the highest damage");
+    if (n[1] > n[2]) Report(file, first + 2, "the lowest damage is above the highest");
+    range(3, 0, 6, "the weapon's element");
+    range(4, 0, 99, "the armour");
+    range(5, 0, 90, "the evasion");
+    range(6, 0, 5, "the element blocked");
+    range(7, 0, 5, "the element of its weakness");
+    for (size_t flag = 8; flag < ENEMY_NUMBERS; ++flag) range(flag, 0, 1, "an action flag");
+}
+
+void CheckEnemyFile(const std::string& storedName, int level) {
+    std::string file = storedName;
+    auto lines = ReadLines(file);
+    bool complete = static_cast<int>(lines->size()) == ENEMY_FILE_LINES;
+    if (!complete) Report(file, 0, "holds " + std::to_string(lines->size()) + " lines, not 31 (the rewards and ten records)");
+    lines->resize(std::max<size_t>(lines->size(), ENEMY_FILE_LINES));
+    auto rewards = NumberFields((*lines)[0]);
+    if (!rewards || rewards->size() != 4) {
+        Report(file, 1, "the first line holds four whole numbers: least and most experience, least and most gold");
+    } else {
+        const std::vector<long>& r = *rewards;
+        if (r[0] < 0 || r[0] > r[1] || r[1] > 25480) Report(file, 1, "the experience must run from 0 up, the least first, at most 25480");
+        if (r[2] < 0 || r[2] > r[3] || r[3] > 30000) Report(file, 1, "the gold must run from 0 up, the least first, at most 30000");
+    }
+    for (int entry = 1; entry <= ENEMY_ENTRIES; ++entry) CheckEnemyRecord(file, 3 * entry - 1, *lines);
+    enemyLevels[level] = complete;
+}
+
+}  // namespace
+
+void CheckEnemies() {
+    for (const auto& [upper, stored] : storedNames) {
+        if (upper.rfind("ENEMIES.L", 0) != 0) continue;
+        std::string digits = upper.substr(9);
+        if (!IsDigits(digits) || digits.size() > 3 || EnemyFileName(std::stoi(digits)) != upper) {
+            Report(stored, 0, "an enemy level file is named ENEMIES.L and its level in two or three digits");
+            continue;
+        }
+        CheckEnemyFile(stored, std::stoi(digits));
+    }
+    if (!enemyLevels.count(FINAL_BOSS_LEVEL))
+        Report(EnemyFileName(FINAL_BOSS_LEVEL), 0, "the file of the final boss (level file 11, entry 5) is missing");
+}
+
+}  // namespace dravenmoor::world_check

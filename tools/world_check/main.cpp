@@ -1,0 +1,102 @@
+// dravenmoor-check-world: checks the world data of a data folder and names
+// the file and line of every fault it finds.
+//
+//   dravenmoor-check-world DATA-FOLDER
+//
+// It reads the item and spell lists with their effect records and costs,
+// the enemy level files, every location script (level line, art block,
+// description and entries) and the art files that exits name. The art block
+// of each place is drawn by the game's own interpreter on a headless screen,
+// in a scratch folder of its own, to see that it paints the play screen's
+// picture window and nothing else. Nothing in the data folder is written.
+//
+// Each fault is one line "FILE:LINE: what is wrong" (LINE 0: the file as a
+// whole). Exit status 0 when the world is sound, 1 when faults were found,
+// 2 for bad arguments or a scratch folder that cannot be made.
+#include <iostream>
+
+#include "visit/visit.h"
+#include "world_check/world_check.h"
+
+namespace dravenmoor::world_check {
+
+void CheckWorld() {
+    for (const PlaceReference& place : placeReferences)
+        if (!scriptFiles.count(place.code))
+            Report(place.file, place.line, "there is no script for " + place.code + ": " + place.why);
+    for (const auto& [code, stored] : scriptFiles)
+        if (code.size() == 7 && !scriptFiles.count(code.substr(0, 5) + "-1"))
+            Report(stored, 0, "sub-place 1 of the square is missing: resting and saving put the player there");
+    std::set<int> bossLevels;
+    for (const BossReference& boss : bossReferences) {
+        bossLevels.insert(boss.level);
+        if (!enemyLevels.count(boss.level))
+            Report(boss.file, boss.line, "the enemy level file " + EnemyFileName(boss.level) + " is missing");
+    }
+    for (const LevelReference& level : encounterLevels) {
+        if (!enemyLevels.count(level.level))
+            Report(level.file, level.line, "the enemy level file " + EnemyFileName(level.level) + " is missing");
+        if (bossLevels.count(level.level) || level.level == FINAL_BOSS_LEVEL)
+            Report(level.file, level.line,
+                   "level " + std::to_string(level.level) + " holds bosses, who must not wait as ordinary enemies");
+    }
+    if (scriptFiles.empty()) return;
+    // The places the game itself sends the player to.
+    for (const std::string& place : {START_EAGLE, START_SHAGWOOD, START_PHORAX, START_DELIDIA, std::string("0-000")})
+        if (!scriptFiles.count(place)) Report(place + ".LOC", 0, "the game sends players to " + place + ", but its script is missing");
+    // The boss characters sleep on their squares and wake at their revive
+    // points.
+    for (int user = 1; user <= 3; ++user) {
+        std::string record = "USER" + std::to_string(user);
+        auto lines = ReadLines(record);
+        if (!lines) continue;
+        for (size_t line = 1; line <= 2 && line < lines->size(); ++line)
+            if (!scriptFiles.count((*lines)[line]))
+                Report(record, static_cast<int>(line) + 1, "there is no script for " + Quoted((*lines)[line]) + ", where this character stays");
+    }
+    if (!finalBossFound) Report("*.LOC", 0, "no place has the final boss, a +f entry with level file 11 and entry 5");
+    if (!winFound) Report("*.LOC", 0, "no talk or read text completes the game with a \"!W\" line");
+    for (int item = 1; item <= ITEM_COUNT; ++item)
+        if (ItemUse(item).code == 20)
+            for (const std::string& place : {std::string("2-132-1"), std::string("2-132-2")})
+                if (!scriptFiles.count(place))
+                    Report(place + ".LOC", 0, "item " + std::to_string(item) + " (the magnetic cane) needs this place");
+    for (int spell = 1; spell <= SPELL_COUNT; ++spell) {
+        EffectLine use = SpellUse(spell), battle = SpellBattle(spell);
+        if (use.wellFormed && battle.wellFormed && use.code < 1 && battle.code < 1 && !travelSpellsCast.count(spell))
+            Report("magic.eff", 2 * spell - 1, "spell " + std::to_string(spell) + " only travels, but no place has a +m entry for it");
+    }
+}
+
+}  // namespace dravenmoor::world_check
+
+using namespace dravenmoor::world_check;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: dravenmoor-check-world DATA-FOLDER\n";
+        return 2;
+    }
+    folder = argv[1];
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        std::cerr << "dravenmoor-check-world: " << folder.string() << " is no folder\n";
+        return 2;
+    }
+    if (!PrepareScratch()) {
+        std::cerr << "dravenmoor-check-world: cannot make a scratch folder\n";
+        return 2;
+    }
+    ListFolder();
+    CheckItems();
+    CheckSpells();
+    CheckEnemies();
+    CheckScripts();
+    CheckWorld();
+    RemoveScratch();
+    const auto& faults = Faults();
+    for (const Fault& fault : faults) std::cout << fault.file << ":" << fault.line << ": " << fault.text << "\n";
+    std::cout << "dravenmoor-check-world: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in "
+              << folder.string() << "\n";
+    return faults.empty() ? 0 : 1;
+}
