@@ -210,4 +210,12 @@ void ViewStats();
 // unlimited turns.
 void ShowTurns();
 
+// --- Other players -----------------------------------------------------------------
+// The "p" command: the characters asleep on the player's square, five to a
+// page; the one chosen by its number gets the menu for another player
+// (ConfrontPlayer: attack it in its sleep, seduce it or staple a note to it).
+// The player's own character, an empty handle and a handle that the handle
+// list does not hold are nobody to bother. Both leave keyPressed empty.
+void ChoosePlayerHere();
+
 }  // namespace dravenmoor

@@ -19,6 +19,14 @@ std::vector<std::string> NewCharacter(const std::string& password, const std::st
             "--keys", "xn" + region + "x",   "--keys", "q"};
 }
 
+// An existing character logs in and enters the world; its mail comes first.
+std::vector<std::string> LogIn(const std::string& password) {
+    return {"--keys", password + "<enter>y", "--keys", "e"};
+}
+
+// The quit question answered yes, and a key for the end screen.
+const std::vector<std::string> QUIT = {"--keys", "qy", "--keys", "x"};
+
 // One visit on 12-14-2026 from 10:00; returns the screen rows of the
 // runner's output (row 1 is element 0) and its last line.
 std::vector<std::string> RunVisit(const GameFolder& folder, std::vector<std::string> keys) {
@@ -89,4 +97,44 @@ TEST(CommandsVisit, ANewCharacterKnowsNoMagic) {
     EXPECT_EQ(rows[13], "You don't know any magic yet!");
     // The place's art is still on the screen: the book drew nothing.
     EXPECT_NE(rows[7].find("Eagle village green"), std::string::npos) << rows[7];
+}
+
+// Ann goes to sleep at the Phorax gate; Bob, new there, finds her asleep and
+// staples a note to her back; her next visit shows it.
+TEST(CommandsVisit, ANoteStapledToASleeperIsReadAtItsNextVisit) {
+    GTEST_SKIP() << "needs the dispatcher";
+    GameFolder folder;
+    PrepareVisit(folder);
+    std::vector<std::string> rows = RunVisit(folder, Plus(NewCharacter("annpass", "ann", "f", "3"), QUIT));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), "=== ended ===");
+    EXPECT_EQ(folder.read("3-070.SLP"), "Ann\r\n");
+
+    rows = RunVisit(folder, Plus(NewCharacter("bobpass", "bob", "m", "3"), {"--keys", "p"}));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[13], "Interact with:");
+    EXPECT_EQ(rows[14], " 1) Ann");
+    EXPECT_EQ(rows[15], " Q) Cancel");
+
+    rows = RunVisit(folder, Plus(Plus(LogIn("bobpass"), {"--keys", "q", "--keys", "p1m",
+                                                         "--keys", "Wake up, Ann!<enter>/s<enter>y"}),
+                                 QUIT));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), "=== ended ===");
+
+    rows = RunVisit(folder, LogIn("annpass"));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[25], "=== waiting ===");
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 9),
+              std::vector<std::string>({
+                  "Bob stapled a message to your back while you slept.",
+                  "It reads as follows:",
+                  "",
+                  "Wake up, Ann!",
+                  "",
+                  "To write a response, you must first locate Bob!",
+                  "",
+                  "<press any key to continue>",
+                  "",
+              }));
 }
