@@ -32,6 +32,8 @@ void ShowRegionName() {
     shownRegion = region;
 }
 
+}  // namespace
+
 void ShowTurns() {
     MoveCursor(12, 12);
     SetPrintColours(7, 0);
@@ -42,6 +44,8 @@ void ShowTurns() {
     else
         PrintPlain(int16_to_text(turnsLeft) + "  ");
 }
+
+namespace {
 
 void ShowCompass() {
     SetPrintColours(8, 0);

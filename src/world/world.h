@@ -224,4 +224,31 @@ void TalkOrRead();        // "t" and "r": the place's talk and read texts
 // The menu for another player, found by its handle in the handle list.
 void ConfrontPlayer(const std::string& handle);
 
+// --- The magic command, riding and the statistics -------------------------------
+// The "m" command: the spell book, then CastChosenSpell.
+void CastMagic();
+// Acts on the spell book's answer in effectResult: -2 no spell known (the
+// book drew nothing; messageText says so), -1 a spell cast or refused
+// (messageText tells), 0 the book closed, 1-23 a spell without an effect of
+// its own, tried as the place's travel spell ("+m" and the spell number).
+// effectResult is 0 afterwards; after an answer below 1 messageText is
+// empty too.
+void CastChosenSpell();
+// The "x" command: the place's "+x" entry carries the player to a place, or
+// shows its text, whose "REFRESH" rows give the day's turns, HP and MP.
+void RideHere();
+// The "v" command: the character's statistics on rows 14 to 22.
+void ViewStats();
+// The turns field of the play screen (row 12, column 12): " INF" for
+// unlimited turns.
+void ShowTurns();
+
+// --- Other players -----------------------------------------------------------------
+// The "p" command: the characters asleep on the player's square, five to a
+// page; the one chosen by its number gets the menu for another player
+// (ConfrontPlayer: attack it in its sleep, seduce it or staple a note to it).
+// The player's own character, an empty handle and a handle that the handle
+// list does not hold are nobody to bother. Both leave keyPressed empty.
+void ChoosePlayerHere();
+
 }  // namespace dravenmoor

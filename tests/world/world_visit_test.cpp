@@ -2,33 +2,15 @@
 // first look at its start place, and its first steps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "support/harness.h"
+#include "world/visit_runner_support.h"
 
 using namespace dravenmoor::harness;
+using namespace dravenmoor::world_test;
 
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Files of the shipped world, which the fixture world stands in for.
-bool IsWorldFile(const std::string& name) {
-    std::string upper;
-    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.ends_with(".LOC") || upper.starts_with("ENEMIES.") || upper.starts_with("ITEM.") ||
-           upper.starts_with("MAGIC.") || upper == "MP.CST";
-}
-
-// The shipped screens, settings and boss characters that a visit needs, with
-// the fixture world in place of the shipped one.
-void PrepareVisit(const GameFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder())) {
-        std::string name = entry.path().filename().string();
-        if (!IsWorldFile(name)) folder.copyShipped(name);
-    }
-    folder.copyFixtureWorld();
-}
 
 // The pieces of a text that each end with the separator.
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {

@@ -1,0 +1,87 @@
+// The menu for another player: a character asleep on the square, or one
+// found by the relocator, can be attacked, seduced or sent a note. The other
+// character is never at the keyboard: what reaches it goes through its saved
+// record and its mailbox.
+#include "records/records.h"
+#include "screen/screen.h"
+#include "world/other_players_internal.h"
+#include "world/world.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t HANDLE_LIST_FILE = 77;
+constexpr int16_t MAILBOX_FILE = 76;
+
+// The user number of a handle: the first line of the handle list that holds
+// it byte for byte (letter case and blanks count), or 0. An empty handle is
+// nobody, also where the list holds an empty line.
+int16_t UserNumberOf(const std::string& handle) {
+    if (handle.empty()) return 0;
+    std::vector<std::string> handles = ReadDataLines(HANDLE_LIST_FILE, HANDLE_LIST);
+    for (size_t line = 0; line < handles.size() && line < static_cast<size_t>(INT16_MAX); ++line)
+        if (handles[line] == handle) return static_cast<int16_t>(line + 1);
+    return 0;
+}
+
+bool CanSeduce() { return playerSex != "N" && playerSex != "B"; }
+
+void ShowMenu(const std::string& handle) {
+    ShowMessage("So you want to bother " + handle + ". What do you want to do?");
+    MoveCursor(15, 1);
+    PrintLine("|14 (A)ttack");
+    if (CanSeduce()) PrintLine("|14 (!)Seduce");
+    PrintLine("|14 (M)essage");
+    PrintLine("|14 (Q)uit");
+}
+
+// Every other key is ignored without a word; "!" only where it was offered.
+void WaitForChoice() {
+    keyPressed.clear();
+    for (;;) {
+        WaitKey();
+        if (keyPressed == "a" || keyPressed == "m" || keyPressed == "q") return;
+        if (keyPressed == "!" && CanSeduce()) return;
+    }
+}
+
+}  // namespace
+
+void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
+    open_file(MAILBOX_FILE, "MAIL" + std::to_string(user) + ".ML", FileMode::Append);
+    for (const std::string& line : lines) print_to_file(MAILBOX_FILE, line);
+    close_file(MAILBOX_FILE);
+}
+
+void ConfrontPlayer(const std::string& handle) {
+    int16_t targetUserNumber = UserNumberOf(handle);
+    // The player's own character is nobody to attack, court or write to.
+    if (targetUserNumber != 0 && (targetUserNumber == userNumber || handle == playerName)) {
+        ShowMessage("You can't bother yourself!");
+        keyPressed.clear();
+        return;
+    }
+    // The menu is shown, and a key awaited, also for a handle that the list
+    // does not hold.
+    ShowMenu(handle);
+    WaitForChoice();
+    if (targetUserNumber == 0) {
+        ShowMessage("No such user!");
+    } else if (keyPressed == "!") {
+        AttemptSeduction(handle, targetUserNumber);
+    } else if (keyPressed == "a") {
+        // When the player dies in the battle, the visit ends there.
+        store_int16(battleKind, targetUserNumber + BATTLE_KIND_PVP_OFFSET);
+        startPlayerBattle(targetUserNumber);
+    } else if (keyPressed == "m") {
+        StapleMessage(handle, targetUserNumber);
+    } else {
+        ShowMessage("You decide not to bother anyone.");
+    }
+    keyPressed.clear();
+}
+
+}  // namespace dravenmoor

@@ -1,0 +1,34 @@
+// What the menu for another player shares with its seduction and its
+// stapled notes. Not for other folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "combat/combat.h"
+
+namespace dravenmoor {
+
+// The three boss characters, whom the game plays at their daily turn: a
+// proposal to one of them carries four more fields for the boss to decide
+// on.
+inline const std::string BOSS_HANDLES[] = {"Tolmund", "Harro", "Quillmere"};
+
+// The battle that the menu's attack starts: RunBattle. A test may put a
+// recorder here to see the battle's kind and target without fighting it.
+inline void (*startPlayerBattle)(int16_t target) = RunBattle;
+
+// The "!" choice of the menu: once a day, a proposal to the other character
+// (its handle as the menu was given it, and its user number), decided by the
+// player's sex and the other's sex and preference.
+void AttemptSeduction(const std::string& handle, int16_t targetUserNumber);
+// The "m" choice of the menu: a note of up to five lines, confirmed, stapled
+// to the other character's back (appended to its mailbox).
+void StapleMessage(const std::string& handle, int16_t targetUserNumber);
+
+// Appends the lines to the mailbox of the user, data/MAIL<n>.ML, under the
+// menu's file number; a missing mailbox is created.
+void AppendToMailbox(int16_t user, const std::vector<std::string>& lines);
+
+}  // namespace dravenmoor
