@@ -89,9 +89,12 @@ void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle) {
     if (inBattle == 1 && OpensItsOwnScreen(effect)) return;
     switch (effect) {
         case EFFECT_NEWS_LOG: ShowNewsLog(); break;
+        case EFFECT_MAP: ShowMaps(); break;
         case EFFECT_SHARPEN_FULL: SharpenWeapon(inBattle); break;
         case EFFECT_RESTORE_MP: RestoreMp(argument); break;
         case EFFECT_RESTORE_HP: RestoreHp(argument); break;
+        case EFFECT_LOCATE_PLAYER: LocatePlayer(argument); break;
+        case EFFECT_RELOCATE_TO_PLAYER: RelocateToPlayer(); break;
 
         case EFFECT_IMPRINT_ATTACK_SPELLS:
         case EFFECT_IMPRINT_HEALING_SPELLS:
@@ -121,12 +124,8 @@ void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle) {
         case EFFECT_FULL_RESTORE_EVADE: RestoreWithEvasion(inBattle); break;
         case EFFECT_IMMORTALITY: AttainImmortality(inBattle); break;
 
-        // The maps, the locators, the debug menu, the full restore of the
-        // elixir and the coffer are not in the game yet: until they are,
-        // their codes do nothing.
-        case EFFECT_MAP:
-        case EFFECT_LOCATE_PLAYER:
-        case EFFECT_RELOCATE_TO_PLAYER:
+        // The debug menu, the full restore of the elixir and the coffer
+        // are not in the game yet: until they are, their codes do nothing.
         case EFFECT_DEBUG_MENU:
         case EFFECT_FULL_RESTORE:
         case EFFECT_COFFER: break;

@@ -66,6 +66,23 @@ void RestoreFromScript();
 void RestoreWithEvasion(int16_t inBattle);
 void AttainImmortality(int16_t inBattle);
 
+// Effect 2: the region maps and the world map, switched by key until Q.
+void ShowMaps();
+
+// Effects 6 and 7: where another character is, and the menu for it.
+void LocatePlayer(int16_t argument);
+void RelocateToPlayer();
+// A line of the handle list found for a typed handle: its user number (0
+// when no line matched) and the handle as the list stores it.
+struct FoundHandle {
+    int16_t userNumber = 0;
+    std::string handle;
+};
+// The first line of the handle list equal to the typed handle, compared in
+// upper case without the blanks around the typed text. An empty typed
+// handle finds nobody.
+FoundHandle SearchHandleList(const std::string& typedHandle);
+
 // Fills elementNames.
 void FillElementNames();
 // The name of an item, or "" for a number that names no item (no weapon or
