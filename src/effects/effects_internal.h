@@ -30,6 +30,9 @@ std::string NumberText(int32_t value);
 // The number an effect line's argument text spells, as a whole number (0
 // when it spells none).
 int16_t ArgumentValue(const std::string& argumentText);
+// The number typed into a digit field (in keyPressed), read wide: 0 for an
+// empty field, at most 99999, never a number wrapped to 16 bits.
+int32_t TypedAmount();
 
 // Effect 1: pages through today's news, and yesterday's, until Q.
 void ShowNewsLog();
@@ -82,6 +85,11 @@ struct FoundHandle {
 // upper case without the blanks around the typed text. An empty typed
 // handle finds nobody.
 FoundHandle SearchHandleList(const std::string& typedHandle);
+
+// Effect 58, the elixir's full restore, and effect 59, the Enchanted
+// Coffer's bank.
+void RestoreFullyWithMessage(int16_t inBattle);
+void RunCofferBank();
 
 // Fills elementNames.
 void FillElementNames();
