@@ -129,11 +129,9 @@ void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle) {
         case EFFECT_FULL_RESTORE_EVADE: RestoreWithEvasion(inBattle); break;
         case EFFECT_IMMORTALITY: AttainImmortality(inBattle); break;
 
+        case EFFECT_DEBUG_MENU: RunDebugMenu(inBattle); break;
         case EFFECT_FULL_RESTORE: RestoreFullyWithMessage(inBattle); break;
         case EFFECT_COFFER: RunCofferBank(); break;
-        // The debug menu is not in the game yet: until it is, its code does
-        // nothing.
-        case EFFECT_DEBUG_MENU: break;
 
         default: break;  // a code without an effect does nothing more
     }

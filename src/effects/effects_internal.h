@@ -86,6 +86,10 @@ struct FoundHandle {
 // handle finds nobody.
 FoundHandle SearchHandleList(const std::string& typedHandle);
 
+// Effect 57: the developer's menu, only outside a battle and only from the
+// Debug Kit.
+void RunDebugMenu(int16_t inBattle);
+
 // Effect 58, the elixir's full restore, and effect 59, the Enchanted
 // Coffer's bank.
 void RestoreFullyWithMessage(int16_t inBattle);
