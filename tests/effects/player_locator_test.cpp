@@ -180,17 +180,19 @@ TEST(Relocator, OpensTheMenuForAnotherCharacterOnly) {
         std::string keys;
         std::string message;
         int16_t relocator;  // holding afterwards, 0 before
-        std::string key;    // keyPressed afterwards
+        std::string key;    // keyPressed afterwards when no menu was opened
     };
+    const std::string YOURSELF = "That's you! The relocator cannot lead you to yourself.";
     const Case cases[] = {
-        {"tolmund<enter>", "", 0, "Tolmund"},
-        {"mira<enter>", "", 0, "Mira"},
-        {"quillmere<enter>", "", 0, "Quillmere"},
+        // Found: the menu for that character opens (and is left with Q).
+        {"tolmund<enter>q", "", 0, ""},
+        {"mira<enter>q", "", 0, ""},
+        {"quillmere<enter>q", "", 0, ""},
         {"<enter>", NOBODY, 1, ""},
         {"nobody<enter>", NOBODY, 1, "Nobody"},
         // Never the player's own character, in any letter case.
-        {"zarina<enter>", "That's you! The relocator cannot lead you to yourself.", 1, "Zarina"},
-        {"ZARINA<enter>", "That's you! The relocator cannot lead you to yourself.", 1, "ZARINA"},
+        {"zarina<enter>", YOURSELF, 1, "Zarina"},
+        {"ZARINA<enter>", YOURSELF, 1, "ZARINA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -201,7 +203,10 @@ TEST(Relocator, OpensTheMenuForAnotherCharacterOnly) {
         EXPECT_EQ(Locate(EFFECT_RELOCATE_TO_PLAYER, 0, c.keys), Outcome::Returned);
         EXPECT_EQ(messageText, c.message);
         EXPECT_EQ(inventory(ITEM_RELOCATOR), c.relocator);
-        EXPECT_EQ(keyPressed, c.key);
+        // After the menu keyPressed is what the menu left there.
+        if (c.relocator == 1) {
+            EXPECT_EQ(keyPressed, c.key);
+        }
         EXPECT_EQ(locationCode, "3-070");
     }
 }
