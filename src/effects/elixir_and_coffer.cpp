@@ -72,8 +72,9 @@ bool Confirmed(const std::string& verb, int32_t amount) {
     return keyPressed == "y";
 }
 
-// The smaller of the purse in hundreds and the room left in the coffer; 0
-// when the coffer is full (or holds more than it should).
+// A deposit of at most the smaller of the purse in hundreds and the room
+// left in the coffer; 0 when the coffer is full (or holds more than it
+// should).
 void Deposit() {
     int32_t onHand = gold;
     if (onHand < POOREST_DEPOSIT) {
@@ -92,7 +93,8 @@ void Deposit() {
     messageText = "Deposited " + Amount(cofferAmount) + " gold into Enchanted Coffer.";
 }
 
-// The stored gold, less what would take the purse above 30000, in hundreds.
+// A withdrawal of at most the stored gold, less what would take the purse
+// above 30000, in hundreds.
 void Withdraw() {
     int32_t onHand = gold;
     int32_t cofferLimit = StoredGold();
