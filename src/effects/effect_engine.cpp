@@ -44,6 +44,11 @@ std::string NumberText(int32_t value) { return std::to_string(value); }
 
 int16_t ArgumentValue(const std::string& argumentText) { return round_argument(text_to_number(argumentText)); }
 
+int32_t TypedAmount() {
+    constexpr double TYPED_AMOUNT_MAX = 99999;
+    return static_cast<int32_t>(std::clamp(text_to_number(keyPressed), 0.0, TYPED_AMOUNT_MAX));
+}
+
 std::string ItemNameOf(int16_t item) { return item >= 1 && item <= ITEM_COUNT ? ReadItemName(item) : ""; }
 
 void SharpenWeapon(int16_t inBattle) {
@@ -89,9 +94,12 @@ void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle) {
     if (inBattle == 1 && OpensItsOwnScreen(effect)) return;
     switch (effect) {
         case EFFECT_NEWS_LOG: ShowNewsLog(); break;
+        case EFFECT_MAP: ShowMaps(); break;
         case EFFECT_SHARPEN_FULL: SharpenWeapon(inBattle); break;
         case EFFECT_RESTORE_MP: RestoreMp(argument); break;
         case EFFECT_RESTORE_HP: RestoreHp(argument); break;
+        case EFFECT_LOCATE_PLAYER: LocatePlayer(argument); break;
+        case EFFECT_RELOCATE_TO_PLAYER: RelocateToPlayer(); break;
 
         case EFFECT_IMPRINT_ATTACK_SPELLS:
         case EFFECT_IMPRINT_HEALING_SPELLS:
@@ -121,15 +129,9 @@ void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle) {
         case EFFECT_FULL_RESTORE_EVADE: RestoreWithEvasion(inBattle); break;
         case EFFECT_IMMORTALITY: AttainImmortality(inBattle); break;
 
-        // The maps, the locators, the debug menu, the full restore of the
-        // elixir and the coffer are not in the game yet: until they are,
-        // their codes do nothing.
-        case EFFECT_MAP:
-        case EFFECT_LOCATE_PLAYER:
-        case EFFECT_RELOCATE_TO_PLAYER:
-        case EFFECT_DEBUG_MENU:
-        case EFFECT_FULL_RESTORE:
-        case EFFECT_COFFER: break;
+        case EFFECT_DEBUG_MENU: RunDebugMenu(inBattle); break;
+        case EFFECT_FULL_RESTORE: RestoreFullyWithMessage(inBattle); break;
+        case EFFECT_COFFER: RunCofferBank(); break;
 
         default: break;  // a code without an effect does nothing more
     }

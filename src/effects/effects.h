@@ -77,6 +77,7 @@ constexpr int16_t MAGIC_RESULT_NONE = 0;        // closed without a spell chosen
 // --- The effects' own program-wide variables ------------------------------------
 inline Indexed<std::string, 0, 6> elementNames;  // element texts of the comparison screens, by element
 inline int16_t redrawInventory = 0;  // 1 once a comparison screen has covered the inventory screen
+inline int16_t itemInUse = 0;  // the item whose use line the inventory screen is carrying out; 0 otherwise
 
 // Carries out one effect; argument is the effect's amount or variant, inBattle
 // 1 in a battle and 0 outside. A code without an effect does nothing but

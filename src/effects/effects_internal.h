@@ -21,6 +21,9 @@ std::string NumberText(int32_t value);
 // The number an effect line's argument text spells, as a whole number (0
 // when it spells none).
 int16_t ArgumentValue(const std::string& argumentText);
+// The number typed into a digit field (in keyPressed), read wide: 0 for an
+// empty field, at most 99999, never a number wrapped to 16 bits.
+int32_t TypedAmount();
 
 // Effect 1: pages through today's news, and yesterday's, until Q.
 void ShowNewsLog();
@@ -56,6 +59,32 @@ void ReportUnfinishedItem();
 void RestoreFromScript();
 void RestoreWithEvasion(int16_t inBattle);
 void AttainImmortality(int16_t inBattle);
+
+// Effect 2: the region maps and the world map, switched by key until Q.
+void ShowMaps();
+
+// Effects 6 and 7: where another character is, and the menu for it.
+void LocatePlayer(int16_t argument);
+void RelocateToPlayer();
+// A line of the handle list found for a typed handle: its user number (0
+// when no line matched) and the handle as the list stores it.
+struct FoundHandle {
+    int16_t userNumber = 0;
+    std::string handle;
+};
+// The first line of the handle list equal to the typed handle, compared in
+// upper case without the blanks around the typed text. An empty typed
+// handle finds nobody.
+FoundHandle SearchHandleList(const std::string& typedHandle);
+
+// Effect 57: the developer's menu, only outside a battle and only from the
+// Debug Kit.
+void RunDebugMenu(int16_t inBattle);
+
+// Effect 58, the elixir's full restore, and effect 59, the Enchanted
+// Coffer's bank.
+void RestoreFullyWithMessage(int16_t inBattle);
+void RunCofferBank();
 
 // Fills elementNames.
 void FillElementNames();

@@ -8,6 +8,7 @@ namespace dravenmoor {
 void ResetEffectsState() {
     elementNames.fill("");
     redrawInventory = 0;
+    itemInUse = 0;
 }
 
 }  // namespace dravenmoor

@@ -133,10 +133,15 @@ void UseItem() {
     inventory(item) = static_cast<int16_t>(std::max<int32_t>(int32_t{inventory(item)} - effectConsumption, 0));
     effectConsumption = 0;
     int16_t code = effectCode;
-    if (code < 0)
+    if (code < 0) {
         messageText = "Weapons and armor can be equipped from the inventory screen.";
-    else
+    } else {
+        // The effect learns which item carried it (the Debug Kit's menu
+        // opens for that item alone).
+        itemInUse = item;
         ApplyEffect(code, ArgumentValue(messageText), 0);
+        itemInUse = 0;
+    }
     effectCode = AFTER_EFFECT_NONE;
     keyPressed = "q";
 }
