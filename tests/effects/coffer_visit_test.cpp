@@ -66,7 +66,6 @@ std::string Centred(const std::string& text) { return std::string((80 - text.siz
 }  // namespace
 
 TEST(CofferVisit, DepositAndWithdrawalKeptForTheNextVisit) {
-    GTEST_SKIP() << "needs the dispatcher";
     harness::GameFolder folder;
     WriteVisitData(folder);
     int status = 0;
