@@ -1,0 +1,50 @@
+// Whole visits through the runner at the fixture world's Delidia market: the
+// keeper's gift.
+#include "world/world_visit_support.h"
+
+using namespace dravenmoor::harness;
+using namespace dravenmoor::world_visit_test;
+
+namespace {
+
+const std::string DISPATCHER_MISSING = "needs the dispatcher";
+
+// A folder for a visit, with an item list whose names say their numbers.
+void PrepareMarketVisit(const GameFolder& folder) {
+    PrepareVisit(folder);
+    std::string items;
+    for (int item = 1; item <= 80; ++item) items += "Item " + std::to_string(item) + "\r\n";
+    folder.write("item.lst", items);
+}
+
+// The quit question answered yes, then the end screen and the rankings.
+const std::vector<std::string> QUIT = {"--keys", "qyxx"};
+
+std::vector<std::string> Keys(const std::string& keys) { return {"--keys", keys}; }
+
+}  // namespace
+
+TEST(TextsVisit, TheKeeperGivesTheLanternOnce) {
+    GTEST_SKIP() << DISPATCHER_MISSING;
+    GameFolder folder;
+    PrepareMarketVisit(folder);
+    std::vector<std::string> rows = Rows(RunVisit(folder, NewCharacter("4"), Keys("t")));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[13], "\"Welcome to Delidia, traveller!\" says the fountain keeper.");
+    EXPECT_EQ(rows[14], "\"Take this lantern. The roads are dark at night.\"");
+    EXPECT_EQ(rows[15], "");
+    EXPECT_EQ(rows[16], "Received Item 20!");
+    EXPECT_EQ(rows[17], "");
+    EXPECT_EQ(rows[25], "=== waiting ===");
+
+    // Quit with the lantern, and log in again: the keeper has nothing more.
+    GameFolder again;
+    PrepareMarketVisit(again);
+    std::vector<std::string> keys = Keys("t");
+    keys.insert(keys.end(), QUIT.begin(), QUIT.end());
+    rows = Rows(RunVisit(again, NewCharacter("4"), keys));
+    EXPECT_EQ(rows.back(), "=== ended ===");
+    rows = Rows(RunVisit(again, LOG_IN_AGAIN, Keys("t")));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[16], "But, you already have the Item 20!");
+}
