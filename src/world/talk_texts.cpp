@@ -18,12 +18,11 @@ const std::string REVIVE_POINT_AFTER_ENDING = "0-000";
 void RunAction(ScriptAction action) {
     switch (action) {
         case ScriptAction::RevivePoint: SetRevivePoint(); break;
+        case ScriptAction::Merchant: RunMerchant(); break;
+        case ScriptAction::Sharpener: RunSharpener(); break;
         case ScriptAction::Gift: GiveGift(); break;
-        // The shops, trades and tolls are not open yet: they end the text.
-        case ScriptAction::Merchant:
-        case ScriptAction::Sharpener:
-        case ScriptAction::Trade:
-        case ScriptAction::Toll: EndTextHere(); break;
+        case ScriptAction::Trade: OfferTrade(); break;
+        case ScriptAction::Toll: PayToll(); break;
         case ScriptAction::LearnSpell: LearnSpell(); break;
         case ScriptAction::FullRestore: RestoreFully(); break;
         case ScriptAction::Win: WinGame(); break;

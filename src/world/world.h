@@ -223,6 +223,15 @@ void GiveGift();        // "!g" and an item line: the item, once
 void LearnSpell();      // "+@" and the spell number on the same line
 void RestoreFully();    // "+&": HP and MP to their maxima
 void WinGame();         // "!W": a key, then the completion of the game
+void RunMerchant();     // "!I" and a stock list: the shop
+void RunSharpener();    // "!B" and a price line: sharpening the weapon
+void OfferTrade();      // "-g", the item given up and the item or gold received
+void PayToll();         // "-$", a price and a destination
+
+// The next number field of the open script: the number up to the first
+// blank or comma, rounded; 0 past the end of the script, for a field
+// without a number and for one beyond the 16-bit range.
+int16_t ReadScriptNumberField();
 
 // The answer to a yes/no question: waits until the key is "y" or "n"; every
 // other key, Escape included, is passed over.
@@ -237,5 +246,10 @@ void PrintBelowActionLine(const std::string& text);
 // Ends the text with nothing offered: the action's own row and every row
 // below it blanked, textRow 22.
 void EndTextHere();
+
+// Gold on hand never rises above this.
+constexpr int16_t GOLD_MAX = 30000;
+// The most units one sharpening sells.
+constexpr int16_t SHARPEN_UNITS_MAX = 200;
 
 }  // namespace dravenmoor

@@ -115,6 +115,32 @@ TEST(TalkOrRead, KeyItemParts) {
     }
 }
 
+// The questions of the actions at the fixture world's places: the action's
+// row blank, the question below it in colour 10, the rows below blank.
+TEST(TalkOrRead, TheQuestionsOfTheActions) {
+    struct Case {
+        const char* place;
+        const char* key;
+        std::string line;  // the text's line before the action
+        std::string question;
+    };
+    const Case cases[] = {
+        {"2-095", "r", "The sign over the stall reads: FINE WARES.", "Care to check out the merchandise?  (Y)es  (N)o"},
+        {"2-150", "t", "The smith looks up from the anvil.", "Interested in sharpening your Item 48?  (Y)es  (N)o"},
+        {"2-150", "r", "A notice on the door: \"Old lanterns taken in trade.\"", "Give up the Item 20?  (Y)es  (N)o"},
+        {"2-151", "t", "The ferryman holds out a hand.", "Pay the 30 gold?  (Y)es  (N)o"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.key);
+        TextWorld world;
+        locationCode = c.place;
+        FillRows();
+        ASSERT_EQ(Text(c.key), Outcome::WaitingForKeys);
+        EXPECT_EQ(Window(), Shown({c.line, "", c.question}));
+        EXPECT_EQ(Foregrounds(16, 1, 1), "A");
+    }
+}
+
 // The temple: only holders of the lantern (item 20) have the revive point
 // set, sub-place included; the final ending's revive point stays.
 TEST(RevivePoint, SetByTheTempleText) {

@@ -32,6 +32,9 @@ struct TextWorld : world_test::World {
         std::string spells;
         for (int spell = 1; spell <= 23; ++spell) spells += "Spell " + std::to_string(spell) + "\r\n";
         folder.write("magic.lst", spells);
+        std::string descriptions;
+        for (int item = 1; item <= 80; ++item) descriptions += "About item " + std::to_string(item) + "\r\n";
+        folder.write("item.dsc", descriptions);
         folder.write("MERCHANT.ANS", SHOP_ART);
     }
 };

@@ -1,5 +1,5 @@
 // Whole visits through the runner at the fixture world's Delidia market: the
-// keeper's gift.
+// keeper's gift, and a purchase at the stall kept across two visits.
 #include "world/world_visit_support.h"
 
 using namespace dravenmoor::harness;
@@ -47,4 +47,27 @@ TEST(TextsVisit, TheKeeperGivesTheLanternOnce) {
     rows = Rows(RunVisit(again, LOG_IN_AGAIN, Keys("t")));
     ASSERT_EQ(rows.size(), 26u);
     EXPECT_EQ(rows[16], "But, you already have the Item 20!");
+}
+
+// Item 21 costs 40 of the new character's 100 gold, item 22 is beyond it.
+// After quitting and logging in again, the stall shows the 60 gold left and
+// refuses a second item 21.
+TEST(TextsVisit, APurchaseIsKeptAcrossVisits) {
+    GTEST_SKIP() << DISPATCHER_MISSING;
+    GameFolder folder;
+    PrepareMarketVisit(folder);
+    // Read the sign, go in, buy item 21, try item 22, leave, quit.
+    std::vector<std::string> keys = Keys("ry1y2q");
+    keys.insert(keys.end(), QUIT.begin(), QUIT.end());
+    std::vector<std::string> rows = Rows(RunVisit(folder, NewCharacter("4"), keys));
+    EXPECT_EQ(rows.back(), "=== ended ===");
+
+    rows = Rows(RunVisit(folder, LOG_IN_AGAIN, Keys("ry")));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[3].substr(3, 7), "Item 21");
+    EXPECT_EQ(rows[15].substr(14, 4), "60  ");
+    rows = Rows(RunVisit(folder, LOG_IN_AGAIN, Keys("ry1y")));
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[18], "\"Aww geez, you already got one of them! I can't sell you another...\"");
+    EXPECT_EQ(rows[15].substr(14, 4), "60  ");
 }
