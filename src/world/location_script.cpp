@@ -55,6 +55,8 @@ bool SkipScriptPast(const std::string& line) {
 
 void CloseLocationScript() { close_file(SCRIPT_FILE_NUMBER); }
 
+int16_t ReadScriptNumberField() { return ScriptAtEnd() ? 0 : read_number_field(SCRIPT_FILE_NUMBER); }
+
 int16_t ScriptNumber(const std::string& text) { return real_to_int16(text_to_number(text)); }
 
 int16_t LastTwoNumber(const std::string& line) {

@@ -252,3 +252,62 @@ void ShowTurns();
 void ChoosePlayerHere();
 
 }  // namespace dravenmoor
+
+namespace dravenmoor {
+
+// --- Talk and read texts, and examining --------------------------------------
+// "t" and "r" show the place's talk or read text, the body of its "+t" or
+// "+r" entry, one line a row on rows 14 to 22. A key-item line (KeyItemReader
+// TalkText) is followed by the holders' lines, "/", and the others' lines.
+// The text ends at "/", after row 22, or at an action line that ends it;
+// "+@" (learn a spell) and "+&" (full restore) take a row and let it go on.
+// Every action follows one contract: on entry textRow is the row of the
+// action line, textLine holds it and the script stands just after it; the
+// action reads its further lines into textLine, and one that ends the text
+// sets textRow to 22 (after blanking its own row and printing its question
+// or message on the row below, the rows below that blanked). An action that
+// redraws the location screen closes the script first.
+inline int16_t textRow = 0;    // the text window row being handled, 14 to 22
+inline std::string textLine;   // the script line being handled
+
+// The place's talk text (keyPressed "t") or read text ("r"). keyPressed stays
+// as it was unless an action changes it.
+void TalkOrRead();
+// "e": the menu of the things to look at ("+e" titles), then the chosen
+// text. keyPressed is "" once the menu has been shown.
+void ExamineHere();
+
+// The actions of the texts.
+void SetRevivePoint();  // "+*": revivePoint becomes the place; ends the text
+void GiveGift();        // "!g" and an item line: the item, once
+void LearnSpell();      // "+@" and the spell number on the same line
+void RestoreFully();    // "+&": HP and MP to their maxima
+void WinGame();         // "!W": a key, then the completion of the game
+void RunMerchant();     // "!I" and a stock list: the shop
+void RunSharpener();    // "!B" and a price line: sharpening the weapon
+void OfferTrade();      // "-g", the item given up and the item or gold received
+void PayToll();         // "-$", a price and a destination
+
+// The next number field of the open script: the number up to the first
+// blank or comma, rounded; 0 past the end of the script, for a field
+// without a number and for one beyond the 16-bit range.
+int16_t ReadScriptNumberField();
+
+// The answer to a yes/no question: waits until the key is "y" or "n"; every
+// other key, Escape included, is passed over.
+void WaitForYesOrNo();
+
+// Blanks the text window rows from `fromRow` to 22 (none when it is below).
+void BlankTextRows(int16_t fromRow);
+// What an action that asks or reports leaves: its own row blank, the text on
+// the row below (row 23 for an action line on row 22) and the rows below
+// that blank.
+void PrintBelowActionLine(const std::string& text);
+// Ends the text with nothing offered: the action's own row and every row
+// below it blanked, textRow 22.
+void EndTextHere();
+
+// The most units one sharpening sells.
+constexpr int16_t SHARPEN_UNITS_MAX = 200;
+
+}  // namespace dravenmoor

@@ -5,6 +5,10 @@
 
 namespace dravenmoor {
 
-void ResetWorldState() { scriptLine.clear(); }
+void ResetWorldState() {
+    scriptLine.clear();
+    textRow = 0;
+    textLine.clear();
+}
 
 }  // namespace dravenmoor
