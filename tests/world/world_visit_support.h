@@ -10,28 +10,15 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "world/visit_runner_support.h"
 
 namespace dravenmoor::world_visit_test {
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Files of the shipped world, which the fixture world stands in for.
-inline bool IsWorldFile(const std::string& name) {
-    std::string upper;
-    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.ends_with(".LOC") || upper.starts_with("ENEMIES.") || upper.starts_with("ITEM.") ||
-           upper.starts_with("MAGIC.") || upper == "MP.CST";
-}
-
-// The shipped screens, settings and boss characters that a visit needs, with
-// the fixture world in place of the shipped one.
-inline void PrepareVisit(const harness::GameFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(harness::ShippedDataFolder())) {
-        std::string name = entry.path().filename().string();
-        if (!IsWorldFile(name)) folder.copyShipped(name);
-    }
-    folder.copyFixtureWorld();
-}
+// The folder of a visit: the shipped screens, settings and boss characters
+// with the fixture world in place of the shipped one.
+using world_test::PrepareVisit;
 
 // The screen rows of the runner's output (row 1 is element 0).
 inline std::vector<std::string> Rows(const std::string& output) {
