@@ -59,7 +59,7 @@ void LoseBattle() {
     MoveCursor(DEFEAT_PANEL_ROW, DEFEAT_PANEL_COLUMN);
     for (const char* line : {"|12 You've been killed", "", "|07  Exp down by 1/10", "|07  Gold down by 1/2", "",
                              "|10  <press any key>"})
-        PrintBattleLine(0, line);
+        PrintBattleLine(MENU_PANE, line);
     WaitKey();
     HandlePlayerDeath();
 }

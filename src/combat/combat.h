@@ -24,6 +24,18 @@ constexpr int16_t LAST_DIRECTION_TARGET = 49;
 // keyPressed after a round's command that took no turn: the opponent does not act.
 inline const std::string KEY_NO_TURN = "*";
 
+// Where every command's messages start: row 18 of the message pane.
+constexpr int16_t COMMAND_MESSAGE_ROW = 18;
+constexpr int16_t MESSAGE_PANE_COLUMN = 24;
+// The menu pane of the battle screen (PrintBattleLine's pane; MESSAGE_PANE
+// is the message pane).
+constexpr int16_t MENU_PANE = 0;
+// Positions of the battle menu, and its rows per page (keys "1" to "6").
+constexpr int16_t BATTLE_MENU_SIZE = 47;
+constexpr int16_t BATTLE_MENU_PAGE = 6;
+// A retreat succeeds on a roll from 1 to this of 100; never from a boss.
+constexpr int16_t RETREAT_ROLL_LIMIT = 50;
+
 // The status readout of row 1 (HP and MP), drawn in every round and after the battle.
 constexpr int16_t STATUS_ROW = 1;
 constexpr int16_t STATUS_HP_COLUMN = 61;
@@ -78,7 +90,7 @@ inline int16_t goldRewardMax = 0;
 // --- Further battle-wide values ----------------------------------------------------
 // retreatFlag, deathShield and bossId live in visit/program_state.h.
 inline int16_t maxDamageFlag = 0;    // 1: weapon blows deal their maximum for the rest of the battle
-inline Indexed<int16_t, 1, 47> battleMenu;  // the entries of a battle menu
+inline Indexed<int16_t, 1, BATTLE_MENU_SIZE> battleMenu;  // spells or items of a battle menu by position; 0: none
 inline std::string victimNumberText;           // a sleeper fight: the victim's user number as text,
 inline std::string attackerObjectPronoun;      // the attacker's pronouns,
 inline std::string attackerSubjectPronoun;
@@ -95,6 +107,16 @@ inline float armourFactor = 0;       // damage multiplier of the armour of the s
 inline int16_t blowDamage = 0;       // damage of the blow being resolved
 inline std::string enemyHpText;      // the opponent's HP readout, at least three digits
 inline std::string enemyHpMaxText;   // and its maximum
+
+// --- The spell and item menus ------------------------------------------------------------
+inline int16_t menuPosition = 0;      // building: the next free position; shown: the next entry to show
+inline int16_t pageOffset = 0;        // the position of the page's first entry, minus 1
+inline int16_t chosenSpell = 0;       // the spell picked in the spell menu
+inline int16_t spellCost = 0;         // its MP cost
+inline int16_t spellEffect = 0;       // the effect code of its battle line
+inline int16_t chosenItem = 0;        // the item picked in the item menu
+inline int16_t itemEffect = 0;        // the effect code of its battle line
+inline int16_t stashedAttackMax = 0;  // attackMax when the sharpener was used: both bounds for the rest of the battle
 
 // --- The opponent's turn ----------------------------------------------------------------
 inline int16_t enemyAction = 0;         // the opponent's action this round, 0-10; -1 while none is chosen
@@ -139,10 +161,34 @@ std::string EnemyLevelFileName(int16_t level);
 void StartRound();
 // The player's weapon blow on the opponent.
 void AttackEnemy();
-// The player's other commands of a round.
+// The player's other commands of a round: a spell from the battle menu, an
+// item from it, or the retreat. keyPressed is "*" afterwards when the
+// command took no turn (nothing to choose, cancelled, too little MP).
 void CastBattleSpell();
 void UseBattleItem();
 void TryRetreat();
+// Fills battleMenu, in number order, with the numbers 1 to last whose
+// holding is above 0 and whose battle line in effectsFile ("item.eff" or
+// "magic.eff") has an effect.
+void ListBattleMenu(int16_t last, const std::string& effectsFile, int16_t (*holding)(int16_t));
+// The battle menu's entry at a position; 0 for an empty one and for every
+// position outside 1 to 47.
+int16_t BattleMenuEntry(int16_t position);
+// The pager of both battle menus over battleMenu, under the title, each
+// entry named by entryName. Returns the row chosen, 1 to 6, with pageOffset
+// set to the page's first position minus 1; or 0 when cancelled, with
+// keyPressed "*".
+int16_t ChooseFromBattleMenu(const std::string& title, std::string (*entryName)(int16_t));
+// A command refused without a turn (nothing to offer, too little MP): the
+// text on the message pane, three blanked rows, and keyPressed "*".
+void RefuseCommand(const std::string& text);
+// Blanks the menu pane after a menu command; the cursor goes to row 20 of
+// the message pane, where the opponent's turn goes on.
+void CloseBattleMenu();
+// What a spell's or item's effect left for the battle: its damage taken from
+// the opponent (1999: the opponent left at 1 HP), the command's head line
+// and the effect's message on the message pane, then the after-effect.
+void ApplyBattleEffect(const std::string& headLine);
 // The outcomes: the player fallen (never returns), escaped, or victorious.
 [[noreturn]] void LoseBattle();
 void EscapeBattle();

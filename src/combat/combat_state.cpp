@@ -21,6 +21,9 @@ void ResetCombatState() {
         text->clear();
     victimWeapon = victimStrength = 0;
 
+    menuPosition = pageOffset = chosenSpell = spellCost = spellEffect = 0;
+    chosenItem = itemEffect = stashedAttackMax = 0;
+
     armourFactor = 0;
     blowDamage = 0;
     enemyHpText.clear();

@@ -46,6 +46,17 @@ const Replayed REPLAYS[] = {
          attackMin = 2;
          attackMax = 7;
      }},
+    {"battle-level01-north-t41002", 41002, 1, BATTLE_KIND_NORMAL, 1, 0,
+     [] {
+         hp = 25;
+         hpMax = 40;
+         mp = 3;
+         mpMax = 10;
+         attackMin = 1;
+         attackMax = 2;
+         knownSpells(1) = 1;  // Firebolt, 3 MP
+         inventory(2) = 1;    // a heal of 20
+     }},
     {"battle-level12-entry10-t50000", 50000, BOSS_BATTLE_ARGUMENT, BATTLE_KIND_BOSS, 12, 10,
      [] {
          level = 30;

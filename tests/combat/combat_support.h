@@ -79,6 +79,13 @@ inline std::string PaneText(int row) {
     return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
+// The menu pane's text on a row (columns 2 to 21), trailing blanks cut.
+inline std::string MenuText(int row) {
+    std::string text = harness::Cells(row, 2, 21);
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
 // The lines of a data file's bytes, split at CR LF.
 using visit_test::Lines;
 
