@@ -35,7 +35,8 @@ bool PasswordIsMode(PasswordMode mode);
 // keyPressed "y", passwordCode, passwordFound and passwordLineCount set and,
 // for a found password, the character loaded.
 void LogIn();
-// The title menu until "e" (returns) or "q" (QuitGame(1)).
+// The title menu until "e" (returns) or "q" (the program ends; the character
+// is left as it was loaded).
 void RunTitleMenu();
 // Draws the gallery's pictures slowly, one per key, until "q".
 void RunArtViewer();
@@ -97,6 +98,10 @@ void EnterWorld();
 // Closes every file, saves the character and, when noSleep is 0, puts it to
 // sleep on its square; then the program ends.
 [[noreturn]] void QuitGame(int16_t noSleep);
+// Ends the program like QuitGame, but saves nothing and puts nobody to
+// sleep: leaving at the title menu, where the character was only looked at,
+// and a new character that the records refused.
+[[noreturn]] void LeaveWithoutSaving();
 
 // --- Mail delivery and the boss characters' daily turn ----------------------
 // Working values of the two, created with the program state.
@@ -138,6 +143,10 @@ void ReplyToStapledNote();
 // experience and half the gold lost, the rankings updated, the death screens,
 // and the end of the program without a place on a sleepers list.
 [[noreturn]] void HandlePlayerDeath();
+// A character that died earlier today and logs in again: the rankings and
+// the death screens once more, without a second penalty, and the end of the
+// visit. It plays again once a new day has refilled its HP.
+[[noreturn]] void HandleEarlierDeath();
 // One more completed game: the endings, then a restart in a chosen region
 // (completions 1 to 4) or the final place "0-000" (from the fifth on); the
 // turns are reset, the character saved and the main screen drawn again.

@@ -166,3 +166,27 @@ TEST(ArtViewer, PicturesAreDrawnWithAPauseTheViewerArtIsNot) {
     EXPECT_EQ(keyPressed, "");
     EXPECT_EQ(slowDraw, 0);
 }
+
+// The player's day starts only when the game is entered: leaving at the
+// menu leaves the record exactly as it was, so the day's refill still comes
+// at the next visit, and a character that died yesterday is not dead again.
+TEST(TitleMenu, LeavingChangesNothingInTheRecord) {
+    for (const char* keys : {"q", "<esc>", "!q", "lxq"}) {
+        SCOPED_TRACE(keys);
+        Menu game;
+        SetTestClock("12-13-2026", 36000);
+        int16_t user = game.AddCharacter(StoredPasswordForm("ALICE"), "Alice");
+        userNumber = user;
+        LoadPlayer();
+        hp = 0;
+        WriteUserRecord(user);  // died yesterday
+        std::string record = game.folder.read("USER1");
+        SetTestClock("12-14-2026", 36000);
+        registered = 1;
+        LoadPlayer();
+        PushKeys(keys);
+        EXPECT_EQ(RunGame(RunTitleMenu), Outcome::Ended);
+        EXPECT_EQ(game.folder.read("USER1"), record);
+        EXPECT_FALSE(game.folder.exists("1-003.SLP"));
+    }
+}
