@@ -122,11 +122,13 @@ inline std::string replyText;       // the reply a boss staples to a note's send
 
 // Shows the player's mailbox one message a screen, lets the player answer
 // seduce proposals, applies the answers to the player's own proposals and
-// deletes the mailbox. Nothing happens without mail.
+// deletes the mailbox. Each message leaves the mailbox once handled, and
+// the character is saved after every change. Nothing happens without mail.
 void DeliverMail();
-// One "%s" of the mailbox being delivered: the question, the four fields,
-// the answer's screen, mail, news line and experience.
-void AnswerProposal();
+// One "%s" of the mailbox being delivered: the four fields, the question,
+// the answer's screen, mail, news line and experience, and the save. False
+// for a proposal cut off before its fields, which is skipped.
+bool AnswerProposal();
 
 // The daily turn of users 1, 2 and 3: each whose last play date is not
 // today answers its mail, renews its day, is saved, ranked and put to sleep
