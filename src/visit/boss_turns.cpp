@@ -1,7 +1,7 @@
 // The boss characters' daily turn. Users 1 to 3 are characters that nobody
 // plays: on the first run of each day the game answers their mail by a rule
-// of each boss, renews their day, saves and ranks them and puts them to
-// sleep on the square of their revive point, where players find them.
+// of each boss, renews their day, ranks them, puts them to sleep on the
+// square of their revive point, where players find them, and saves them.
 //
 // A boss answers a stapled note with the next of its ten replies, kept in
 // its reply file, data/<first four letters of its handle>.RES: lines 1 to 10
@@ -230,9 +230,13 @@ void PlayBossTurns() {
         hp = hpMax;
         mp = mpMax;
         trystToday = 0;
-        WriteUserRecord(bossNumber);
+        // Ranked and asleep on its square before it is saved: the saved
+        // date marks the turn as done, so a run that stops earlier plays the
+        // rest of the turn again at its next start (both steps can be taken
+        // twice without a second entry).
         ShowRankings(2);
         PutBossToSleep();
+        WriteUserRecord(bossNumber);
     }
     bossNumber = BOSS_COUNT;
 }
