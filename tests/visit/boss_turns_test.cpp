@@ -412,6 +412,11 @@ TEST(BossTurns, ATurnStoppedAnywhereAnswersOnceAndRepliesExactlyOnce) {
         for (const std::string& box : {toAl, toBob}) {
             EXPECT_TRUE(box.empty() || box.ends_with("%n\r\n") || box.ends_with("%p\r\n")) << box;
         }
+        // Every boss finished its turn: ranked and asleep on its square once.
+        EXPECT_EQ(day.ranked(), std::vector<std::string>({"Harro Alive", "Quillmere Alive", "Tolmund Alive"}));
+        EXPECT_EQ(day.console.folder.read("6-045.SLP"), "Tolmund\r\n");
+        EXPECT_EQ(day.console.folder.read("4-072.SLP"), "Harro\r\n");
+        EXPECT_EQ(day.console.folder.read("5-037.SLP"), "Quillmere\r\n");
     }
 }
 
