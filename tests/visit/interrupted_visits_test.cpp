@@ -64,6 +64,7 @@ void StartRun(const harness::GameFolder& folder) {
 struct Driver {
     std::string password;
     std::string handle;
+    bool leaveAtMenu = false;  // quit at the title menu instead of entering
     int errorBoxes = 0;
     int refusals = 0;
     bool handleRefused = false;
@@ -92,7 +93,7 @@ struct Driver {
         if (shows("background story")) return "n";
         if (shows("ORLAVIAN NEWS LOG")) return "q";
         if (top.starts_with("DRAV-T")) return password + "<enter>";
-        if (top == "DRAV-MM") return "e";
+        if (top == "DRAV-MM") return leaveAtMenu ? "q" : "e";
         if (top == "GIVENAME") return handle + "<enter>";
         if (top == "GIVESEX") return "m";
         if (top == "GIVEPREF") return "1";
@@ -311,4 +312,58 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
         EXPECT_LE(Count(folder.read("NEWS.TDY"), "named Newt has arrived"), 1u);
         EXPECT_EQ(Count(folder.read("1-003.SLP"), "Newt\r\n"), 1u);
     }
+}
+
+// The window closed on the news log, right after the mail: what the mail
+// changed is in the record already, and the mailbox is gone.
+TEST(InterruptedVisits, ClosingTheWindowOnTheNewsLogKeepsWhatTheMailChanged) {
+    MailDay day;
+    StartRun(day.folder);
+    Driver zarina{"ZARINA", "Zarina"};
+    SetKeyWaitHook([] {
+        if (ScreenText().find("ORLAVIAN NEWS LOG") != std::string::npos) request_close();
+    });
+    EXPECT_EQ(zarina.visit(), Outcome::WindowClosed);
+    // Accepting Yorick's proposal +25, the refusal of her own -50.
+    EXPECT_EQ(Experience(4), 975);
+    EXPECT_FALSE(day.folder.exists("MAIL4.ML"));
+    EXPECT_EQ(Count(day.folder.read("MAIL5.ML"), "what happened with Zarina"), 1u);
+}
+
+// A character slain earlier today pays once: every later visit of the day
+// shows its death again without new losses, leaving at the title menu
+// changes nothing, and the next day refills its HP and it plays.
+TEST(InterruptedVisits, ADeathIsPaidOnceAndTheNextDayHeals) {
+    harness::GameFolder folder;
+    StartRun(folder);
+    Install(folder);
+    AddUser(folder, 4, "ZARINA", "Zarina", 900);
+    userNumber = 4;
+    LoadPlayer();
+    hp = 0;
+    gold = 50;
+    WriteUserRecord(4);  // died today, the losses taken
+    for (bool leaveAtMenu : {false, true, false}) {
+        SCOPED_TRACE(leaveAtMenu);
+        StartRun(folder);
+        Driver zarina{"ZARINA", "Zarina", leaveAtMenu};
+        EXPECT_EQ(zarina.visit(), Outcome::Ended);
+        EXPECT_EQ(zarina.errorBoxes, 0);
+        userNumber = 4;
+        LoadPlayer();
+        EXPECT_EQ(hp, 0);
+        EXPECT_EQ(experience, 900);
+        EXPECT_EQ(gold, 50);
+        EXPECT_EQ(messageText, TODAY);
+    }
+    // The next day: the day's refill, and the visit ends asleep on the square.
+    StartRun(folder);
+    SetTestClock("03-03-2027", 36000);
+    Driver zarina{"ZARINA", "Zarina"};
+    EXPECT_EQ(zarina.visit(), Outcome::Ended);
+    userNumber = 4;
+    LoadPlayer();
+    EXPECT_EQ(hp, hpMax);
+    EXPECT_EQ(experience, 900);
+    EXPECT_EQ(Count(folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
 }
