@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -241,24 +242,32 @@ TEST(Files, FileNumbersAndModes) {
 
 namespace {
 
-// Writes 100 bytes to REC under a file size limit of 16 bytes, which stands
-// in for a full disk, and closes it.
-void WriteBeyondTheDisk() {
+// Runs file operations under a file size limit, which stands in for a disk
+// with only that many bytes of room; the limit is lifted afterwards, also
+// when the operations end the program.
+void UnderFileSizeLimit(rlim_t limit, const std::function<void()>& operations) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
-    small.rlim_cur = 16;
+    small.rlim_cur = limit;
     setrlimit(RLIMIT_FSIZE, &small);
-    open_file(30, "REC", FileMode::Write);
-    print_to_file(30, std::string(100, 'x'));
     try {
-        close_file(30);
+        operations();
     } catch (...) {
         setrlimit(RLIMIT_FSIZE, &saved);
         throw;
     }
     setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+// Writes 100 bytes to REC near a full disk (16 bytes) and closes it.
+void WriteBeyondTheDisk() {
+    UnderFileSizeLimit(16, [] {
+        open_file(30, "REC", FileMode::Write);
+        print_to_file(30, std::string(100, 'x'));
+        close_file(30);
+    });
 }
 
 }  // namespace
@@ -276,18 +285,8 @@ TEST(Files, AWriteThatDoesNotReachTheDiskKeepsTheOldFile) {
     Headless console;
     set_skip_on_error();
     console.folder.write("REC", "old\r\n");
-    // A file size limit stands in for a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    open_file(30, "REC", FileMode::Write);
-    print_to_file(30, std::string(100, 'x'));
     uint64_t before = failure_count();
-    close_file(30);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    WriteBeyondTheDisk();
     EXPECT_GT(failure_count(), before);
     EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
     EXPECT_EQ(console.folder.read("REC"), "old\r\n");
@@ -296,20 +295,14 @@ TEST(Files, AWriteThatDoesNotReachTheDiskKeepsTheOldFile) {
 
 namespace {
 
-// Appends a line to MAIL4.ML under a file size limit, which stands in for a
-// disk with only a few bytes left, and closes it.
+// Appends a message to MAIL4.ML with only so many bytes of room on the disk.
 void AppendNearAFullDisk(rlim_t limit) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-    open_file(25, "MAIL4.ML", FileMode::Append);
-    print_to_file(25, "|12Cy has attacked you in your sleep!");
-    print_to_file(25, "%p");
-    close_file(25);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    UnderFileSizeLimit(limit, [] {
+        open_file(25, "MAIL4.ML", FileMode::Append);
+        print_to_file(25, "|12Cy has attacked you in your sleep!");
+        print_to_file(25, "%p");
+        close_file(25);
+    });
 }
 
 }  // namespace

@@ -132,11 +132,11 @@ TEST(Saving, RegistrationRefusesANumberThatIsNotFree) {
     }
 }
 
-// A list that cannot be written stops the registration; once it can be
-// written again, the next save registers the character, and the lists and
+// A record or list that cannot be written stops the registration; once it
+// can be written again, the next save registers the character, and the lists and
 // records stay in step.
 TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
-    for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
+    for (const std::string& broken : {std::string("USER1"), HANDLE_LIST, PASSWORD_LIST}) {
         SCOPED_TRACE(broken);
         Headless headless;
         set_skip_on_error();
@@ -144,6 +144,8 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
         MakeNewCharacter(1, "Aldric", "XYZ");
         SavePlayer();
         EXPECT_EQ(registered, 0);
+        // The player is told which file it was.
+        EXPECT_EQ(saveProblem, "data/" + broken + " could not be written.");
         EXPECT_EQ(UserOfPassword("XYZ"), 0);  // the login does not know the character
         EXPECT_FALSE(headless.folder.exists("users.num"));
 
@@ -361,19 +363,6 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         SavePlayer();
         EXPECT_EQ(saveProblem, "");
         EXPECT_EQ(ReadDataLine(UserRecordName(c.registeredAs), 8).substr(84, 6), " 1234 ");
-    }
-}
-
-TEST(Saving, AListThatCannotBeWrittenIsNamed) {
-    for (const std::string& broken : {std::string("USER1"), HANDLE_LIST, PASSWORD_LIST}) {
-        SCOPED_TRACE(broken);
-        Headless headless;
-        set_skip_on_error();
-        MakeDirectory(headless.folder, broken);
-        MakeNewCharacter(1, "Aldric", "XYZ");
-        SavePlayer();
-        EXPECT_EQ(registered, 0);
-        EXPECT_EQ(saveProblem, "data/" + broken + " could not be written.");
     }
 }
 

@@ -163,75 +163,89 @@ int16_t Experience(int16_t user) {
     return experience;
 }
 
+// Plays the visit once to count its changes to data files, then once for
+// each change, stopped just before it and followed by a complete next visit
+// of the same player; `prepare` makes the data folder (the console started
+// on it), `check` looks at it after the next visit.
+void StopAtEveryFileChange(const std::function<void(const harness::GameFolder&)>& prepare, const Driver& player,
+                           int fewestChanges, const std::function<void(const harness::GameFolder&)>& check) {
+    int changes = 0;
+    {
+        harness::GameFolder folder;
+        prepare(folder);
+        StartRun(folder);
+        Driver clean = player;
+        ASSERT_EQ(clean.visit(), Outcome::Ended);
+        ASSERT_EQ(clean.errorBoxes, 0);
+        ASSERT_TRUE(clean.unknownScreens.empty()) << clean.unknownScreens[0];
+        changes = FileChangeCount();
+    }
+    ASSERT_GT(changes, fewestChanges);
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE("stopped before file change " + std::to_string(stop));
+        harness::GameFolder folder;
+        prepare(folder);
+        StartRun(folder);
+        Driver stopped = player;
+        EndRunBeforeFileChange(stop);
+        ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
+        ExpectWholeFiles(folder);
+        ExpectListsInStep(folder);
+
+        StartRun(folder);
+        Driver next = player;
+        EXPECT_EQ(next.visit(), Outcome::Ended);
+        EXPECT_EQ(next.errorBoxes, 0);
+        EXPECT_EQ(next.refusals, 0);
+        EXPECT_FALSE(next.handleRefused);
+        ASSERT_TRUE(next.unknownScreens.empty()) << next.unknownScreens[0];
+        ExpectWholeFiles(folder);
+        ExpectListsInStep(folder);
+        check(folder);
+    }
+}
+
 // Zarina (user 4) comes back on a new day: the news rolls over, the boss
 // characters take their turn (Harro has a note and a proposal from Yorick,
 // user 5, who does not play), and she reads her mail: a message, a proposal
 // from Yorick and the refusal of her own proposal.
-struct MailDay {
-    harness::GameFolder folder;
-    MailDay() {
-        StartRun(folder);
-        Install(folder);
-        AddUser(folder, 4, "ZARINA", "Zarina", 1000);
-        AddUser(folder, 5, "YORICK", "Yorick", 1000);
-        folder.write("MAIL4.ML",
-                     "|14Welcome back.\r\n%p\r\n"
-                     "|15Yorick tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\nYorick\r\n5\r\nhe\r\n"
-                     "|06You just remembered what happened with Quillmere...\r\n|01Experience down by 50!\r\n%n\r\n");
-        folder.write("MAIL2.ML",
-                     "|13Yorick" + NOTE_ENDING + "\r\n|13It reads as follows:\r\n\r\nHello there\r\n\r\n%p\r\n"
-                     "|15Yorick tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\nYorick\r\n5\r\nhe\r\n"
-                     "250\r\nM\r\n30\r\n68\r\n");
-        harroExperience = Experience(2);
-        oldNews = folder.read("NEWS.TDY");
-    }
-    int16_t harroExperience = 0;
-    std::string oldNews;
-};
+void PrepareMailDay(const harness::GameFolder& folder) {
+    StartRun(folder);
+    Install(folder);
+    AddUser(folder, 4, "ZARINA", "Zarina", 1000);
+    AddUser(folder, 5, "YORICK", "Yorick", 1000);
+    folder.write("MAIL4.ML",
+                 "|14Welcome back.\r\n%p\r\n"
+                 "|15Yorick tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\nYorick\r\n5\r\nhe\r\n"
+                 "|06You just remembered what happened with Quillmere...\r\n|01Experience down by 50!\r\n%n\r\n");
+    folder.write("MAIL2.ML",
+                 "|13Yorick" + NOTE_ENDING + "\r\n|13It reads as follows:\r\n\r\nHello there\r\n\r\n%p\r\n"
+                 "|15Yorick tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\nYorick\r\n5\r\nhe\r\n"
+                 "250\r\nM\r\n30\r\n68\r\n");
+}
 
 }  // namespace
 
 TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) {
-    int changes = 0;
+    int16_t harroBefore = 0;
+    std::string oldNews;
     {
-        MailDay day;
-        StartRun(day.folder);
-        Driver zarina{"ZARINA", "Zarina"};
-        ASSERT_EQ(zarina.visit(), Outcome::Ended);
-        ASSERT_EQ(zarina.errorBoxes, 0);
-        ASSERT_TRUE(zarina.unknownScreens.empty()) << zarina.unknownScreens[0];
-        changes = FileChangeCount();
+        harness::GameFolder folder;
+        PrepareMailDay(folder);
+        harroBefore = Experience(2);
+        oldNews = folder.read("NEWS.TDY");
     }
-    ASSERT_GT(changes, 20);
-    for (int stop = 1; stop <= changes; ++stop) {
-        SCOPED_TRACE("stopped before file change " + std::to_string(stop));
-        MailDay day;
-        StartRun(day.folder);
-        Driver stopped{"ZARINA", "Zarina"};
-        EndRunBeforeFileChange(stop);
-        ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
-        ExpectWholeFiles(day.folder);
-        ExpectListsInStep(day.folder);
-
-        StartRun(day.folder);
-        Driver next{"ZARINA", "Zarina"};
-        EXPECT_EQ(next.visit(), Outcome::Ended);
-        EXPECT_EQ(next.errorBoxes, 0);
-        EXPECT_EQ(next.refusals, 0);
-        ASSERT_TRUE(next.unknownScreens.empty()) << next.unknownScreens[0];
-        ExpectWholeFiles(day.folder);
-        ExpectListsInStep(day.folder);
-
+    StopAtEveryFileChange(PrepareMailDay, Driver{"ZARINA", "Zarina"}, 20, [&](const harness::GameFolder& folder) {
         // Neither day's news is lost.
-        EXPECT_EQ(ReadAnyCase(day.folder, "NEWS.YST"), day.oldNews);
-        EXPECT_EQ(Lines(day.folder.read("NEWS.TDY"))[0], TODAY);
+        EXPECT_EQ(ReadAnyCase(folder, "NEWS.YST"), oldNews);
+        EXPECT_EQ(Lines(folder.read("NEWS.TDY"))[0], TODAY);
         // Yorick's mail: Harro's reply to his note exactly once, and each
         // proposal's answer at most once.
-        std::string yorick = day.folder.read("MAIL5.ML");
+        std::string yorick = folder.read("MAIL5.ML");
         EXPECT_EQ(Count(yorick, "|13Harro" + NOTE_ENDING), 1u);
         EXPECT_LE(Count(yorick, "what happened with Zarina"), 1u);
         EXPECT_LE(Count(yorick, "what happened with Harro"), 1u);
-        std::string news = day.folder.read("NEWS.TDY");
+        std::string news = folder.read("NEWS.TDY");
         EXPECT_LE(Count(news, "Zarina and Yorick had wild"), 1u);
         EXPECT_LE(Count(news, "Harro slapped Yorick"), 1u);
         // Each answer counted at most once: +25 for accepting, -50 for the
@@ -239,15 +253,15 @@ TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) 
         int16_t zarina = Experience(4);
         EXPECT_GE(zarina, 950);
         EXPECT_LE(zarina, 1025);
-        EXPECT_LE(Experience(2), day.harroExperience + 50);
-        EXPECT_FALSE(day.folder.exists("MAIL4.ML"));
-        EXPECT_FALSE(day.folder.exists("MAIL2.ML"));
+        EXPECT_LE(Experience(2), harroBefore + 50);
+        EXPECT_FALSE(folder.exists("MAIL4.ML"));
+        EXPECT_FALSE(folder.exists("MAIL2.ML"));
         // Zarina sleeps on her square once; every character is ranked once.
-        EXPECT_EQ(Count(day.folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
-        std::string scores = day.folder.read(SCORE_LIST);
+        EXPECT_EQ(Count(folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
+        std::string scores = folder.read(SCORE_LIST);
         for (const char* handle : {"Tolmund ", "Harro ", "Quillmere ", "Zarina "})
             EXPECT_EQ(Count(scores, handle), 1u) << handle << "\n" << scores;
-    }
+    });
 }
 
 // A new player's first visit on a day whose news and boss turns are done:
@@ -259,49 +273,16 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
     StartRun(base);
     Install(base);
     AddUser(base, 4, "ZARINA", "Zarina", 1000);
-    {
-        // The day's first start: the news day and the boss turns.
-        Driver nobody{"", ""};
-        SetScriptEndHook([] { return ""; });
-        ASSERT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
-        StoredPasswordForm("NEWT");  // the folder's salt is made
-    }
+    // The day's first start: the news day and the boss turns; the folder's
+    // password salt.
+    SetScriptEndHook([] { return ""; });
+    ASSERT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
+    StoredPasswordForm("NEWT");
     auto copyBase = [&](const harness::GameFolder& folder) {
         for (const std::string& name : base.files())
             fs::copy_file(base.dataPath(name), folder.dataPath(name), fs::copy_options::overwrite_existing);
     };
-    int changes = 0;
-    {
-        harness::GameFolder folder;
-        copyBase(folder);
-        StartRun(folder);
-        Driver newt{"NEWT", "Newt"};
-        ASSERT_EQ(newt.visit(), Outcome::Ended);
-        ASSERT_EQ(newt.errorBoxes, 0);
-        ASSERT_TRUE(newt.unknownScreens.empty()) << newt.unknownScreens[0];
-        changes = FileChangeCount();
-    }
-    ASSERT_GT(changes, 5);
-    for (int stop = 1; stop <= changes; ++stop) {
-        SCOPED_TRACE("stopped before file change " + std::to_string(stop));
-        harness::GameFolder folder;
-        copyBase(folder);
-        StartRun(folder);
-        Driver stopped{"NEWT", "Newt"};
-        EndRunBeforeFileChange(stop);
-        ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
-        ExpectWholeFiles(folder);
-        ExpectListsInStep(folder);
-
-        StartRun(folder);
-        Driver next{"NEWT", "Newt"};
-        EXPECT_EQ(next.visit(), Outcome::Ended);
-        EXPECT_EQ(next.errorBoxes, 0);
-        EXPECT_EQ(next.refusals, 0);
-        EXPECT_FALSE(next.handleRefused);
-        ASSERT_TRUE(next.unknownScreens.empty()) << next.unknownScreens[0];
-        ExpectWholeFiles(folder);
-        ExpectListsInStep(folder);
+    StopAtEveryFileChange(copyBase, Driver{"NEWT", "Newt"}, 5, [](const harness::GameFolder& folder) {
         std::vector<std::string> passwords = Lines(folder.read("USERS.DAT"));
         std::vector<std::string> handles = Lines(folder.read("USERS.HND"));
         EXPECT_EQ(passwords.size(), 5u);
@@ -311,14 +292,15 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
         EXPECT_EQ(Count(folder.read("USERS.HND"), "Newt"), 1u);
         EXPECT_LE(Count(folder.read("NEWS.TDY"), "named Newt has arrived"), 1u);
         EXPECT_EQ(Count(folder.read("1-003.SLP"), "Newt\r\n"), 1u);
-    }
+    });
 }
 
 // The window closed on the news log, right after the mail: what the mail
 // changed is in the record already, and the mailbox is gone.
 TEST(InterruptedVisits, ClosingTheWindowOnTheNewsLogKeepsWhatTheMailChanged) {
-    MailDay day;
-    StartRun(day.folder);
+    harness::GameFolder folder;
+    PrepareMailDay(folder);
+    StartRun(folder);
     Driver zarina{"ZARINA", "Zarina"};
     SetKeyWaitHook([] {
         if (ScreenText().find("ORLAVIAN NEWS LOG") != std::string::npos) request_close();
@@ -326,8 +308,8 @@ TEST(InterruptedVisits, ClosingTheWindowOnTheNewsLogKeepsWhatTheMailChanged) {
     EXPECT_EQ(zarina.visit(), Outcome::WindowClosed);
     // Accepting Yorick's proposal +25, the refusal of her own -50.
     EXPECT_EQ(Experience(4), 975);
-    EXPECT_FALSE(day.folder.exists("MAIL4.ML"));
-    EXPECT_EQ(Count(day.folder.read("MAIL5.ML"), "what happened with Zarina"), 1u);
+    EXPECT_FALSE(folder.exists("MAIL4.ML"));
+    EXPECT_EQ(Count(folder.read("MAIL5.ML"), "what happened with Zarina"), 1u);
 }
 
 // A character slain earlier today pays once: every later visit of the day
