@@ -78,6 +78,9 @@ bool IsStapledNoteHeadline(const std::string& line) {
 
 std::string ReplyFileName() { return playerName.substr(0, 4) + ".RES"; }
 
+// The reply after the given one: 1 follows 10.
+int16_t NextReply(int16_t reply) { return reply == REPLY_COUNT ? 1 : static_cast<int16_t>(reply + 1); }
+
 // A reply in its stored form, decoded. Bytes that would end a line or the
 // file (a damaged reply file can decode to them) are dropped, so the reply
 // stays one line and cannot cut the receiver's mailbox short.
@@ -182,7 +185,7 @@ void KeepPromisedReply() {
     std::vector<std::string> message = ReplyMessage(replyText);
     if (!ReplyArrived(promise, message)) SendMail(std::to_string(promise.sender), message);
     WriteDataLines(REPLY_FILE, ReplyFileName(), lines);
-    replyIndex = promise.reply;
+    replyIndex = NextReply(promise.reply);
 }
 
 // The line of the handle list that holds the text exactly, or 0.
@@ -276,7 +279,7 @@ void ReplyToStapledNote() {
         return;
     }
     replyText = DecodeReply(replies[index - 1]);
-    replyIndex = index == REPLY_COUNT ? 1 : static_cast<int16_t>(index + 1);
+    replyIndex = NextReply(index);
     int16_t sender = RegisteredUserNumber(std::to_string(HandleLine(mailLine)));
     std::vector<std::string> message = ReplyMessage(replyText);
     if (sender == 0 || sender == bossNumber) {
