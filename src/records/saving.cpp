@@ -54,14 +54,14 @@ std::string RegisterPlayer() {
     if (userNumber < 1 || passwords.size() != static_cast<size_t>(userNumber - 1))
         return DataPath(PASSWORD_LIST) + " changed while the character was being made.";
     while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
-    userNumber = static_cast<int16_t>(passwords.size() + 1);
     size_t earlierUsers = passwords.size();
+    auto number = static_cast<int16_t>(earlierUsers + 1);
     if (handles.size() < earlierUsers)
         return DataPath(HANDLE_LIST) + " is missing or has fewer lines than " + DataPath(PASSWORD_LIST) + ".";
 
     uint64_t before = failure_count();
-    WriteUserRecord(userNumber);
-    if (failure_count() != before) return DataPath(UserRecordName(userNumber)) + " could not be written.";
+    WriteUserRecord(number);
+    if (failure_count() != before) return DataPath(UserRecordName(number)) + " could not be written.";
 
     handles.resize(earlierUsers);
     handles.push_back(playerName);
@@ -69,6 +69,7 @@ std::string RegisterPlayer() {
 
     passwords.push_back(passwordCode);
     if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return DataPath(PASSWORD_LIST) + " could not be written.";
+    userNumber = number;
 
     open_file(LIST_FILE, USER_COUNT_FILE, FileMode::Write);
     print_to_file(LIST_FILE, int16_to_text(userNumber) + " ");

@@ -11,10 +11,11 @@
 // A message leaves the mailbox as soon as it has been shown and acted on, in
 // this order: the mailbox is rewritten without it, then its answer is mailed
 // and the news told, then the character is saved with what it gained or
-// lost. A visit that stops at any moment (the window closed, a key wait or
-// a file operation that is the last one) therefore never answers a proposal
-// twice nor applies an answer twice, and what a delivery changed is saved
-// before the news log can be closed on it.
+// lost. No key wait or screen output stands between these steps, so closing
+// the window never splits them; a visit stopped at any moment (even killed
+// between two of them) never answers a proposal twice nor applies an answer
+// twice. What a delivery changed is saved before the news log can be closed
+// on it.
 #include <algorithm>
 
 #include "records/records.h"
