@@ -224,18 +224,23 @@ void PrepareMailDay(const harness::GameFolder& folder) {
                  "250\r\nM\r\n30\r\n68\r\n");
 }
 
+// Copies a prepared data folder, so that a folder's password salt and its
+// stored passwords are made only once.
+std::function<void(const harness::GameFolder&)> CopyOf(const harness::GameFolder& base) {
+    return [&base](const harness::GameFolder& folder) {
+        for (const std::string& name : base.files())
+            fs::copy_file(base.dataPath(name), folder.dataPath(name), fs::copy_options::overwrite_existing);
+    };
+}
+
 }  // namespace
 
 TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) {
-    int16_t harroBefore = 0;
-    std::string oldNews;
-    {
-        harness::GameFolder folder;
-        PrepareMailDay(folder);
-        harroBefore = Experience(2);
-        oldNews = folder.read("NEWS.TDY");
-    }
-    StopAtEveryFileChange(PrepareMailDay, Driver{"ZARINA", "Zarina"}, 20, [&](const harness::GameFolder& folder) {
+    harness::GameFolder base;
+    PrepareMailDay(base);
+    int16_t harroBefore = Experience(2);
+    std::string oldNews = base.read("NEWS.TDY");
+    StopAtEveryFileChange(CopyOf(base), Driver{"ZARINA", "Zarina"}, 20, [&](const harness::GameFolder& folder) {
         // Neither day's news is lost.
         EXPECT_EQ(ReadAnyCase(folder, "NEWS.YST"), oldNews);
         EXPECT_EQ(Lines(folder.read("NEWS.TDY"))[0], TODAY);
@@ -278,11 +283,7 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
     SetScriptEndHook([] { return ""; });
     ASSERT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
     StoredPasswordForm("NEWT");
-    auto copyBase = [&](const harness::GameFolder& folder) {
-        for (const std::string& name : base.files())
-            fs::copy_file(base.dataPath(name), folder.dataPath(name), fs::copy_options::overwrite_existing);
-    };
-    StopAtEveryFileChange(copyBase, Driver{"NEWT", "Newt"}, 5, [](const harness::GameFolder& folder) {
+    StopAtEveryFileChange(CopyOf(base), Driver{"NEWT", "Newt"}, 5, [](const harness::GameFolder& folder) {
         std::vector<std::string> passwords = Lines(folder.read("USERS.DAT"));
         std::vector<std::string> handles = Lines(folder.read("USERS.HND"));
         EXPECT_EQ(passwords.size(), 5u);
