@@ -8,6 +8,7 @@
 
 #include "records/records.h"
 #include "support/harness.h"
+#include "visit/visit_support.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -362,12 +363,6 @@ TEST(BossTurns, AMissingBossRecordIsReportedAndLeftAlone) {
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // Harro's mail: a proposal from Al (5), a note from Bob (4), a proposal from
 // Bob. Harro refuses both proposals.
 void HarrosMail(const BossDay& day) {
@@ -400,12 +395,12 @@ TEST(BossTurns, ATurnStoppedAnywhereAnswersOnceAndRepliesExactlyOnce) {
         ASSERT_EQ(day.play(), Outcome::Returned);
         std::string toAl = day.console.folder.read("MAIL5.ML");
         std::string toBob = day.console.folder.read("MAIL4.ML");
-        EXPECT_LE(Count(toAl, "%n"), 1u);
-        EXPECT_LE(Count(toBob, "%n"), 1u);
-        EXPECT_LE(Count(day.news(), "Harro slapped Al"), 1u);
-        EXPECT_LE(Count(day.news(), "Harro slapped Bob"), 1u);
-        EXPECT_EQ(Count(toBob, "|13Harro" + NOTE_ENDING), 1u);
-        EXPECT_EQ(Count(toBob, "\r\nReply 1\r\n"), 1u);
+        EXPECT_LE(visit_test::Occurrences(toAl, "%n"), 1u);
+        EXPECT_LE(visit_test::Occurrences(toBob, "%n"), 1u);
+        EXPECT_LE(visit_test::Occurrences(day.news(), "Harro slapped Al"), 1u);
+        EXPECT_LE(visit_test::Occurrences(day.news(), "Harro slapped Bob"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(toBob, "|13Harro" + NOTE_ENDING), 1u);
+        EXPECT_EQ(visit_test::Occurrences(toBob, "\r\nReply 1\r\n"), 1u);
         EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 2"));
         EXPECT_FALSE(day.console.folder.exists("MAIL2.ML"));
         // Every mailbox holds whole messages.
@@ -485,7 +480,7 @@ TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
         day.console.folder.write("MAIL2.ML", Note("Bob", "Hello Harro") + Note("Al", "Me too"));
         ASSERT_EQ(day.play(), Outcome::Returned);
         std::string box = day.console.folder.read("MAIL4.ML");
-        EXPECT_EQ(Count(box, "Reply 3"), c.replies);
+        EXPECT_EQ(visit_test::Occurrences(box, "Reply 3"), c.replies);
         EXPECT_EQ(box.rfind(waiting, 0), 0u);
         if (c.replies == 1) {
             EXPECT_EQ(box, waiting + reply3);
@@ -493,7 +488,7 @@ TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
             EXPECT_FALSE(day.console.folder.exists("MAIL5.ML"));
         } else {
             // Not a promise: the first note is answered as usual.
-            EXPECT_EQ(Count(box, "Reply 4"), 1u);
+            EXPECT_EQ(visit_test::Occurrences(box, "Reply 4"), 1u);
             EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 5"));
         }
     }

@@ -14,10 +14,12 @@
 
 #include "records/records.h"
 #include "support/harness.h"
+#include "visit/visit_support.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
+using dravenmoor::visit_test::Lines;
 
 namespace {
 
@@ -30,12 +32,6 @@ const char* const STAND_INS[] = {"DRAV-T1",  "DRAV-T2", "DRAV-T3", "DRAV-MM",  "
                                  "GIVEPREF", "QUIKHINT", "INTRO1", "INTRO2",   "INTRO3",   "EAGLE",
                                  "SHAGWOOD", "PHORAX",  "DELIDIA", "DRAVALPH", "DRAVEND",  "YOU-DIED"};
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    return lines;
-}
 
 // A data file whatever the case of its name ("news.yst" is NEWS.YST).
 std::string ReadAnyCase(const harness::GameFolder& folder, const std::string& name) {
@@ -44,11 +40,6 @@ std::string ReadAnyCase(const harness::GameFolder& folder, const std::string& na
     return "<missing>";
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 // A fresh start of the program on the folder: the headless console as a new
 // process finds it.
@@ -247,12 +238,12 @@ TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) 
         // Yorick's mail: Harro's reply to his note exactly once, and each
         // proposal's answer at most once.
         std::string yorick = folder.read("MAIL5.ML");
-        EXPECT_EQ(Count(yorick, "|13Harro" + NOTE_ENDING), 1u);
-        EXPECT_LE(Count(yorick, "what happened with Zarina"), 1u);
-        EXPECT_LE(Count(yorick, "what happened with Harro"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(yorick, "|13Harro" + NOTE_ENDING), 1u);
+        EXPECT_LE(visit_test::Occurrences(yorick, "what happened with Zarina"), 1u);
+        EXPECT_LE(visit_test::Occurrences(yorick, "what happened with Harro"), 1u);
         std::string news = folder.read("NEWS.TDY");
-        EXPECT_LE(Count(news, "Zarina and Yorick had wild"), 1u);
-        EXPECT_LE(Count(news, "Harro slapped Yorick"), 1u);
+        EXPECT_LE(visit_test::Occurrences(news, "Zarina and Yorick had wild"), 1u);
+        EXPECT_LE(visit_test::Occurrences(news, "Harro slapped Yorick"), 1u);
         // Each answer counted at most once: +25 for accepting, -50 for the
         // refusal of her own proposal; Harro +50 for refusing.
         int16_t zarina = Experience(4);
@@ -262,10 +253,10 @@ TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) 
         EXPECT_FALSE(folder.exists("MAIL4.ML"));
         EXPECT_FALSE(folder.exists("MAIL2.ML"));
         // Zarina sleeps on her square once; every character is ranked once.
-        EXPECT_EQ(Count(folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
         std::string scores = folder.read(SCORE_LIST);
         for (const char* handle : {"Tolmund ", "Harro ", "Quillmere ", "Zarina "})
-            EXPECT_EQ(Count(scores, handle), 1u) << handle << "\n" << scores;
+            EXPECT_EQ(visit_test::Occurrences(scores, handle), 1u) << handle << "\n" << scores;
     });
 }
 
@@ -290,9 +281,9 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
         EXPECT_EQ(handles.size(), 5u);
         EXPECT_EQ(handles.back(), "Newt");
         EXPECT_EQ(passwords.back(), StoredPasswordForm("NEWT"));
-        EXPECT_EQ(Count(folder.read("USERS.HND"), "Newt"), 1u);
-        EXPECT_LE(Count(folder.read("NEWS.TDY"), "named Newt has arrived"), 1u);
-        EXPECT_EQ(Count(folder.read("1-003.SLP"), "Newt\r\n"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(folder.read("USERS.HND"), "Newt"), 1u);
+        EXPECT_LE(visit_test::Occurrences(folder.read("NEWS.TDY"), "named Newt has arrived"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(folder.read("1-003.SLP"), "Newt\r\n"), 1u);
     });
 }
 
@@ -310,7 +301,7 @@ TEST(InterruptedVisits, ClosingTheWindowOnTheNewsLogKeepsWhatTheMailChanged) {
     // Accepting Yorick's proposal +25, the refusal of her own -50.
     EXPECT_EQ(Experience(4), 975);
     EXPECT_FALSE(folder.exists("MAIL4.ML"));
-    EXPECT_EQ(Count(folder.read("MAIL5.ML"), "what happened with Zarina"), 1u);
+    EXPECT_EQ(visit_test::Occurrences(folder.read("MAIL5.ML"), "what happened with Zarina"), 1u);
 }
 
 // A character slain earlier today pays once: every later visit of the day
@@ -348,5 +339,5 @@ TEST(InterruptedVisits, ADeathIsPaidOnceAndTheNextDayHeals) {
     LoadPlayer();
     EXPECT_EQ(hp, hpMax);
     EXPECT_EQ(experience, 900);
-    EXPECT_EQ(Count(folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
+    EXPECT_EQ(visit_test::Occurrences(folder.read("1-003.SLP"), "Zarina\r\n"), 1u);
 }

@@ -5,6 +5,7 @@
 #include "records/records.h"
 #include "screen/screen.h"
 #include "support/harness.h"
+#include "visit/visit_support.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -25,6 +26,7 @@ struct Delivery {
 
     Delivery() {
         set_skip_on_error();
+        ResetPlayerState();
         userNumber = 5;
         playerName = "Bob";
         experience = 100;
@@ -284,11 +286,6 @@ struct SavedDelivery : Delivery {
     }
 };
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 const std::string MIXED_MAILBOX =
     "|14A note\r\n%p\r\n" + PROPOSAL_FROM_AL +
@@ -314,8 +311,8 @@ TEST(MailDelivery, ADeliveryStoppedAnywhereAnswersEachProposalOnce) {
         LoadPlayer();
         mail.answerEverything();
         EXPECT_EQ(RunGame(DeliverMail), Outcome::Returned);
-        EXPECT_EQ(Count(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
-        EXPECT_EQ(Count(mail.console.folder.read("MAIL6.ML"), "%y"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL6.ML"), "%y"), 1u);
         EXPECT_EQ(mail.news(), "|13Bob and Al had wild passionate sex last night!\r\n"
                                "|13Bob and Cy had wild gay sex last night!\r\n");
         EXPECT_EQ(experience, 175);
@@ -355,6 +352,6 @@ TEST(MailDelivery, ClosingTheWindowAfterAnAnswerKeepsItOnce) {
     });
     EXPECT_EQ(mail.deliver(PROPOSAL_FROM_AL + "Later\r\n%p\r\n", "yx"), Outcome::WindowClosed);
     EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), "Later\r\n%p\r\n");
-    EXPECT_EQ(Count(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
+    EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
     EXPECT_EQ(mail.savedExperience(), 125);
 }
