@@ -250,6 +250,10 @@ bool PushKeys(const std::string& script);
 int PendingKeys();
 // Called at every key wait of a headless run before a key is taken.
 void SetKeyWaitHook(std::function<void()> hook);
+// Called when a headless run waits for a key with the script used up: the
+// keys it gives (runner syntax) go on the script. Giving "" lets the run
+// stop for keys as before.
+void SetScriptEndHook(std::function<std::string()> hook);
 // The 80 glyph bytes of a row (1-25).
 std::string ScreenRow(int row);
 int ScreenForeground(int row, int column);  // 0-31, 16-31 blinking
@@ -263,6 +267,13 @@ const char* Cp437ToUtf8(uint8_t byte);
 // From now on, opening the named data file for writing or appending fails as
 // if the file were write-protected ("" lifts it).
 void RefuseWritesTo(const std::string& name);
+// The run ends (ProgramEnd, as a closed window ends it) just before the
+// count-th change to a data file from now on, as if the program were killed
+// there: a written or appended file taking effect at its close, a delete or
+// a rename. Files open at that moment are abandoned. 0 lifts it.
+void EndRunBeforeFileChange(int count);
+// Changes to data files that took effect since UseHeadlessConsole.
+int FileChangeCount();
 // How many tones byte 7 has sounded since UseHeadlessConsole.
 int ToneCount();
 

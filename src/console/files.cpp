@@ -6,7 +6,10 @@
 //   for every kind of read.
 // - A file opened for writing is written to a scratch file beside it and
 //   renamed over the target when it is closed, so that an interrupted run
-//   never leaves a half-written file. Appends go straight to the file.
+//   never leaves a half-written file.
+// - An append lands whole or not at all: the appended bytes are kept until
+//   the file is closed and then written at its end in one piece; when they
+//   do not all reach the disk, the file is cut back to its old length.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -27,14 +30,19 @@ struct OpenFile {
     size_t position = 0;
     int32_t fullLength = 0;
     std::FILE* stream = nullptr;  // writing and appending
-    std::string target;           // writing: the file the scratch file replaces
+    std::string target;           // writing: the file the scratch file replaces; appending: the file
     std::string scratch;
     bool writeFailed = false;     // a write did not reach the disk whole
+    std::string appended;         // appending: the bytes that go on at close
+    long oldLength = 0;           // appending: the file's length before them
+    bool created = false;         // appending: the open made the file
 };
 
 std::map<int, OpenFile> openFiles;
 std::string refusedName;  // test hook: a file that cannot be written
 std::string gameFolder = ".";
+int fileChanges = 0;      // changes that took effect on data files
+int endBeforeChange = 0;  // test hook: the run ends before this change (0: never)
 
 // A number field holds at most this many characters; the rest of an endless
 // field is skipped. No number of that length fits a 16-bit integer anyway.
@@ -69,11 +77,33 @@ OpenFile* find_open(int16_t number) {
     return found == openFiles.end() ? nullptr : &found->second;
 }
 
+// Writes the appended bytes at the end of the file in one piece. When they
+// do not all reach the disk, the file is cut back to its old length, so no
+// torn line is left for the next append to be glued onto. Abandoned bytes
+// are never written, and a file that the open made stays only when
+// something was written to it.
+void finish_append(OpenFile& file, bool commit) {
+    bool written = false;
+    if (commit && !file.appended.empty()) {
+        size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), file.stream);
+        if (put != file.appended.size() || std::fflush(file.stream) != 0 || std::ferror(file.stream))
+            file.writeFailed = true;
+        written = !file.writeFailed;
+    }
+    if (std::fclose(file.stream) != 0) file.writeFailed = true;
+    file.stream = nullptr;
+    std::error_code error;
+    if (file.writeFailed) fs::resize_file(file.target, static_cast<uintmax_t>(file.oldLength), error);
+    if (file.created && !written) fs::remove(file.target, error);
+}
+
 // Closes a file. A written file replaces its target only when every byte
 // reached the disk; otherwise the old version stays and the close fails. The
 // failure is reported last, as the error box may end the program.
 void finish(OpenFile& file, bool commit) {
-    if (file.stream) {
+    if (file.mode == FileMode::Append && file.stream) {
+        finish_append(file, commit);
+    } else if (file.stream) {
         if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) file.writeFailed = true;
         if (std::fclose(file.stream) != 0) file.writeFailed = true;
         file.stream = nullptr;
@@ -127,21 +157,40 @@ bool take_line_end(OpenFile& file) {
     return false;
 }
 
+// Every change that takes effect on a data file (a written or appended file
+// closed, a delete, a rename) passes here first; the test hook ends the run
+// before the chosen one, as a program killed at that moment would end.
+void before_file_change() {
+    if (endBeforeChange != 0 && fileChanges + 1 >= endBeforeChange) {
+        endBeforeChange = 0;
+        throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
+    }
+    ++fileChanges;
+}
+
 }  // namespace
 
 namespace console_detail {
 
 void files_reset() {
-    for (auto& [number, file] : openFiles) finish(file, false);
-    openFiles.clear();
+    abandon_open_files();
     refusedName.clear();
+    fileChanges = 0;
+    endBeforeChange = 0;
 }
 
 }  // namespace console_detail
 
 void RefuseWritesTo(const std::string& name) { refusedName = name; }
 
-void abandon_open_files() { console_detail::files_reset(); }
+void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChanges + count : 0; }
+
+int FileChangeCount() { return fileChanges; }
+
+void abandon_open_files() {
+    for (auto& [number, file] : openFiles) finish(file, false);
+    openFiles.clear();
+}
 
 bool is_plain_file_name(const std::string& name) {
     if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
@@ -195,7 +244,10 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
             file.scratch = scratch_name(path);
             file.stream = std::fopen(file.scratch.c_str(), "wb");
         } else {
+            file.target = path;
+            file.created = existing.empty();
             file.stream = std::fopen(path.c_str(), "ab");
+            if (file.stream && std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
         }
         if (!file.stream) {
             file.scratch.clear();
@@ -209,6 +261,8 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
 void close_file(int16_t number) {
     auto found = openFiles.find(number);
     if (found == openFiles.end()) return;
+    const OpenFile& open = found->second;
+    if (open.mode == FileMode::Write || (open.mode == FileMode::Append && !open.appended.empty())) before_file_change();
     OpenFile file = std::move(found->second);
     openFiles.erase(found);
     finish(file, true);
@@ -285,6 +339,7 @@ int32_t file_length(int16_t number, Where where) {
         report_failure(ERR_ACCESS, "Path/File access error", where);
         return 0;
     }
+    size += static_cast<long>(file->appended.size());
     return static_cast<int32_t>(std::min<long>(size, INT32_MAX));
 }
 
@@ -299,6 +354,10 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
         return;
     }
     std::string bytes = lineEnd ? text + "\r\n" : text;
+    if (file->mode == FileMode::Append) {
+        file->appended += bytes;
+        return;
+    }
     if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) != bytes.size()) {
         file->writeFailed = true;
         report_failure(ERR_DISK_FULL, "Disk full", where);
@@ -315,6 +374,7 @@ void delete_file(const std::string& name, Where where) {
         report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
         return;
     }
+    before_file_change();
     std::error_code error;
     if (!fs::remove(existing, error) || error) report_failure(ERR_ACCESS, "Path/File access error", where);
 }
@@ -334,6 +394,7 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         report_failure(ERR_FILE_EXISTS, "File already exists", where);
         return;
     }
+    before_file_change();
     std::error_code error;
     fs::rename(source, fs::path(data_folder()) / to, error);
     if (error) report_failure(ERR_ACCESS, "Path/File access error", where);

@@ -15,6 +15,7 @@ namespace {
 bool headlessMode = true;
 std::deque<std::string> script;
 std::function<void()> keyWaitHook;
+std::function<std::string()> scriptEndHook;
 std::function<void()> toneHandler;
 std::function<void()> screenChangedHandler;
 int tones = 0;
@@ -72,7 +73,8 @@ std::string read_key() {
     console_detail::throw_if_close_requested();
     if (headlessMode) {
         // The run stops for keys the moment the game waits with the script
-        // used up.
+        // used up, unless the test gives more.
+        if (script.empty() && scriptEndHook) PushKeys(scriptEndHook());
         if (script.empty()) throw ProgramEnd{ProgramEnd::Reason::OutOfKeys};
         console_detail::on_key_wait();
         std::string key;
@@ -155,6 +157,7 @@ bool PushKeys(const std::string& text) {
 int PendingKeys() { return static_cast<int>(script.size()); }
 
 void SetKeyWaitHook(std::function<void()> hook) { keyWaitHook = std::move(hook); }
+void SetScriptEndHook(std::function<std::string()> hook) { scriptEndHook = std::move(hook); }
 
 int ToneCount() { return tones; }
 
@@ -162,6 +165,7 @@ void UseHeadlessConsole() {
     headlessMode = true;
     script.clear();
     keyWaitHook = nullptr;
+    scriptEndHook = nullptr;
     toneHandler = nullptr;
     screenChangedHandler = nullptr;
     tones = 0;

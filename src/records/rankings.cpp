@@ -7,6 +7,12 @@
 // the completion count. The screen ends by resetting the colours and taking
 // the cursor back to column 1.
 //
+// The screen shows the entries that fit below the head, from the top of the
+// list: the head takes rows 1 to 4, the entries start on row 5, and the
+// closing line and the prompt under it must stay on the screen without
+// scrolling the head and the leaders off its top. The score list itself
+// keeps every entry.
+//
 // The screen file is written whole and then replaces the old one, so the
 // title menu always finds a complete screen, the old one if the new one
 // could not be written.
@@ -24,6 +30,7 @@ constexpr int16_t SCREEN_FILE = 65;
 const std::string RANKINGS_TEMPLATE = "RANKTEMP.ANS";
 const std::string RANKINGS_SCREEN = "DRAVHIGH.ANS";
 constexpr int TEMPLATE_HEAD_LINES = 4;
+constexpr int RANKS_SHOWN = 18;
 const std::string ESC = "\x1b";
 const std::string ALIVE_COLOUR = ESC + "[1;37m";
 const std::string DEAD_COLOUR = ESC + "[0;37m";
@@ -55,7 +62,7 @@ void CopyTemplateHead() {
 
 void CopyEntries() {
     open_file(READ_FILE, SCORE_LIST, FileMode::Read);
-    while (!end_of_file(READ_FILE)) {
+    for (int shown = 0; shown < RANKS_SHOWN && !end_of_file(READ_FILE); ++shown) {
         std::string rankLine = read_line_from_file(READ_FILE);
         const std::string& rankColour = rankLine.substr(0, 1) == "A" ? ALIVE_COLOUR : DEAD_COLOUR;
         print_to_file(SCREEN_FILE, rankColour + rankLine, false);

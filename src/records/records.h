@@ -64,6 +64,9 @@ std::string DecodePassword(const std::string& text);
 std::string UserRecordName(int16_t number);
 // Writes the player state as the record of user number, with today's date.
 void WriteUserRecord(int16_t number);
+// The same with the given last play date on line 4: a slain sleeper's record
+// keeps its own date.
+void WriteUserRecord(int16_t number, const std::string& lastPlayDate);
 // Reads the record of userNumber into the player state; its last play date
 // goes into messageText.
 void LoadPlayer();
@@ -74,8 +77,12 @@ inline const std::string PASSWORD_LIST = "USERS.DAT";  // passwordCode of each u
 inline const std::string HANDLE_LIST = "USERS.HND";    // handle of each user
 // Saves the character being played: nothing while revivePoint is empty; the
 // first save registers it as user userNumber (registered becomes 1 only when
-// the record and both lists hold it); later saves write its record.
+// the record and both lists hold it); later saves write its record. A save
+// that does not reach the records leaves the reason in saveProblem.
 void SavePlayer();
+// Why the last save did not reach the records, in words for the player
+// ("data/USERS.HND is missing ..."); "" when it did.
+inline std::string saveProblem;
 // Saves the player, then loads the slain sleeper's record, applies the death
 // penalty, merges its score entry and writes it back; the player's own record
 // is loaded again at the end. A victim without a readable record is left alone.
@@ -84,12 +91,14 @@ void PenalizeVictim(int16_t victimNumber);
 // --- Score list (data/DRVSCORE.LST, previous version DRVSCORE.LBK) ----------
 inline const std::string SCORE_LIST = "DRVSCORE.LST";
 // Merges the player's entry into the score list in place of its older one.
+// A character without a handle is never ranked.
 void UpdateScoreList();
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 
 // --- Rankings screen (data/DRAVHIGH.ANS from data/RANKTEMP.ANS) -------------
-// Merges the player into the score list and rebuilds the rankings screen.
+// Merges the player into the score list and rebuilds the rankings screen
+// with the entries that fit on it, from the top of the list.
 // Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
 // key (keyPressed is "" afterwards), 2 and above leave the screen alone.
 void ShowRankings(int16_t mode);

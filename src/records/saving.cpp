@@ -13,7 +13,10 @@
 //
 //   1. Both lists are read. The password list must hold exactly n - 1 lines
 //      and the handle list at least n - 1, or the number is not this
-//      character's to take and nothing is written.
+//      character's to take and nothing is written. Empty lines at the end of
+//      the password list name nobody (no password has an empty stored form):
+//      they are dropped, and the character takes the number after the last
+//      line that names someone.
 //   2. The record USER<n> is written. Until the password list has line n, a
 //      record USER<n> belongs to nobody: no password leads to it.
 //   3. The handle list is rewritten as its first n - 1 lines and the handle.
@@ -25,8 +28,9 @@
 //
 // A list is rewritten whole, and a written file replaces the old one only
 // when it is complete, so a list is never left with half a line. Any failure
-// in steps 1 to 4 stops the registration: `registered` stays 0 and the next
-// save tries again.
+// in steps 1 to 4 stops the registration: `registered` stays 0, the reason
+// is left in saveProblem for the player, and nothing that names the
+// character by its password has been written.
 #include <vector>
 
 #include "records/records.h"
@@ -40,28 +44,37 @@ namespace {
 constexpr int16_t LIST_FILE = 30;
 const std::string USER_COUNT_FILE = "users.num";
 
-// Steps 1 to 5 of the registration (see the top of this file).
-bool RegisterPlayer() {
+std::string DataPath(const std::string& name) { return "data/" + name; }
+
+// Steps 1 to 5 of the registration (see the top of this file). Returns ""
+// once the character is registered, or why it could not be.
+std::string RegisterPlayer() {
     std::vector<std::string> passwords = ReadDataLines(LIST_FILE, PASSWORD_LIST);
     std::vector<std::string> handles = ReadDataLines(LIST_FILE, HANDLE_LIST);
-    size_t earlierUsers = userNumber > 0 ? static_cast<size_t>(userNumber - 1) : 0;
-    if (userNumber < 1 || passwords.size() != earlierUsers || handles.size() < earlierUsers) return false;
+    if (userNumber < 1 || passwords.size() != static_cast<size_t>(userNumber - 1))
+        return DataPath(PASSWORD_LIST) + " changed while the character was being made.";
+    while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
+    size_t earlierUsers = passwords.size();
+    auto number = static_cast<int16_t>(earlierUsers + 1);
+    if (handles.size() < earlierUsers)
+        return DataPath(HANDLE_LIST) + " is missing or has fewer lines than " + DataPath(PASSWORD_LIST) + ".";
 
     uint64_t before = failure_count();
-    WriteUserRecord(userNumber);
-    if (failure_count() != before) return false;
+    WriteUserRecord(number);
+    if (failure_count() != before) return DataPath(UserRecordName(number)) + " could not be written.";
 
     handles.resize(earlierUsers);
     handles.push_back(playerName);
-    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return false;
+    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return DataPath(HANDLE_LIST) + " could not be written.";
 
     passwords.push_back(passwordCode);
-    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return false;
+    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return DataPath(PASSWORD_LIST) + " could not be written.";
+    userNumber = number;
 
     open_file(LIST_FILE, USER_COUNT_FILE, FileMode::Write);
     print_to_file(LIST_FILE, int16_to_text(userNumber) + " ");
     close_file(LIST_FILE);
-    return true;
+    return "";
 }
 
 // The player variables that a record holds, with the last play date, kept
@@ -120,12 +133,16 @@ int16_t savedUserNumber = 0;
 }  // namespace
 
 void SavePlayer() {
+    saveProblem.clear();
     if (revivePoint.empty()) return;  // an unfinished character is never saved
     if (registered == 1) {
+        uint64_t before = failure_count();
         WriteUserRecord(userNumber);
+        if (failure_count() != before) saveProblem = DataPath(UserRecordName(userNumber)) + " could not be written.";
         return;
     }
-    if (RegisterPlayer()) registered = 1;
+    saveProblem = RegisterPlayer();
+    if (saveProblem.empty()) registered = 1;
 }
 
 void PenalizeVictim(int16_t victimNumber) {
@@ -152,7 +169,9 @@ void PenalizeVictim(int16_t victimNumber) {
         gold = static_cast<int16_t>(gold / 2);
         UpdateScoreList();  // listed dead, with the reduced experience
         hp = hpMax;
-        WriteUserRecord(victimNumber);
+        // The victim keeps its own last play date: being slain in its sleep
+        // does not cost it the next day's refill.
+        WriteUserRecord(victimNumber, messageText);
     }
 
     userNumber = savedUserNumber;

@@ -84,6 +84,8 @@ std::string PadRight(int16_t width, const std::string& text) {
 }
 
 void UpdateScoreList() {
+    // A record without a handle (a missing one reads so) names nobody to rank.
+    if (playerName.empty()) return;
     ScoreEntry entry = PlayerEntry();
     uint64_t before = failure_count();
     std::vector<std::string> oldLines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);

@@ -158,14 +158,16 @@ void LoadEmptyState() {
 
 std::string UserRecordName(int16_t number) { return "USER" + std::to_string(number); }
 
-void WriteUserRecord(int16_t number) {
+void WriteUserRecord(int16_t number) { WriteUserRecord(number, date_string()); }
+
+void WriteUserRecord(int16_t number, const std::string& lastPlayDate) {
     uint64_t before = failure_count();
     open_file(USER_RECORD_FILE, UserRecordName(number), FileMode::Write);
     if (failure_count() != before) return;  // the earlier record stays
     print_to_file(USER_RECORD_FILE, playerName);
     print_to_file(USER_RECORD_FILE, SavedLocation(locationCode));
     print_to_file(USER_RECORD_FILE, SavedLocation(revivePoint));
-    print_to_file(USER_RECORD_FILE, date_string());
+    print_to_file(USER_RECORD_FILE, lastPlayDate);
     print_to_file(USER_RECORD_FILE, NumberItem(turnsLeft));
     std::string exactValues;
     print_to_file(USER_RECORD_FILE, EntryBytes(inventory, ITEM_COUNT, ITEM_KEY_BASE, exactValues));

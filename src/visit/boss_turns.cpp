@@ -1,15 +1,30 @@
 // The boss characters' daily turn. Users 1 to 3 are characters that nobody
 // plays: on the first run of each day the game answers their mail by a rule
-// of each boss, renews their day, saves and ranks them and puts them to
-// sleep on the square of their revive point, where players find them.
+// of each boss, renews their day, ranks them, puts them to sleep on the
+// square of their revive point, where players find them, and saves them.
 //
 // A boss answers a stapled note with the next of its ten replies, kept in
 // its reply file, data/<first four letters of its handle>.RES: lines 1 to 10
 // are the replies in their stored (encoded) form, line 11 the number of the
 // next reply, 1 to 10.
 //
+// Each note gets exactly one reply, whatever moment a run stops. The reply
+// file is first rewritten with the next index and a twelfth line that
+// promises the reply ("%r", the sender's user number, the number of lines
+// of the sender's mailbox before the reply, the reply's number); then the
+// reply is mailed; then the note leaves the boss's mailbox; then the
+// promise is taken off. A turn that finds a promise (the run before stopped
+// between those steps) mails the reply unless the sender's mailbox already
+// holds it after those lines, takes the promise off, and counts the note as
+// its note of the day. Nobody can read the sender's mailbox in between: the
+// bosses play before every login.
+//
+// A proposal leaves the boss's mailbox (which is rewritten without it)
+// before its answer is mailed, so it is answered at most once.
+//
 // The turn runs before the play's error policy is armed, so a failing file
 // operation here shows the error box.
+#include <algorithm>
 #include <vector>
 
 #include "records/records.h"
@@ -32,6 +47,10 @@ constexpr int16_t BOSS_MAILBOX_FILE = 50;
 constexpr int16_t REPLY_FILE = 51;
 constexpr int16_t HANDLE_LIST_FILE = 53;
 constexpr int16_t SLEEPERS_FILE = 54;
+constexpr int16_t SENDER_MAILBOX_FILE = 55;
+
+// The promise of a reply, line 12 of the reply file.
+const std::string PROMISE_MARK = "%r";
 
 const std::string STAPLED_NOTE_ENDING = " stapled a message to your back while you slept.";
 // A headline is a colour code, the sender's handle of one character or
@@ -59,6 +78,66 @@ bool IsStapledNoteHeadline(const std::string& line) {
 
 std::string ReplyFileName() { return playerName.substr(0, 4) + ".RES"; }
 
+// The reply after the given one: 1 follows 10.
+int16_t NextReply(int16_t reply) { return reply == REPLY_COUNT ? 1 : static_cast<int16_t>(reply + 1); }
+
+// A reply in its stored form, decoded. Bytes that would end a line or the
+// file (a damaged reply file can decode to them) are dropped, so the reply
+// stays one line and cannot cut the receiver's mailbox short.
+std::string DecodeReply(const std::string& stored) {
+    std::string reply = DecodePassword(stored);
+    std::erase_if(reply, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
+    return reply;
+}
+
+// The stapled note that carries the reply of the boss being played.
+std::vector<std::string> ReplyMessage(const std::string& reply) {
+    return {"|13" + playerName + STAPLED_NOTE_ENDING, "|13It reads as follows:", "", reply, "",
+            "|13To write a response, you must first locate " + playerName + "!", MAIL_CODE_END};
+}
+
+// A promise of a reply on line 12 of the reply file.
+struct Promise {
+    int16_t sender = 0;        // the user the reply goes to
+    size_t linesBefore = 0;    // the lines of the sender's mailbox before it
+    int16_t reply = 0;         // which reply, 1 to 10
+};
+
+std::string PromiseLine(const Promise& promise) {
+    return PROMISE_MARK + " " + std::to_string(promise.sender) + " " + std::to_string(promise.linesBefore) + " " +
+           std::to_string(promise.reply);
+}
+
+// A line that is a promise exactly as PromiseLine writes it; any other
+// twelfth line is ignored (and goes at the next rewrite).
+bool ReadPromise(const std::string& line, Promise& promise) {
+    std::vector<std::string> items;
+    for (size_t start = 0; start <= line.size();) {
+        size_t blank = line.find(' ', start);
+        if (blank == std::string::npos) blank = line.size();
+        items.push_back(line.substr(start, blank - start));
+        start = blank + 1;
+    }
+    if (items.size() != 4 || items[0] != PROMISE_MARK) return false;
+    for (size_t i = 1; i < 4; ++i)
+        if (items[i].empty() || items[i].size() > 5 ||
+            !std::all_of(items[i].begin(), items[i].end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+    int32_t sender = std::stoi(items[1]);
+    int32_t reply = std::stoi(items[3]);
+    if (sender < 1 || sender > INT16_MAX || reply < 1 || reply > REPLY_COUNT) return false;
+    promise = {static_cast<int16_t>(sender), static_cast<size_t>(std::stoi(items[2])), static_cast<int16_t>(reply)};
+    return true;
+}
+
+// Whether the mailbox of the promise's sender holds the reply right after
+// the lines it had before.
+bool ReplyArrived(const Promise& promise, const std::vector<std::string>& message) {
+    std::vector<std::string> box = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(promise.sender));
+    return box.size() >= promise.linesBefore + message.size() &&
+           std::equal(message.begin(), message.end(), box.begin() + static_cast<std::ptrdiff_t>(promise.linesBefore));
+}
+
 // Reads the ten replies and the index of the next one. False when the file
 // is missing or shorter than eleven lines (the failing read has been
 // reported): such a file is not rewritten. An index that is not a number
@@ -84,11 +163,29 @@ bool ReadReplyFile(std::vector<std::string>& replies, int16_t& index) {
     return true;
 }
 
-// Writes the replies back unchanged with the next index as line 11. The new
-// file replaces the old one only once it is complete.
-void WriteReplyFile(std::vector<std::string> replies, int16_t next) {
+// Writes the replies back unchanged with the next index as line 11 and,
+// when given, a promise as line 12. The new file replaces the old one only
+// once it is complete.
+void WriteReplyFile(std::vector<std::string> replies, int16_t next, const std::string& promise = "") {
     replies.push_back(int16_to_text(next));
+    if (!promise.empty()) replies.push_back(promise);
     WriteDataLines(REPLY_FILE, ReplyFileName(), replies);
+}
+
+// A reply promised by a turn that stopped before it took the promise off:
+// the reply is mailed unless it has arrived, the promise goes, and the note
+// it answers counts as this turn's note.
+void KeepPromisedReply() {
+    if (!data_file_exists(ReplyFileName())) return;
+    std::vector<std::string> lines = ReadDataLines(REPLY_FILE, ReplyFileName());
+    Promise promise;
+    if (lines.size() <= REPLY_COUNT + 1 || !ReadPromise(lines[REPLY_COUNT + 1], promise)) return;
+    lines.resize(REPLY_COUNT + 1);
+    replyText = DecodeReply(lines[promise.reply - 1]);
+    std::vector<std::string> message = ReplyMessage(replyText);
+    if (!ReplyArrived(promise, message)) SendMail(std::to_string(promise.sender), message);
+    WriteDataLines(REPLY_FILE, ReplyFileName(), lines);
+    replyIndex = NextReply(promise.reply);
 }
 
 // The line of the handle list that holds the text exactly, or 0.
@@ -129,29 +226,37 @@ void PlayBossTurns() {
         if (playerName.empty()) continue;
         if (messageText == date_string()) continue;  // its turn is over for today
         replyIndex = 0;
+        KeepPromisedReply();
         mailWaiting = IsDataFileMissing(MailboxName(bossNumber)) == 0 ? 1 : 0;
         if (mailWaiting == 1) AnswerBossMail();
         if (turnsLeft < TURN_ALLOWANCE_DAILY) turnsLeft = TURN_ALLOWANCE_DAILY;
         hp = hpMax;
         mp = mpMax;
         trystToday = 0;
-        WriteUserRecord(bossNumber);
+        // Ranked and asleep on its square before it is saved: the saved
+        // date marks the turn as done, so a run that stops earlier plays the
+        // rest of the turn again at its next start (both steps can be taken
+        // twice without a second entry).
         ShowRankings(2);
         PutBossToSleep();
+        WriteUserRecord(bossNumber);
     }
     bossNumber = BOSS_COUNT;
 }
 
 void AnswerBossMail() {
-    open_file(BOSS_MAILBOX_FILE, MailboxName(bossNumber), FileMode::Read);
-    BeginMailboxReading(bossNumber);
-    while (!end_of_file(BOSS_MAILBOX_FILE)) {
-        mailLine = read_line_from_file(BOSS_MAILBOX_FILE);
+    BeginMailboxReading(bossNumber, BOSS_MAILBOX_FILE);
+    while (MailLinesLeft()) {
+        mailLine = ReadMailLine();
         if (mailLine == MAIL_CODE_SEDUCE) {
             std::vector<std::string*> fields = {&proposalKind, &proposerName,  &proposerNumber, &proposerPronoun,
                                                 &proposerTurns, &proposerSex, &proposerLevel,  &proposerArmour};
-            ReadFields(BOSS_MAILBOX_FILE, fields);
-            SendSeduceAnswer(BossAccepts());
+            // A proposal cut off before its eight fields is skipped.
+            if (ReadFields(fields)) {
+                bool accepted = BossAccepts();
+                MessageHandled();
+                SendSeduceAnswer(accepted);
+            }
             mailLine = MAIL_CODE_END;
             for (std::string* field : fields) field->clear();
         }
@@ -159,7 +264,6 @@ void AnswerBossMail() {
         if (replyIndex == 0 && IsStapledNoteHeadline(mailLine)) ReplyToStapledNote();
     }
     mailLine.clear();
-    close_file(BOSS_MAILBOX_FILE);
     FinishMailboxReading();
 }
 
@@ -174,14 +278,25 @@ void ReplyToStapledNote() {
         replyIndex = 1;
         return;
     }
-    replyText = DecodePassword(replies[index - 1]);
-    replyIndex = index == REPLY_COUNT ? 1 : static_cast<int16_t>(index + 1);
+    replyText = DecodeReply(replies[index - 1]);
+    replyIndex = NextReply(index);
+    int16_t sender = RegisteredUserNumber(std::to_string(HandleLine(mailLine)));
+    std::vector<std::string> message = ReplyMessage(replyText);
+    if (sender == 0 || sender == bossNumber) {
+        // The note leaves the mailbox before the reply is taken. A sender
+        // that is the boss itself is answered through the mailbox being
+        // read, which keeps the reply for its next turn.
+        MessageHandled();
+        WriteReplyFile(replies, replyIndex);
+        if (sender != 0) SendMail(std::to_string(sender), message);
+        return;
+    }
+    // The promise, the reply, the note out of the mailbox, the promise off.
+    Promise promise{sender, ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)).size(), index};
+    WriteReplyFile(replies, replyIndex, PromiseLine(promise));
+    SendMail(std::to_string(sender), message);
+    MessageHandled();
     WriteReplyFile(replies, replyIndex);
-    int16_t sender = HandleLine(mailLine);
-    if (sender == 0) return;
-    SendMail(std::to_string(sender), {"|13" + playerName + STAPLED_NOTE_ENDING, "|13It reads as follows:", "",
-                                      replyText, "", "|13To write a response, you must first locate " + playerName + "!",
-                                      MAIL_CODE_END});
 }
 
 }  // namespace dravenmoor

@@ -13,6 +13,7 @@ namespace dravenmoor {
 namespace {
 
 constexpr int16_t HANDLE_FILE = 77;
+constexpr int16_t PASSWORD_FILE = 78;
 
 constexpr int16_t HANDLE_ROW = 5;
 constexpr int16_t HANDLE_COLUMN = 33;
@@ -84,11 +85,16 @@ void WaitForYesOrNo() {
     while (keyPressed != "y" && keyPressed != "n");
 }
 
-// Whether the handle list holds the handle, compared without regard to case.
+// Whether a character in the handle list has the handle, compared without
+// regard to case. Only as many lines count as the password list holds: a
+// line beyond them was left by a registration that never completed, and
+// names nobody.
 bool HandleInUse(const std::string& handle) {
+    size_t users = ReadDataLines(PASSWORD_FILE, PASSWORD_LIST).size();
     open_file(HANDLE_FILE, HANDLE_LIST, FileMode::Read);
     bool found = false;
-    while (!found && !end_of_file(HANDLE_FILE)) found = upper_case(read_line_from_file(HANDLE_FILE)) == upper_case(handle);
+    for (size_t line = 0; !found && line < users && !end_of_file(HANDLE_FILE); ++line)
+        found = upper_case(read_line_from_file(HANDLE_FILE)) == upper_case(handle);
     close_file(HANDLE_FILE);
     return found;
 }
@@ -172,6 +178,24 @@ void ShowHintsAndStory() {
     WaitKey();
 }
 
+// The records refused the new character (saveProblem says why): it is not
+// announced, ranked or put to sleep. The player is told plainly, and the
+// visit ends with nothing saved.
+[[noreturn]] void RefuseUnsavedCharacter() {
+    arrivalLine.clear();
+    ClearScreen();
+    MoveCursor(1, 1);
+    PrintLine("|12Your character could not be saved:");
+    PrintLine("|14" + saveProblem);
+    PrintLine("");
+    PrintLine("|07Nothing of it was kept, and its password is still free. Please tell");
+    PrintLine("|07whoever looks after this game.");
+    PrintLine("");
+    PrintLine("|10<press any key to continue>");
+    WaitKey();
+    LeaveWithoutSaving();
+}
+
 const StartPlace* ChosenStartPlace() {
     for (const StartPlace& place : START_PLACES)
         if (keyPressed == place.key) return &place;
@@ -214,8 +238,10 @@ void CreateCharacter() {
     if (const StartPlace* place = ChosenStartPlace()) mp = mpMax = place->magic;
     WaitKey();
     keyPressed.clear();
-    // The first save registers the character in the user lists.
+    // The first save registers the character in the user lists; only a
+    // character that is saved is announced.
     SavePlayer();
+    if (registered != 1) RefuseUnsavedCharacter();
     AppendLine("NEWS.TDY", "|11" + arrivalLine);
     arrivalLine.clear();
 }

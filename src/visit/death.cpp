@@ -9,14 +9,11 @@
 
 namespace dravenmoor {
 
-void HandlePlayerDeath() {
-    locationCode = revivePoint;
-    hp = 0;
-    experience = static_cast<int16_t>(experience - experience / 10);
-    gold = static_cast<int16_t>(gold / 2);
-    // Saved at once, so that closing the window on the death screens does
-    // not undo the losses.
-    SavePlayer();
+namespace {
+
+// The rankings, the two death screens and the end of the visit, without a
+// place on a sleepers list.
+[[noreturn]] void ShowDeathAndLeave() {
     ShowRankings(0);
     ShowArt("YOU-DIED.ANS");
     WaitKey();
@@ -25,5 +22,21 @@ void HandlePlayerDeath() {
     keyPressed.clear();
     QuitGame(1);
 }
+
+}  // namespace
+
+void HandlePlayerDeath() {
+    locationCode = revivePoint;
+    hp = 0;
+    experience = static_cast<int16_t>(experience - experience / 10);
+    gold = static_cast<int16_t>(gold / 2);
+    // Saved at once, so that closing the window on the death screens does
+    // not undo the losses.
+    SavePlayer();
+    ShowDeathAndLeave();
+}
+
+// One death, one penalty: the losses were taken when the character died.
+void HandleEarlierDeath() { ShowDeathAndLeave(); }
 
 }  // namespace dravenmoor

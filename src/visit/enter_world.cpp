@@ -16,8 +16,8 @@ void EnterWorld() {
     // The news log of the day; its farewell message is not shown.
     ApplyEffect(EFFECT_NEWS_LOG, 0, 0);
     // A character that died earlier today, and has had no new day since,
-    // dies again here; the visit ends.
-    if (hp < 1) HandlePlayerDeath();
+    // sees its death again (without new losses); the visit ends.
+    if (hp < 1) HandleEarlierDeath();
     if (registered == 1) {
         // The character wakes: it leaves the sleepers list of its square,
         // where its last quit put it. A location that is no location code

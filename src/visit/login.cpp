@@ -26,6 +26,7 @@ constexpr int16_t TEXT_ROW_WIDTH = 70;
 constexpr int16_t COLOUR_MODE = 14;
 constexpr int16_t COLOUR_QUESTION = 9;
 constexpr int16_t COLOUR_ANSWERS = 3;
+constexpr int16_t COLOUR_REFUSAL = 12;
 
 const std::string MODE_QUESTION = "You've elected to create a new character in this mode. Is this OK?        ";
 const std::string ANSWERS = "(Y)es  (N)o        ";
@@ -67,9 +68,25 @@ void ScanPasswordList() {
     close_file(PASSWORD_FILE);
 }
 
+void BlankTextRows() {
+    for (int16_t row = FIRST_TEXT_ROW; row <= LAST_TEXT_ROW; ++row) PrintCentred(row, std::string(TEXT_ROW_WIDTH, ' '), 7);
+}
+
+// A found password whose record did not load (a missing record reads with
+// no handle) names no character that can be played: the player is told so,
+// and the field is offered again.
+void RefuseMissingRecord() {
+    BlankTextRows();
+    PrintCentred(19, "The character of this password has no saved record.        ", COLOUR_REFUSAL);
+    PrintCentred(20, "It cannot be played until data/" + UserRecordName(userNumber) + " is restored.        ",
+                 COLOUR_REFUSAL);
+    PrintCentred(22, "<press any key to continue>        ", COLOUR_ANSWERS);
+    WaitKey();
+}
+
 // Steps 5 and 6. Returns whether a question was shown.
 bool ShowLoginTexts() {
-    for (int16_t row = FIRST_TEXT_ROW; row <= LAST_TEXT_ROW; ++row) PrintCentred(row, std::string(TEXT_ROW_WIDTH, ' '), 7);
+    BlankTextRows();
     if (passwordFound == 1) {
         // The shared default character is logged in without a question.
         if (PasswordIsMode(PasswordMode::Default)) return false;
@@ -109,6 +126,11 @@ void LogIn() {
     for (;;) {
         AskForPassword();
         ScanPasswordList();
+        if (passwordFound == 1 && playerName.empty()) {
+            RefuseMissingRecord();
+            ResetPlayerState(false);
+            continue;
+        }
         if (!ShowLoginTexts()) {
             keyPressed = "y";
             return;

@@ -7,6 +7,15 @@
 // "%s" is followed by the fields of a seduce proposal (four, eight in a boss
 // character's mailbox), "%y" and "%n" close the answer to the reader's own
 // proposal; every other line is text, shown with its colour code.
+//
+// A message leaves the mailbox as soon as it has been shown and acted on, in
+// this order: the mailbox is rewritten without it, then its answer is mailed
+// and the news told, then the character is saved with what it gained or
+// lost. No key wait or screen output stands between these steps, so closing
+// the window never splits them; a visit stopped at any moment (even killed
+// between two of them) never answers a proposal twice nor applies an answer
+// twice. What a delivery changed is saved before the news log can be closed
+// on it.
 #include <algorithm>
 
 #include "records/records.h"
@@ -26,8 +35,13 @@ constexpr int16_t SEND_FILE = 41;
 constexpr int16_t USER_LIST_FILE = 42;
 const std::string NEWS_FILE = "NEWS.TDY";
 
-// The mailbox being read and the mail held back for it.
+// The mailbox being read: its lines, the next one to read, the first one
+// the file still keeps, and the mail held back for it.
 int16_t mailboxOwner = 0;
+int16_t mailboxFile = 0;
+std::vector<std::string> mailboxLines;
+size_t nextMailLine = 0;
+size_t keptFrom = 0;
 std::vector<std::string> heldBack;
 
 // How many users are registered: the lines of the password list, which a
@@ -36,8 +50,28 @@ int32_t RegisteredUserCount() {
     return static_cast<int32_t>(ReadDataLines(USER_LIST_FILE, PASSWORD_LIST).size());
 }
 
-// The user number a text names, or 0 when it is not the plain number of a
-// registered user.
+void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
+    open_file(SEND_FILE, MailboxName(user), FileMode::Append);
+    for (const std::string& line : lines) print_to_file(SEND_FILE, line);
+    close_file(SEND_FILE);
+}
+
+// The mailbox file becomes the lines not done with and the mail held back,
+// written whole; with nothing left it is deleted.
+void KeepUnreadMail() {
+    std::string mailbox = MailboxName(mailboxOwner);
+    std::vector<std::string> kept(mailboxLines.begin() + static_cast<std::ptrdiff_t>(keptFrom), mailboxLines.end());
+    kept.insert(kept.end(), heldBack.begin(), heldBack.end());
+    if (!kept.empty())
+        WriteDataLines(mailboxFile, mailbox, kept);
+    else if (data_file_exists(mailbox))
+        delete_file(mailbox);
+}
+
+}  // namespace
+
+std::string MailboxName(int16_t user) { return "MAIL" + std::to_string(user) + ".ML"; }
+
 int16_t RegisteredUserNumber(const std::string& text) {
     if (text.empty() || text.size() > 5 || text[0] == '0') return 0;
     if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
@@ -46,34 +80,45 @@ int16_t RegisteredUserNumber(const std::string& text) {
     return static_cast<int16_t>(number);
 }
 
-void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
-    open_file(SEND_FILE, MailboxName(user), FileMode::Append);
-    for (const std::string& line : lines) print_to_file(SEND_FILE, line);
-    close_file(SEND_FILE);
-}
-
-}  // namespace
-
-std::string MailboxName(int16_t user) { return "MAIL" + std::to_string(user) + ".ML"; }
-
-void ReadFields(int16_t fileNumber, const std::vector<std::string*>& fields) {
-    for (std::string* field : fields) {
-        uint64_t before = failure_count();
-        *field = read_line_from_file(fileNumber);
-        if (failure_count() != before) return;
-    }
-}
-
-void BeginMailboxReading(int16_t owner) {
+void BeginMailboxReading(int16_t owner, int16_t fileNumber) {
     mailboxOwner = owner;
+    mailboxFile = fileNumber;
+    mailboxLines.clear();
+    nextMailLine = keptFrom = 0;
     heldBack.clear();
+    uint64_t before = failure_count();
+    open_file(fileNumber, MailboxName(owner), FileMode::Read);
+    if (failure_count() == before)
+        while (!end_of_file(fileNumber)) mailboxLines.push_back(read_line_from_file(fileNumber));
+    close_file(fileNumber);
+}
+
+bool MailLinesLeft() { return nextMailLine < mailboxLines.size(); }
+
+std::string ReadMailLine() { return MailLinesLeft() ? mailboxLines[nextMailLine++] : ""; }
+
+bool ReadFields(const std::vector<std::string*>& fields) {
+    for (std::string* field : fields) {
+        if (!MailLinesLeft()) {
+            report_failure(ERR_INPUT_PAST_END, "Input past end of file");
+            return false;
+        }
+        *field = ReadMailLine();
+    }
+    return true;
+}
+
+void MessageHandled() {
+    if (keptFrom == nextMailLine) return;
+    keptFrom = nextMailLine;
+    KeepUnreadMail();
 }
 
 void FinishMailboxReading() {
-    int16_t owner = mailboxOwner;
+    nextMailLine = keptFrom = mailboxLines.size();
+    KeepUnreadMail();
     mailboxOwner = 0;
-    delete_file(MailboxName(owner));
-    if (!heldBack.empty()) AppendToMailbox(owner, heldBack);
+    mailboxLines.clear();
     heldBack.clear();
 }
 
@@ -82,6 +127,7 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
     if (user == 0) return;
     if (user == mailboxOwner) {
         heldBack.insert(heldBack.end(), lines.begin(), lines.end());
+        KeepUnreadMail();
         return;
     }
     AppendToMailbox(user, lines);
@@ -127,50 +173,61 @@ void PauseForKey() {
     MoveCursor(1, 1);
 }
 
+// The answer to one of the player's own proposals: the change leaves the
+// mailbox, then it is kept in the character's record.
+void ApplyAnswer(int16_t change) {
+    MessageHandled();
+    if (change > 0)
+        AddExperience(change);
+    else
+        experience = static_cast<int16_t>(std::max<int32_t>(experience + change, 0));
+    SavePlayer();
+}
+
 }  // namespace
 
 void DeliverMail() {
-    std::string mailbox = MailboxName(userNumber);
-    if (IsDataFileMissing(mailbox) != 0) return;
-    uint64_t before = failure_count();
-    open_file(MAILBOX_FILE, mailbox, FileMode::Read);
-    bool opened = failure_count() == before;
+    if (IsDataFileMissing(MailboxName(userNumber)) != 0) return;
     ClearScreen();
     MoveCursor(1, 1);
-    BeginMailboxReading(userNumber);
-    // A mailbox that cannot be opened counts as empty.
-    while (opened) {
-        mailLine = read_line_from_file(MAILBOX_FILE);
+    BeginMailboxReading(userNumber, MAILBOX_FILE);
+    while (MailLinesLeft()) {
+        mailLine = ReadMailLine();
         if (mailLine == MAIL_CODE_SEDUCE) {
-            AnswerProposal();
-            mailLine = MAIL_CODE_END;
+            // A proposal cut off before its fields ends the mailbox without
+            // a pause, like any lines after the last code line.
+            if (AnswerProposal()) mailLine = MAIL_CODE_END;
             proposalKind.clear();
             proposerName.clear();
             proposerNumber.clear();
             proposerPronoun.clear();
         } else if (mailLine == MAIL_CODE_ACCEPTED) {
-            AddExperience(SEDUCE_ACCEPT_BONUS);
+            ApplyAnswer(SEDUCE_ACCEPT_BONUS);
             mailLine = MAIL_CODE_END;
         } else if (mailLine == MAIL_CODE_REFUSED) {
-            experience = static_cast<int16_t>(std::max<int32_t>(experience - SEDUCE_REFUSE_PENALTY, 0));
+            ApplyAnswer(-SEDUCE_REFUSE_PENALTY);
             mailLine = MAIL_CODE_END;
         } else if (mailLine != MAIL_CODE_END) {
             // PrintLine takes the colour code off mailLine, so a coloured
             // "%p" ends the message too.
             PrintLine(mailLine);
         }
-        if (mailLine == MAIL_CODE_END) PauseForKey();
-        if (end_of_file(MAILBOX_FILE)) break;
+        if (mailLine == MAIL_CODE_END) {
+            // A message that has been shown is not shown again.
+            MessageHandled();
+            PauseForKey();
+        }
     }
     mailLine.clear();
-    close_file(MAILBOX_FILE);
     FinishMailboxReading();
 }
 
-void AnswerProposal() {
+// A proposal cut off before its four fields is no proposal: it is not asked
+// about, mailed, told in the news or paid for.
+bool AnswerProposal() {
+    if (!ReadFields({&proposalKind, &proposerName, &proposerNumber, &proposerPronoun})) return false;
     PrintLine("");
     PrintLine("Did you accept?  (Y)es  (N)o");
-    ReadFields(MAILBOX_FILE, {&proposalKind, &proposerName, &proposerNumber, &proposerPronoun});
     keyPressed.clear();
     while (keyPressed != "y" && keyPressed != "n") WaitKey();
     bool accepted = keyPressed == "y";
@@ -186,7 +243,10 @@ void AnswerProposal() {
         PrintLine("");
         PrintLine("|04Experience up by 50!");
     }
+    MessageHandled();
     SendSeduceAnswer(accepted);
+    SavePlayer();
+    return true;
 }
 
 }  // namespace dravenmoor

@@ -25,28 +25,42 @@ constexpr int16_t SEDUCE_REFUSE_PENALTY = 50;
 // "MAIL<n>.ML", n in decimal without blanks.
 std::string MailboxName(int16_t user);
 
-// Reads lines of an open file into the given texts in order, stopping at the
-// first read that fails (the texts not reached stay empty), so that a file
-// that ends early is reported once.
-void ReadFields(int16_t fileNumber, const std::vector<std::string*>& fields);
-
-// The reading of one mailbox, from before its first line until it has been
-// deleted. Mail sent meanwhile to that same mailbox is held back and
-// appended after the deletion, so that it waits for the next delivery
-// instead of going with the old mailbox.
-void BeginMailboxReading(int16_t owner);
-// Deletes the mailbox that was read and sends what was held back.
+// The reading of one mailbox, from before its first line until it is gone.
+// The mailbox is read whole at the start (a mailbox that cannot be opened
+// reads as empty). A message leaves the file as soon as it has been handled,
+// before its answer is mailed or its experience is saved, so a run that
+// stops in the middle finds at its next reading only what was not handled
+// yet: nothing is answered twice. Mail sent meanwhile to that same mailbox
+// is held back behind the unread lines, so that it waits for the next
+// reading instead of being read or deleted with the old mailbox.
+void BeginMailboxReading(int16_t owner, int16_t fileNumber);
+// Whether lines are left to read, and the next of them.
+bool MailLinesLeft();
+std::string ReadMailLine();
+// Reads the next lines into the given texts in order. When the mailbox ends
+// first, the texts not reached stay empty, the read past the end is
+// reported, and false is returned.
+bool ReadFields(const std::vector<std::string*>& fields);
+// The lines read so far are done with: the file keeps only the unread lines
+// and the mail held back, and is deleted when nothing is left.
+void MessageHandled();
+// Ends the reading: the mailbox goes, and what was held back stays in it.
 void FinishMailboxReading();
 
+// The user number a text names, or 0 when it is not the plain number of a
+// registered user (digits, no leading zero, at most the number of lines of
+// the password list).
+int16_t RegisteredUserNumber(const std::string& text);
+
 // Appends the lines as one message to the mailbox of the user whose number
-// the text holds. The text becomes a file name only when it is the plain
-// number of a registered user (digits, no leading zero, at most the number
-// of lines of the password list); otherwise nothing is sent.
+// the text holds (RegisteredUserNumber); otherwise nothing is sent. The
+// message lands whole or not at all.
 void SendMail(const std::string& userNumberText, const std::vector<std::string>& lines);
 
 // The answer of the character in the player variables to the proposal in
 // the proposal fields: the answer mailed to the proposer, the news line,
-// and the answerer's experience (capped at EXPERIENCE_MAX).
+// and the answerer's experience (capped at EXPERIENCE_MAX). The proposal
+// leaves its mailbox first (MessageHandled), so it is never answered twice.
 void SendSeduceAnswer(bool accepted);
 
 // Adds to experience and caps it at EXPERIENCE_MAX.

@@ -49,8 +49,16 @@ void RollOverNews() {
     clear_screen();
     set_colours(7, 0);
     print_text("Rekajiggering game data, please wait...", true);
-    open_file(NEWS_FILE, TODAY_FILE, FileMode::Read);
-    std::string newsDate = read_line_from_file(NEWS_FILE);
+    // Yesterday's news without today's is what a roll-over leaves when the
+    // run stops before the new day's file takes its name: this start
+    // finishes it without an error. (Before the very first start there is
+    // neither, and the missing file is reported.)
+    bool rollOverStopped = !data_file_exists(TODAY_FILE) && data_file_exists(YESTERDAY_FILE);
+    std::string newsDate;
+    if (!rollOverStopped) {
+        open_file(NEWS_FILE, TODAY_FILE, FileMode::Read);
+        newsDate = read_line_from_file(NEWS_FILE);
+    }
     if (newsDate != date_string()) {
         close_file(NEWS_FILE);
         MoveTodayToYesterday();

@@ -24,6 +24,7 @@ void ResetAllVariables() {
 
     userNumber = registered = 0;
     passwordCode.clear();
+    saveProblem.clear();
 
     playerName.clear();
     locationCode.clear();

@@ -1,4 +1,5 @@
-// Quitting: the one way the program ends by itself.
+// Quitting: the ways the program ends by itself, with the character saved
+// or, when it was only looked at or could not be saved, left as it was.
 #include <string>
 
 #include "records/records.h"
@@ -20,6 +21,14 @@ void QuitGame(int16_t noSleep) {
         std::string sleepers = SleepersListName(locationCode);
         if (!sleepers.empty()) AppendLine(sleepers, playerName);
     }
+    clear_screen();
+    end_program();
+}
+
+void LeaveWithoutSaving() {
+    close_all_files();
+    SetPrintColours(7, 0);
+    ClearScreen();
     clear_screen();
     end_program();
 }

@@ -57,7 +57,9 @@ void RunTitleMenu() {
         if (choice == "h") ReadDocument("DRAV.HIS");
         if (choice == "a") RunArtViewer();
     } while (keyPressed != "e" && keyPressed != "q");
-    if (keyPressed == "q") QuitGame(1);
+    // The player's day has not begun: leaving here changes nothing in the
+    // character's record.
+    if (keyPressed == "q") LeaveWithoutSaving();
 }
 
 void RunArtViewer() {

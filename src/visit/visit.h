@@ -35,7 +35,8 @@ bool PasswordIsMode(PasswordMode mode);
 // keyPressed "y", passwordCode, passwordFound and passwordLineCount set and,
 // for a found password, the character loaded.
 void LogIn();
-// The title menu until "e" (returns) or "q" (QuitGame(1)).
+// The title menu until "e" (returns) or "q" (the program ends; the character
+// is left as it was loaded).
 void RunTitleMenu();
 // Draws the gallery's pictures slowly, one per key, until "q".
 void RunArtViewer();
@@ -97,6 +98,10 @@ void EnterWorld();
 // Closes every file, saves the character and, when noSleep is 0, puts it to
 // sleep on its square; then the program ends.
 [[noreturn]] void QuitGame(int16_t noSleep);
+// Ends the program like QuitGame, but saves nothing and puts nobody to
+// sleep: leaving at the title menu, where the character was only looked at,
+// and a new character that the records refused.
+[[noreturn]] void LeaveWithoutSaving();
 
 // --- Mail delivery and the boss characters' daily turn ----------------------
 // Working values of the two, created with the program state.
@@ -117,11 +122,13 @@ inline std::string replyText;       // the reply a boss staples to a note's send
 
 // Shows the player's mailbox one message a screen, lets the player answer
 // seduce proposals, applies the answers to the player's own proposals and
-// deletes the mailbox. Nothing happens without mail.
+// deletes the mailbox. Each message leaves the mailbox once handled, and
+// the character is saved after every change. Nothing happens without mail.
 void DeliverMail();
-// One "%s" of the mailbox being delivered: the question, the four fields,
-// the answer's screen, mail, news line and experience.
-void AnswerProposal();
+// One "%s" of the mailbox being delivered: the four fields, the question,
+// the answer's screen, mail, news line and experience, and the save. False
+// for a proposal cut off before its fields, which is skipped.
+bool AnswerProposal();
 
 // The daily turn of users 1, 2 and 3: each whose last play date is not
 // today answers its mail, renews its day, is saved, ranked and put to sleep
@@ -138,6 +145,10 @@ void ReplyToStapledNote();
 // experience and half the gold lost, the rankings updated, the death screens,
 // and the end of the program without a place on a sleepers list.
 [[noreturn]] void HandlePlayerDeath();
+// A character that died earlier today and logs in again: the rankings and
+// the death screens once more, without a second penalty, and the end of the
+// visit. It plays again once a new day has refilled its HP.
+[[noreturn]] void HandleEarlierDeath();
 // One more completed game: the endings, then a restart in a chosen region
 // (completions 1 to 4) or the final place "0-000" (from the fifth on); the
 // turns are reset, the character saved and the main screen drawn again.

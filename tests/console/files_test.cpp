@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -241,24 +242,32 @@ TEST(Files, FileNumbersAndModes) {
 
 namespace {
 
-// Writes 100 bytes to REC under a file size limit of 16 bytes, which stands
-// in for a full disk, and closes it.
-void WriteBeyondTheDisk() {
+// Runs file operations under a file size limit, which stands in for a disk
+// with only that many bytes of room; the limit is lifted afterwards, also
+// when the operations end the program.
+void UnderFileSizeLimit(rlim_t limit, const std::function<void()>& operations) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
-    small.rlim_cur = 16;
+    small.rlim_cur = limit;
     setrlimit(RLIMIT_FSIZE, &small);
-    open_file(30, "REC", FileMode::Write);
-    print_to_file(30, std::string(100, 'x'));
     try {
-        close_file(30);
+        operations();
     } catch (...) {
         setrlimit(RLIMIT_FSIZE, &saved);
         throw;
     }
     setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+// Writes 100 bytes to REC near a full disk (16 bytes) and closes it.
+void WriteBeyondTheDisk() {
+    UnderFileSizeLimit(16, [] {
+        open_file(30, "REC", FileMode::Write);
+        print_to_file(30, std::string(100, 'x'));
+        close_file(30);
+    });
 }
 
 }  // namespace
@@ -276,20 +285,102 @@ TEST(Files, AWriteThatDoesNotReachTheDiskKeepsTheOldFile) {
     Headless console;
     set_skip_on_error();
     console.folder.write("REC", "old\r\n");
-    // A file size limit stands in for a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    open_file(30, "REC", FileMode::Write);
-    print_to_file(30, std::string(100, 'x'));
     uint64_t before = failure_count();
-    close_file(30);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    WriteBeyondTheDisk();
     EXPECT_GT(failure_count(), before);
     EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
     EXPECT_EQ(console.folder.read("REC"), "old\r\n");
     EXPECT_EQ(console.folder.files(), std::vector<std::string>{"REC"});
+}
+
+namespace {
+
+// Appends a message to MAIL4.ML with only so many bytes of room on the disk.
+void AppendNearAFullDisk(rlim_t limit) {
+    UnderFileSizeLimit(limit, [] {
+        open_file(25, "MAIL4.ML", FileMode::Append);
+        print_to_file(25, "|12Cy has attacked you in your sleep!");
+        print_to_file(25, "%p");
+        close_file(25);
+    });
+}
+
+}  // namespace
+
+// An append lands whole or not at all: on a full disk the file keeps its old
+// bytes, so the next append starts on a line of its own.
+TEST(Files, AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed);
+        Headless console;
+        set_skip_on_error();
+        const std::string old = "|12Al has attacked you in your sleep!\r\n%p\r\n";
+        if (existed) console.folder.write("MAIL4.ML", old);
+        uint64_t before = failure_count();
+        AppendNearAFullDisk(existed ? old.size() + 10 : 10);
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
+        EXPECT_EQ(console.folder.exists("MAIL4.ML"), existed);
+        EXPECT_EQ(console.folder.read("MAIL4.ML"), existed ? old : "");
+        AppendNearAFullDisk(RLIM_INFINITY);
+        EXPECT_EQ(console.folder.read("MAIL4.ML"),
+                  (existed ? old : "") + "|12Cy has attacked you in your sleep!\r\n%p\r\n");
+    }
+}
+
+// A run that ends with an append still open (the window closed, the error
+// box answered No) adds nothing, and a file the append would have made is
+// not left behind empty.
+TEST(Files, AnAbandonedAppendAddsNothing) {
+    Headless console;
+    console.folder.write("NEWS.TDY", "one\r\n");
+    open_file(25, "NEWS.TDY", FileMode::Append);
+    print_to_file(25, "two");
+    EXPECT_EQ(file_length(25), 10);
+    open_file(26, "MAIL9.ML", FileMode::Append);
+    print_to_file(26, "half a message");
+    abandon_open_files();
+    EXPECT_EQ(console.folder.read("NEWS.TDY"), "one\r\n");
+    EXPECT_EQ(console.folder.files(), std::vector<std::string>{"NEWS.TDY"});
+}
+
+// The test hook that ends a run as a kill would: just before the chosen
+// change to a data file (a written or appended file taking effect, a delete,
+// a rename). Opening, reading and an append that adds nothing change nothing.
+TEST(Files, ARunCanBeEndedBeforeItsNthFileChange) {
+    auto changes = [] {
+        open_file(1, "A", FileMode::Write);
+        print_to_file(1, "a");
+        close_file(1);
+        open_file(2, "B", FileMode::Append);
+        close_file(2);
+        open_file(2, "B", FileMode::Append);
+        print_to_file(2, "b");
+        close_file(2);
+        open_file(3, "A", FileMode::Read);
+        close_file(3);
+        rename_file("A", "C");
+        delete_file("B");
+    };
+    struct Case {
+        int end;
+        Outcome outcome;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {1, Outcome::WindowClosed, {}},
+        {2, Outcome::WindowClosed, {"A"}},
+        {3, Outcome::WindowClosed, {"A", "B"}},
+        {4, Outcome::WindowClosed, {"B", "C"}},
+        {5, Outcome::Returned, {"C"}},
+        {0, Outcome::Returned, {"C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        Headless console;
+        EndRunBeforeFileChange(c.end);
+        EXPECT_EQ(RunGame(changes), c.outcome);
+        EXPECT_EQ(console.folder.files(), c.files);
+        EXPECT_EQ(FileChangeCount(), c.outcome == Outcome::Returned ? 4 : c.end - 1);
+    }
 }

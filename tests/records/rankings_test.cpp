@@ -2,6 +2,8 @@
 // a missing or short template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "records/records.h"
 #include "support/harness.h"
 #include "visit/visit.h"
@@ -172,4 +174,36 @@ TEST(Rankings, EntryWithoutSecondLine) {
     EXPECT_EQ(fixture.folder.read("DRAVHIGH.ANS"),
               HEAD + EntryLine(ESC + "[0;37m", BRAM_LINE1, "") + EntryLine(ESC + "[1;37m", ALDRIC_LINE1, ALDRIC_LINE2) +
                   CLOSING);
+}
+
+// However many characters are ranked, the screen never scrolls: the head of
+// the shipped template and the leaders stay in view, the prompt stands
+// below the last entry shown, and the list itself keeps everyone.
+TEST(Rankings, ALongListShowsTheLeadersThatFitUnderTheHead) {
+    for (int others : {10, 17, 24, 40}) {
+        SCOPED_TRACE(others);
+        RankingsFixture fixture;
+        fixture.folder.copyShipped("RANKTEMP.ANS");
+        std::string list;
+        for (int i = 0; i < others; ++i) {
+            std::string line1 = "Alive   M     Hero" + std::to_string(i);
+            line1.resize(38, ' ');
+            line1 += " 9     " + std::to_string(20000 - i);
+            line1.resize(54, ' ');
+            list += line1 + "Eagle       \r\n          0\r\n";
+        }
+        fixture.folder.write(SCORE_LIST, list);
+        PushKeys("x");
+        EXPECT_EQ(RunGame([] { ShowRankings(1); }), Outcome::Returned);
+        EXPECT_NE(Row(1).find("THE HEROES OF ORLAVIA"), std::string::npos);
+        EXPECT_EQ(Row(3).substr(0, 6), "Status");
+        EXPECT_EQ(Cells(5, 15, 19), "Hero0");
+        const int shown = std::min(others + 1, 18);
+        EXPECT_EQ(Row(5 + shown + 1), "<press any key to continue>");
+        for (int row = 5 + shown + 2; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
+        // Aldric, with the least experience, is last in the list.
+        std::string scores = fixture.folder.read(SCORE_LIST);
+        EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 2 * (others + 1));
+        EXPECT_NE(scores.find("Aldric"), std::string::npos);
+    }
 }

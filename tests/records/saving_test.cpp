@@ -132,11 +132,11 @@ TEST(Saving, RegistrationRefusesANumberThatIsNotFree) {
     }
 }
 
-// A list that cannot be written stops the registration; once it can be
-// written again, the next save registers the character, and the lists and
+// A record or list that cannot be written stops the registration; once it
+// can be written again, the next save registers the character, and the lists and
 // records stay in step.
 TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
-    for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
+    for (const std::string& broken : {std::string("USER1"), HANDLE_LIST, PASSWORD_LIST}) {
         SCOPED_TRACE(broken);
         Headless headless;
         set_skip_on_error();
@@ -144,6 +144,8 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
         MakeNewCharacter(1, "Aldric", "XYZ");
         SavePlayer();
         EXPECT_EQ(registered, 0);
+        // The player is told which file it was.
+        EXPECT_EQ(saveProblem, "data/" + broken + " could not be written.");
         EXPECT_EQ(UserOfPassword("XYZ"), 0);  // the login does not know the character
         EXPECT_FALSE(headless.folder.exists("users.num"));
 
@@ -315,4 +317,74 @@ TEST(Penalty, AttackerWhoseSaveFailedKeepsItsOwnState) {
     EXPECT_EQ(trystToday, 1);
     EXPECT_EQ(headless.folder.read("USER7"), othersRecord);
     EXPECT_EQ(ReadDataLine("USER5", 8).substr(0, 6), " 905  ");
+}
+
+// A registration the lists refuse says why, in words for the player; a
+// trailing empty line of the password list names nobody and is dropped,
+// and the character takes the number after the last real line.
+TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
+    struct Case {
+        const char* name;
+        std::string passwords, handles;
+        int16_t number;        // the number the login gave
+        int16_t registeredAs;  // 0: refused
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"trailing empty line", "AAA\r\nBBB\r\n\r\n", "Tolmund\r\nHarro\r\n", 4, 3, ""},
+        {"two trailing empty lines", "AAA\r\nBBB\r\n\r\n\r\n", "Tolmund\r\nHarro\r\n\r\n", 5, 3, ""},
+        {"empty line inside", "AAA\r\n\r\nBBB\r\n", "Tolmund\r\n\r\nHarro\r\n", 4, 4, ""},
+        {"no handle list", "AAA\r\nBBB\r\n", "", 3, 0, "data/USERS.HND is missing or has fewer lines than data/USERS.DAT."},
+        {"another copy registered", "AAA\r\nBBB\r\nCCC\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 3, 0,
+         "data/USERS.DAT changed while the character was being made."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless headless;
+        set_skip_on_error();
+        headless.folder.write("USERS.DAT", c.passwords);
+        if (!c.handles.empty()) headless.folder.write("USERS.HND", c.handles);
+        MakeNewCharacter(c.number, "Aldric", "XYZ");
+        SavePlayer();
+        EXPECT_EQ(saveProblem, c.problem);
+        if (c.registeredAs == 0) {
+            EXPECT_EQ(registered, 0);
+            EXPECT_EQ(headless.folder.read("USERS.DAT"), c.passwords);
+            continue;
+        }
+        EXPECT_EQ(registered, 1);
+        EXPECT_EQ(userNumber, c.registeredAs);
+        EXPECT_EQ(UserOfPassword("XYZ"), c.registeredAs);
+        EXPECT_EQ(UserOfHandle("Aldric"), c.registeredAs);
+        EXPECT_EQ(ReadDataLine(UserRecordName(c.registeredAs), 1), "Aldric");
+        EXPECT_EQ(headless.folder.read("users.num"), " " + std::to_string(c.registeredAs) + " \r\n");
+        // Later saves go to the same record.
+        gold = 1234;
+        SavePlayer();
+        EXPECT_EQ(saveProblem, "");
+        EXPECT_EQ(ReadDataLine(UserRecordName(c.registeredAs), 8).substr(84, 6), " 1234 ");
+    }
+}
+
+// A sleeper slain in its sleep keeps the date of its own last visit, so its
+// next visit on a new day still refills its turns, HP and MP.
+TEST(Penalty, TheVictimKeepsItsOwnLastPlayDate) {
+    Headless headless("12-13-2026");
+    set_skip_on_error();
+    InitializeProgram();  // the region names
+    WriteVictimRecord();  // last played on 12-13-2026
+    SetTestClock("12-14-2026", 36000);
+    MakeAttacker();
+    PenalizeVictim(5);
+    EXPECT_EQ(ReadDataLine("USER5", 4), "12-13-2026");
+    EXPECT_EQ(ReadDataLine("USER7", 4), "12-14-2026");
+
+    // The victim's next visit, the same day as the attack.
+    userNumber = 5;
+    LoadPlayer();
+    turnsLeft = 3;
+    mp = 0;
+    StartPlayerDay();
+    EXPECT_EQ(turnsLeft, 250);
+    EXPECT_EQ(mp, 30);
 }

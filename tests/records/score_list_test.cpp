@@ -238,3 +238,18 @@ TEST(ScoreList, EmptyListIsTheFirstList) {
     EXPECT_EQ(Handles(fixture.folder.read(SCORE_LIST)), std::vector<std::string>{"Aldric"});
     EXPECT_EQ(fixture.folder.read("DRVSCORE.LBK"), fixture.folder.read(SCORE_LIST));
 }
+
+// A record without a handle (a missing record reads so) names nobody: it is
+// never ranked, neither alive nor dead, and the list stays as it was.
+TEST(ScoreList, ACharacterWithoutAHandleIsNeverRanked) {
+    for (int16_t health : {20, 0}) {
+        ScoreFixture fixture;
+        const std::string list = OldEntry("Bram", " 500");
+        fixture.folder.write(SCORE_LIST, list);
+        playerName.clear();
+        hp = health;
+        UpdateScoreList();
+        EXPECT_EQ(fixture.folder.read(SCORE_LIST), list) << health;
+        EXPECT_FALSE(fixture.folder.exists("DRVSCORE.LBK")) << health;
+    }
+}

@@ -8,6 +8,7 @@
 
 #include "records/records.h"
 #include "support/harness.h"
+#include "visit/visit_support.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -359,3 +360,136 @@ TEST(BossTurns, AMissingBossRecordIsReportedAndLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Harro's mail: a proposal from Al (5), a note from Bob (4), a proposal from
+// Bob. Harro refuses both proposals.
+void HarrosMail(const BossDay& day) {
+    day.console.folder.write("MAIL2.ML", Proposal("1", "M", "30", "1") + Note("Bob", "Hello Harro") +
+                                             Lines({"|15Bob tried to seduce you into passionate sex!", "%s", "passionate",
+                                                    "Bob", "4", "he", "1", "M", "30", "1"}));
+}
+
+}  // namespace
+
+// The turn stopped at each of its file changes (as a killed run stops), and
+// the next run: each proposal is answered at most once and never again, the
+// note gets exactly one reply, and the replies advance by exactly one.
+TEST(BossTurns, ATurnStoppedAnywhereAnswersOnceAndRepliesExactlyOnce) {
+    int changes = 0;
+    {
+        BossDay day;
+        HarrosMail(day);
+        int before = FileChangeCount();
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        changes = FileChangeCount() - before;
+    }
+    ASSERT_GT(changes, 5);
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE(stop);
+        BossDay day;
+        HarrosMail(day);
+        EndRunBeforeFileChange(stop);
+        ASSERT_EQ(day.play(), Outcome::WindowClosed);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        std::string toAl = day.console.folder.read("MAIL5.ML");
+        std::string toBob = day.console.folder.read("MAIL4.ML");
+        EXPECT_LE(visit_test::Occurrences(toAl, "%n"), 1u);
+        EXPECT_LE(visit_test::Occurrences(toBob, "%n"), 1u);
+        EXPECT_LE(visit_test::Occurrences(day.news(), "Harro slapped Al"), 1u);
+        EXPECT_LE(visit_test::Occurrences(day.news(), "Harro slapped Bob"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(toBob, "|13Harro" + NOTE_ENDING), 1u);
+        EXPECT_EQ(visit_test::Occurrences(toBob, "\r\nReply 1\r\n"), 1u);
+        EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 2"));
+        EXPECT_FALSE(day.console.folder.exists("MAIL2.ML"));
+        // Every mailbox holds whole messages.
+        for (const std::string& box : {toAl, toBob}) {
+            EXPECT_TRUE(box.empty() || box.ends_with("%n\r\n") || box.ends_with("%p\r\n")) << box;
+        }
+        // Every boss finished its turn: ranked and asleep on its square once.
+        EXPECT_EQ(day.ranked(), std::vector<std::string>({"Harro Alive", "Quillmere Alive", "Tolmund Alive"}));
+        EXPECT_EQ(day.console.folder.read("6-045.SLP"), "Tolmund\r\n");
+        EXPECT_EQ(day.console.folder.read("4-072.SLP"), "Harro\r\n");
+        EXPECT_EQ(day.console.folder.read("5-037.SLP"), "Quillmere\r\n");
+    }
+}
+
+// A proposal cut off before its eight fields is skipped: no answer, no news
+// line, no experience. The turn reports the short mailbox and goes on.
+TEST(BossTurns, AProposalCutShortIsSkipped) {
+    BossDay day;
+    day.console.folder.write("MAIL1.ML", Lines({"|15Al tried to seduce you into passionate sex!", "%s", "passionate", "Al",
+                                                "5", "she", "1000"}));
+    PushKeys("y");
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(last_failure_number(), ERR_INPUT_PAST_END);
+    EXPECT_FALSE(day.console.folder.exists("MAIL5.ML"));
+    EXPECT_EQ(day.news(), "");
+    day.load(1);
+    EXPECT_EQ(experience, 1000);
+    EXPECT_FALSE(day.console.folder.exists("MAIL1.ML"));
+}
+
+// A damaged reply whose stored bytes decode to a line feed, a carriage
+// return or byte 26 is mailed without them: the reply stays one line, and
+// the mail that was waiting in the receiver's mailbox, and what comes after
+// the reply, is all read at the next delivery.
+TEST(BossTurns, AReplyNeverCarriesALineEndOrAnEndOfFileByte) {
+    BossDay day;
+    std::vector<std::string> lines;
+    lines.push_back(std::string("Ok\x05Mf\x08\x15Lmj"));  // decodes to "Tp", LF, "Rk", CR, byte 26, "Qro"
+    for (int i = 2; i <= 10; ++i) lines.push_back(EncodePassword("Reply " + std::to_string(i)));
+    lines.push_back(" 1");
+    day.console.folder.write("Harr.RES", Lines(lines));
+    day.console.folder.write("MAIL4.ML", Lines({"|12Al has attacked you in your sleep!", "%p"}));
+    day.console.folder.write("MAIL2.ML", Note("Bob", "Hello Harro"));
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    std::string box = day.console.folder.read("MAIL4.ML");
+    EXPECT_EQ(box, Lines({"|12Al has attacked you in your sleep!", "%p", "|13Harro" + NOTE_ENDING,
+                          "|13It reads as follows:", "", "TpRkQro", "",
+                          "|13To write a response, you must first locate Harro!", "%p"}));
+    EXPECT_EQ(box.find_first_of(std::string("\x1a") + '\0'), std::string::npos);
+}
+
+// A promise of a reply that the run before could not keep (it stopped after
+// the reply file was rewritten) is kept by the next turn, which answers no
+// other note that day; a promise whose reply already arrived is only taken
+// off. Any other twelfth line is no promise.
+TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
+    struct Case {
+        const char* name;
+        std::string promise;
+        bool arrived;
+        size_t replies;  // replies in Bob's mailbox afterwards
+    };
+    const std::string reply3 = Lines({"|13Harro" + NOTE_ENDING, "|13It reads as follows:", "", "Reply 3", "",
+                                      "|13To write a response, you must first locate Harro!", "%p"});
+    const Case cases[] = {
+        {"not yet mailed", "%r 4 2 3", false, 1},
+        {"mailed already", "%r 4 2 3", true, 1},
+        {"no promise", "%r 4 2", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BossDay day;
+        day.console.folder.write("Harr.RES", ReplyFile(" 4") + c.promise + "\r\n");
+        std::string waiting = Lines({"|12Al has attacked you in your sleep!", "%p"});
+        day.console.folder.write("MAIL4.ML", waiting + (c.arrived ? reply3 : ""));
+        // The note that was being answered is still in Harro's mailbox.
+        day.console.folder.write("MAIL2.ML", Note("Bob", "Hello Harro") + Note("Al", "Me too"));
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        std::string box = day.console.folder.read("MAIL4.ML");
+        EXPECT_EQ(visit_test::Occurrences(box, "Reply 3"), c.replies);
+        EXPECT_EQ(box.rfind(waiting, 0), 0u);
+        if (c.replies == 1) {
+            EXPECT_EQ(box, waiting + reply3);
+            EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 4"));
+            EXPECT_FALSE(day.console.folder.exists("MAIL5.ML"));
+        } else {
+            // Not a promise: the first note is answered as usual.
+            EXPECT_EQ(visit_test::Occurrences(box, "Reply 4"), 1u);
+            EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 5"));
+        }
+    }
+}

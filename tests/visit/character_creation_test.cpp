@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "visit/visit_support.h"
 
@@ -323,4 +324,90 @@ TEST(ChooseStartRegion, SetsThePlaceWithoutTouchingMagic) {
     EXPECT_EQ(mp, 3);
     EXPECT_EQ(mpMax, 7);
     EXPECT_EQ(Row(1).substr(0, 11), "DELIDIA.ANS");
+}
+
+// A first save that the user lists refuse is never hidden: the player reads
+// why, and the character is not announced, ranked or put to sleep; nothing
+// of it is written. A list that can be brought back in step without losing
+// anyone (empty lines at the end of the password list) is, and the
+// character is made.
+TEST(CreateCharacter, ARefusedFirstSaveIsToldAndNothingIsAnnounced) {
+    struct Case {
+        const char* name;
+        std::function<void(Creation&)> prepare;  // before the last key
+        std::string problem;                     // "" when the character is made
+        int16_t madeAs;
+    };
+    const std::vector<Case> cases = {
+        {"no handle list", [](Creation& game) { std::remove(game.folder.dataPath("USERS.HND").c_str()); },
+         "data/USERS.HND is missing or has fewer lines than data/USERS.DAT.", 0},
+        {"another copy registered", [](Creation& game) { game.AddCharacter(StoredPasswordForm("FAST"), "Quick"); },
+         "data/USERS.DAT changed while the character was being made.", 0},
+        {"trailing empty line",
+         [](Creation& game) { game.folder.write("USERS.DAT", game.folder.read("USERS.DAT") + "\r\n"); }, "", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Creation game;
+        // The login counted the lists as they were when the password was typed.
+        if (c.problem.empty()) {
+            c.prepare(game);
+            passwordLineCount = 4;
+        }
+        std::string news = game.folder.read("NEWS.TDY");
+        std::string passwords = game.folder.read("USERS.DAT");
+        bool prepared = c.problem.empty();
+        // The lists change at the key wait before the save.
+        SetKeyWaitHook([&] {
+            if (!prepared && PendingKeys() == 2) {
+                c.prepare(game);
+                passwords = game.folder.read("USERS.DAT");
+                prepared = true;
+            }
+        });
+        PushKeys("bob<enter>m1y" + HINTS_STORY_PLACE_KEY + "x");
+        Outcome outcome = RunGame(CreateCharacter);
+        if (c.problem.empty()) {
+            EXPECT_EQ(outcome, Outcome::Returned);
+            EXPECT_EQ(registered, 1);
+            EXPECT_EQ(userNumber, c.madeAs);
+            EXPECT_EQ(Lines(game.folder.read("USERS.DAT")).size(), 4u);
+            EXPECT_EQ(Lines(game.folder.read("USERS.HND")).back(), "Bob");
+            EXPECT_EQ(game.folder.read("NEWS.TDY"), news + "|11A man named Bob has arrived in Orlavia!\r\n");
+            continue;
+        }
+        EXPECT_EQ(outcome, Outcome::Ended);
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(PendingKeys(), 0);  // the message waited for its key
+        EXPECT_EQ(game.folder.read("NEWS.TDY"), news);
+        EXPECT_EQ(game.folder.read("USERS.DAT"), passwords);
+        EXPECT_FALSE(game.folder.exists(SCORE_LIST));
+        EXPECT_FALSE(game.folder.exists("1-003.SLP"));
+    }
+}
+
+TEST(CreateCharacter, TheRefusalNamesItsReason) {
+    Creation game;
+    std::remove(game.folder.dataPath("USERS.HND").c_str());
+    PushKeys("bob<enter>m1y" + HINTS_STORY_PLACE_KEY);
+    ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+    EXPECT_EQ(Row(1), "Your character could not be saved:");
+    EXPECT_EQ(ScreenForeground(1, 1), 12);
+    EXPECT_EQ(Row(2), "data/USERS.HND is missing or has fewer lines than data/USERS.DAT.");
+    EXPECT_EQ(Row(4), "Nothing of it was kept, and its password is still free. Please tell");
+    EXPECT_EQ(Row(7), "<press any key to continue>");
+}
+
+// A handle line left by a registration that never completed (beyond the
+// lines of the password list) names nobody: the handle is free, and the
+// registration takes the line over.
+TEST(CreateCharacter, AHandleOfAnUnfinishedRegistrationIsFree) {
+    Creation game;
+    game.folder.write("USERS.HND", "Tolmund\r\nHarro\r\nQuillmere\r\nBob\r\n");
+    PushKeys("bob<enter>m1y" + HINTS_STORY_PLACE_KEY);
+    ASSERT_EQ(RunGame(CreateCharacter), Outcome::Returned);
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(userNumber, 4);
+    EXPECT_EQ(Lines(game.folder.read("USERS.HND")), (std::vector<std::string>{"Tolmund", "Harro", "Quillmere", "Bob"}));
+    EXPECT_EQ(Lines(game.folder.read("USERS.DAT")).size(), 4u);
 }

@@ -112,26 +112,35 @@ TEST(Death, ClosingTheWindowOnTheDeathScreenKeepsTheLosses) {
 }
 
 // A character saved dead that comes back the same day reads the news, then
-// dies again and loses again.
-TEST(Death, ACharacterStillDeadDiesAgainAfterTheNewsLog) {
+// sees its death again: one death, one penalty, so nothing more is lost.
+TEST(Death, ACharacterStillDeadSeesItsDeathAgainWithoutNewLosses) {
     Stage stage;
     hp = 0;
-    experience = 1000;
-    gold = 100;
+    experience = 900;
+    gold = 50;
     locationCode = revivePoint;
+    WriteUserRecord(4);
     stage.console.folder.write("3-070.SLP", "Cy\r\n");
-    PushKeys("qab");
-    EXPECT_EQ(RunGame(EnterWorld), Outcome::Ended);
-    ASSERT_EQ(stage.screensAtKeys.size(), 3u);
-    EXPECT_EQ(stage.screensAtKeys[0], "** ORLAVIAN NEWS LOG FOR 12-14-2026 **");
-    EXPECT_EQ(stage.screensAtKeys[1], "YOU-DIED");
-    EXPECT_EQ(stage.screensAtKeys[2], "DRAVEND");
-    userNumber = 4;
-    LoadPlayer();
-    EXPECT_EQ(experience, 900);
-    EXPECT_EQ(gold, 50);
-    EXPECT_EQ(hp, 0);
-    EXPECT_EQ(stage.console.folder.read("3-070.SLP"), "Cy\r\n");
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        stage.screensAtKeys.clear();
+        userNumber = 4;
+        registered = 1;
+        LoadPlayer();
+        messageText.clear();
+        PushKeys("qab");
+        EXPECT_EQ(RunGame(EnterWorld), Outcome::Ended);
+        ASSERT_EQ(stage.screensAtKeys.size(), 3u);
+        EXPECT_EQ(stage.screensAtKeys[0], "** ORLAVIAN NEWS LOG FOR 12-14-2026 **");
+        EXPECT_EQ(stage.screensAtKeys[1], "YOU-DIED");
+        EXPECT_EQ(stage.screensAtKeys[2], "DRAVEND");
+        userNumber = 4;
+        LoadPlayer();
+        EXPECT_EQ(experience, 900);
+        EXPECT_EQ(gold, 50);
+        EXPECT_EQ(hp, 0);
+        EXPECT_EQ(stage.console.folder.read("3-070.SLP"), "Cy\r\n");
+    }
 }
 
 // What a completion of count 1 to 4 takes and gives.

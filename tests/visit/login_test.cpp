@@ -278,3 +278,33 @@ TEST(LogIn, TheSharedCharactersWarningNamesTheSetWord) {
                       ANSWERS},
                      "changed default word");
 }
+
+// A password whose record is missing, or gives no handle, names no character
+// that can be played: the login says so, and a key brings back the field.
+TEST(LogIn, APasswordWhoseRecordIsLostIsRefused) {
+    for (const std::string& record : {std::string("<missing>"), std::string("\r\n1-003\r\n1-003\r\n")}) {
+        SCOPED_TRACE(record);
+        Visit visit;
+        visit.AddBosses();
+        visit.AddCharacter(StoredPasswordForm("LOST SOUL"), "Lost");
+        if (record == "<missing>")
+            std::remove(visit.folder.dataPath("USER4").c_str());
+        else
+            visit.folder.write("USER4", record);
+        PushKeys("lost soul<enter>");
+        ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+        ExpectLoginTexts({{19, 12, "The character of this password has no saved record.        "},
+                          {20, 12, "It cannot be played until data/USER4 is restored.        "},
+                          {22, 3, "<press any key to continue>        "}},
+                         "lost record");
+        Visit again;
+        again.AddBosses();
+        again.AddCharacter(StoredPasswordForm("LOST SOUL"), "Lost");
+        std::remove(again.folder.dataPath("USER4").c_str());
+        PushKeys("lost soul<enter>xsomeone new<enter>y");
+        ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+        EXPECT_EQ(passwordFound, 0);
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(passwordCode, StoredPasswordForm("SOMEONE NEW"));
+    }
+}

@@ -5,6 +5,7 @@
 #include "records/records.h"
 #include "screen/screen.h"
 #include "support/harness.h"
+#include "visit/visit_support.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -25,6 +26,7 @@ struct Delivery {
 
     Delivery() {
         set_skip_on_error();
+        ResetPlayerState();
         userNumber = 5;
         playerName = "Bob";
         experience = 100;
@@ -206,11 +208,22 @@ TEST(MailDelivery, AnAnswerGoesOnlyToARegisteredUser) {
     }
 }
 
-TEST(MailDelivery, AProposalCutShortSendsNoAnswer) {
-    Delivery mail;
-    EXPECT_EQ(mail.deliver("Headline\r\n%s\r\npassionate\r\nAl\r\n", "na"), Outcome::Returned);
-    EXPECT_FALSE(mail.console.folder.exists("MAIL4.ML"));
-    EXPECT_EQ(experience, 150);
+// A proposal cut off after its "%s" is no proposal: no question, no answer,
+// no news line and no experience; its headline is shown like any text.
+TEST(MailDelivery, AProposalCutShortIsSkipped) {
+    for (const char* fields : {"", "passionate\r\n", "passionate\r\nAl\r\n", "passionate\r\nAl\r\n4\r\n"}) {
+        SCOPED_TRACE(fields);
+        Delivery mail;
+        EXPECT_EQ(mail.deliver(std::string("|15Al tried to seduce you into passionate sex!\r\n%s\r\n") + fields, ""),
+                  Outcome::Returned);
+        EXPECT_TRUE(mail.screensAtKeys.empty());
+        EXPECT_EQ(Row(1), "Al tried to seduce you into passionate sex!");
+        EXPECT_EQ(Row(3), "");
+        EXPECT_FALSE(mail.console.folder.exists("MAIL4.ML"));
+        EXPECT_EQ(mail.news(), "");
+        EXPECT_EQ(experience, 100);
+        EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+    }
 }
 
 // The player's own proposal answered in the same delivery: the answer waits
@@ -248,3 +261,97 @@ TEST(MailDelivery, AnAttackReportEndsAtItsEndCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bob as a saved character: registered, with his record on disk.
+struct SavedDelivery : Delivery {
+    SavedDelivery() {
+        registered = 1;
+        locationCode = revivePoint = "1-003";
+        WriteUserRecord(5);
+        console.folder.write("USERS.DAT", "*\r\n*\r\n*\r\nXYZ\r\nABC\r\nDEF\r\n");
+    }
+    // Answers the mail as it comes: yes to a question, a key at a pause.
+    void answerEverything() {
+        SetScriptEndHook([] { return ScreenText().find("Did you accept?") != std::string::npos ? "y" : "x"; });
+    }
+    int16_t savedExperience() const {
+        int16_t inMemory = experience;
+        userNumber = 5;
+        LoadPlayer();
+        int16_t saved = experience;
+        experience = inMemory;
+        return saved;
+    }
+};
+
+
+const std::string MIXED_MAILBOX =
+    "|14A note\r\n%p\r\n" + PROPOSAL_FROM_AL +
+    "|13You just remembered what happened with Di...\r\n%y\r\n"
+    "|15Cy tried to seduce you into gay sex!\r\n%s\r\ngay\r\nCy\r\n6\r\nhe\r\n";
+
+}  // namespace
+
+// A delivery that stops at any of its key waits (the window closed, keys
+// run out) and is taken up again at the next visit answers every proposal
+// once and applies every answer once, and what it changed is kept.
+TEST(MailDelivery, ADeliveryStoppedAnywhereAnswersEachProposalOnce) {
+    for (int keys = 0; keys <= 6; ++keys) {
+        SCOPED_TRACE(keys);
+        SavedDelivery mail;
+        mail.console.folder.write("MAIL5.ML", MIXED_MAILBOX);
+        std::string script;
+        for (int key = 0; key < keys; ++key) script += key == 1 || key == 4 ? "y" : "x";
+        PushKeys(script);
+        EXPECT_EQ(RunGame(DeliverMail), keys == 6 ? Outcome::Returned : Outcome::WaitingForKeys);
+        // The next visit: the player is loaded again from the record.
+        userNumber = 5;
+        LoadPlayer();
+        mail.answerEverything();
+        EXPECT_EQ(RunGame(DeliverMail), Outcome::Returned);
+        EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL6.ML"), "%y"), 1u);
+        EXPECT_EQ(mail.news(), "|13Bob and Al had wild passionate sex last night!\r\n"
+                               "|13Bob and Cy had wild gay sex last night!\r\n");
+        EXPECT_EQ(experience, 175);
+        EXPECT_EQ(mail.savedExperience(), 175);
+        EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+    }
+}
+
+// What the delivery changed is in the record as soon as the delivery is
+// over, before the news log that follows can be closed on it.
+TEST(MailDelivery, WhatTheDeliveryChangedIsSaved) {
+    struct Case {
+        const char* mailbox;
+        const char* keys;
+        int16_t saved;
+    };
+    const Case cases[] = {
+        {"Di says\r\n%y\r\n", "x", 125},
+        {"Di says\r\n%n\r\n", "x", 50},
+        {"Headline\r\n%s\r\nwild\r\nAl\r\n4\r\nhe\r\n", "nx", 150},
+        {"Just words\r\n%p\r\n", "x", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mailbox);
+        SavedDelivery mail;
+        EXPECT_EQ(mail.deliver(c.mailbox, c.keys), Outcome::Returned);
+        EXPECT_EQ(mail.savedExperience(), c.saved);
+    }
+}
+
+// The window closed on the pause after an answer: the answer was mailed and
+// saved already, and nothing of it happens again.
+TEST(MailDelivery, ClosingTheWindowAfterAnAnswerKeepsItOnce) {
+    SavedDelivery mail;
+    SetKeyWaitHook([] {
+        if (ScreenText().find("what a night") != std::string::npos) request_close();
+    });
+    EXPECT_EQ(mail.deliver(PROPOSAL_FROM_AL + "Later\r\n%p\r\n", "yx"), Outcome::WindowClosed);
+    EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), "Later\r\n%p\r\n");
+    EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
+    EXPECT_EQ(mail.savedExperience(), 125);
+}

@@ -104,23 +104,48 @@ TEST(RollOverNews, EmptyYesterdayIsReplaced) {
 }
 
 // Before the first run there is no news: the two boxes of the start-up
-// regime, then a new news day. Yesterday's news, when there is any, stays.
-TEST(RollOverNews, MissingTodayStartsANewDayAndKeepsYesterday) {
-    for (bool yesterday : {false, true}) {
-        SCOPED_TRACE(yesterday);
-        Headless console;
-        if (yesterday) console.folder.write("NEWS.YST", OLD_NEWS);
-        PushKeys("y");
-        EXPECT_EQ(RunGame(RollOverNews), Outcome::WaitingForKeys);
-        EXPECT_NE(ScreenText().find("Unhandled Error #62"), std::string::npos);
+// regime, then a new news day.
+TEST(RollOverNews, MissingNewsStartsANewDay) {
+    Headless console;
+    PushKeys("y");
+    EXPECT_EQ(RunGame(RollOverNews), Outcome::WaitingForKeys);
+    EXPECT_NE(ScreenText().find("Unhandled Error #62"), std::string::npos);
 
-        Headless again;
-        if (yesterday) again.folder.write("NEWS.YST", OLD_NEWS);
-        PushKeys("yy");
+    Headless again;
+    PushKeys("yy");
+    EXPECT_EQ(RunGame(RollOverNews), Outcome::Returned);
+    EXPECT_EQ(failure_count(), 2u);
+    EXPECT_NE(WeatherOfNewDay(again.folder.read("NEWS.TDY")), "");
+    EXPECT_EQ(Yesterday(again.folder), "<none>");
+}
+
+// A run stopped in the middle of the roll-over, at any of its file changes:
+// the next start finishes it without an error box, and neither day's news
+// is lost. Only the news of the day before yesterday may go, as it would.
+TEST(RollOverNews, AStoppedRollOverIsFinishedWithoutAnError) {
+    int changes = 0;
+    {
+        Headless console;
+        console.folder.write("NEWS.TDY", OLD_NEWS);
+        console.folder.write("NEWS.YST", OLDER_NEWS);
+        ASSERT_EQ(RunGame(RollOverNews), Outcome::Returned);
+        changes = FileChangeCount();
+    }
+    ASSERT_EQ(changes, 3);  // the old yesterday deleted, today renamed, the new day written
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE(stop);
+        Headless console;
+        console.folder.write("NEWS.TDY", OLD_NEWS);
+        console.folder.write("NEWS.YST", OLDER_NEWS);
+        EndRunBeforeFileChange(stop);
+        ASSERT_EQ(RunGame(RollOverNews), Outcome::WindowClosed);
+        uint64_t before = failure_count();
         EXPECT_EQ(RunGame(RollOverNews), Outcome::Returned);
-        EXPECT_EQ(failure_count(), 2u);
-        EXPECT_NE(WeatherOfNewDay(again.folder.read("NEWS.TDY")), "");
-        EXPECT_EQ(Yesterday(again.folder), yesterday ? OLD_NEWS : "<none>");
+        EXPECT_EQ(failure_count(), before);
+        EXPECT_EQ(ScreenText().find("Unhandled"), std::string::npos);
+        EXPECT_EQ(Yesterday(console.folder), OLD_NEWS);
+        EXPECT_NE(WeatherOfNewDay(console.folder.read("NEWS.TDY")), "");
+        EXPECT_EQ(console.folder.files().size(), 2u);
     }
 }
 

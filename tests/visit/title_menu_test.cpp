@@ -1,6 +1,10 @@
 // The title menu and the art viewer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "visit/visit_support.h"
 
 using namespace dravenmoor;
@@ -165,4 +169,58 @@ TEST(ArtViewer, PicturesAreDrawnWithAPauseTheViewerArtIsNot) {
     EXPECT_GT(clock[1] - clock[0], 0.15f);
     EXPECT_EQ(keyPressed, "");
     EXPECT_EQ(slowDraw, 0);
+}
+
+// The player's day starts only when the game is entered: leaving at the
+// menu leaves the record exactly as it was, so the day's refill still comes
+// at the next visit, and a character that died yesterday is not dead again.
+TEST(TitleMenu, LeavingChangesNothingInTheRecord) {
+    for (const char* keys : {"q", "<esc>", "!q", "lxq"}) {
+        SCOPED_TRACE(keys);
+        Menu game;
+        SetTestClock("12-13-2026", 36000);
+        int16_t user = game.AddCharacter(StoredPasswordForm("ALICE"), "Alice");
+        userNumber = user;
+        LoadPlayer();
+        hp = 0;
+        WriteUserRecord(user);  // died yesterday
+        std::string record = game.folder.read("USER1");
+        SetTestClock("12-14-2026", 36000);
+        registered = 1;
+        LoadPlayer();
+        PushKeys(keys);
+        EXPECT_EQ(RunGame(RunTitleMenu), Outcome::Ended);
+        EXPECT_EQ(game.folder.read("USER1"), record);
+        EXPECT_FALSE(game.folder.exists("1-003.SLP"));
+    }
+}
+
+namespace {
+
+// The shipped instructions as the reader shows them: colour codes off, the
+// lines joined with blanks.
+std::string ShippedInstructionsText() {
+    std::string text;
+    std::ifstream in(ShippedDataFolder() + "/DRAV.INS", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    for (const std::string& line : Lines(bytes.str())) text += (line.size() >= 3 && line[0] == '|' ? line.substr(3) : line) + " ";
+    return text;
+}
+
+}  // namespace
+
+// The instructions say what the game does: the key they name for entering
+// the game at the title menu enters it, and the key they say starts the
+// creation of a new character is that same key.
+TEST(TitleMenu, TheInstructionsNameTheKeyThatStartsTheGame) {
+    const std::string text = ShippedInstructionsText();
+    std::smatch entry, creation;
+    ASSERT_TRUE(std::regex_search(text, entry, std::regex("  ([A-Z!?])   enter the game")));
+    ASSERT_TRUE(std::regex_search(text, creation, std::regex("([A-Z]) starts the creation")));
+    EXPECT_EQ(creation[1].str(), entry[1].str());
+    Menu game;
+    PushKeys(entry[1].str());
+    EXPECT_EQ(RunGame(RunTitleMenu), Outcome::Returned);
+    EXPECT_EQ(keyPressed, "e");
 }

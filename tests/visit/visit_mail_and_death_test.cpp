@@ -67,11 +67,12 @@ TEST(ShippedVisit, ACharacterDeadSinceEarlierTodayGetsMailNewsAndDeath) {
     EXPECT_EQ(screens[11], "YOU DIED");
     EXPECT_EQ(screens[12], "THE END");
 
+    // One death, one penalty: the losses were taken when Zarina died.
     userNumber = 4;
     LoadPlayer();
     EXPECT_EQ(hp, 0);
-    EXPECT_EQ(experience, 900);
-    EXPECT_EQ(gold, 50);
+    EXPECT_EQ(experience, 1000);
+    EXPECT_EQ(gold, 100);
     EXPECT_FALSE(console.folder.exists("MAIL4.ML"));
     EXPECT_FALSE(console.folder.exists("1-003.SLP"));
     EXPECT_TRUE(Contains(console.folder.read("DRVSCORE.LST"), "Dead    "));

@@ -72,6 +72,13 @@ inline std::vector<std::string> Lines(const std::string& bytes) {
     return lines;
 }
 
+// How many times a text stands in another (overlapping places counted).
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // A row's text centred as the login and creation texts are: on the text's
 // whole length, trailing blanks included; trailing blanks of the row cut.
 inline std::string CentredRow(const std::string& text) {
