@@ -214,7 +214,7 @@ void FightBoss();
 // Takes the item of the place's get entry ("g").
 void GetItemHere();
 
-// Commands still to be built; their keys do nothing until then.
+// The commands of the other keys.
 void ExamineHere();       // "e": the things of the place
 void ChoosePlayerHere();  // "p": the characters asleep on the square
 void ViewStats();         // "v": the character's statistics

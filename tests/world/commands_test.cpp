@@ -147,3 +147,55 @@ TEST(Commands, RestingShowsTheTurnsLeft) {
     EXPECT_EQ(Press("s"), Outcome::Returned);
     EXPECT_EQ(Cells(12, 12, 15), " 0  ");
 }
+
+// Every key of the command table reaches its own command: at a place without
+// entries each command gives its own answer on the message line, and the
+// commands with screens of their own take the key that leaves them.
+TEST(Commands, EachKeyReachesItsCommand) {
+    const std::string here = "Nothing but heather here.";
+    const std::string noExit = "Can't go that way!";
+    struct Case {
+        std::string key;
+        std::string keys;  // for the command's own questions and screens
+        std::string row14;
+        int16_t turnsAfter;
+    };
+    const Case cases[] = {
+        {"?", "q", here, 250},
+        {"l", "x", here, 250},
+        {"q", "n", "Didn't think so. (:", 250},
+        {"e", "", "There's nothing important enough to examine here.", 250},
+        {"8", "", noExit, 250},
+        {"4", "", noExit, 250},
+        {"6", "", noExit, 250},
+        {"2", "", noExit, 250},
+        {"+", "", noExit, 250},
+        {"-", "", noExit, 250},
+        {"g", "", "Nothing to get!", 250},
+        {"f", "", "No major foes nearby. To fight a normal enemy, simply walk in its direction.", 250},
+        {"p", "", "There are no other players in this area.", 250},
+        {"v", "", "Stats for Bob (level 1)", 250},
+        {"i", "q", "You decide not to use any items right now.", 250},
+        {"m", "", "You don't know any magic yet!", 250},
+        {"a", "", here, 250},
+        {"s", "", here, 245},
+        {"x", "", "Nothing to ride!", 250},
+        {"t", "", "Nobody to talk to!", 250},
+        {"r", "", "Nothing to read!", 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        World world;
+        world.folder.write("DRAV.INS", "HOW TO PLAY\r\n");
+        world.folder.write("RANKTEMP.ANS", "RANKINGS");
+        world.script("2-040", {"0000", "art", "/", here, "/"});
+        locationCode = "2-040";
+        FillRow(14);
+        PushKeys(c.keys);
+        EXPECT_EQ(Press(c.key), Outcome::Returned);
+        EXPECT_EQ(PendingKeys(), 0);
+        EXPECT_EQ(LineOf(14), c.row14);
+        EXPECT_EQ(turnsLeft, c.turnsAfter);
+        EXPECT_FALSE(FileIsOpen(SCRIPT_FILE_NUMBER));
+    }
+}

@@ -145,6 +145,9 @@ TEST(ShowLocation, EncounterLine) {
         // Colours past 31 keep the colour of the text before them.
         {{29, 0, 0, 0}, "N       #", "2222222"},
         {{3, 40, 0, 0}, "N S     #", "3333333"},
+        // A level below 0 (only a malformed level line gives one) keeps its
+        // two blanks, so the other letters stay in their columns.
+        {{-1, 3, 0, 0}, "  S     #", "2233333"},
     };
     for (const Case& c : cases) {
         World world;
