@@ -50,10 +50,14 @@ void WaitForChoice() {
 
 }  // namespace
 
-void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
+bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
+    // Failures are passed over silently in play; their count tells whether
+    // the open, a line or the close went wrong.
+    uint64_t failuresBefore = failure_count();
     open_file(MAILBOX_FILE, "MAIL" + std::to_string(user) + ".ML", FileMode::Append);
     for (const std::string& line : lines) print_to_file(MAILBOX_FILE, line);
     close_file(MAILBOX_FILE);
+    return failure_count() == failuresBefore;
 }
 
 void ConfrontPlayer(const std::string& handle) {

@@ -28,7 +28,9 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber);
 void StapleMessage(const std::string& handle, int16_t targetUserNumber);
 
 // Appends the lines to the mailbox of the user, data/MAIL<n>.ML, under the
-// menu's file number; a missing mailbox is created.
-void AppendToMailbox(int16_t user, const std::vector<std::string>& lines);
+// menu's file number; a missing mailbox is created. False when the mailbox
+// could not be written (write-protected, disk full): the caller must not
+// report the message as sent.
+bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines);
 
 }  // namespace dravenmoor

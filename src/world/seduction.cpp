@@ -74,7 +74,8 @@ std::string Pronoun() {
     return "it";
 }
 
-void SendProposal(const std::string& handle, int16_t targetUserNumber) {
+// Whether the proposal reached the other character's mailbox.
+bool SendProposal(const std::string& handle, int16_t targetUserNumber) {
     std::vector<std::string> lines = {
         "|15" + playerName + " tried to seduce you into " + proposalKind + " sex!",
         MAIL_CODE_SEDUCE,
@@ -90,7 +91,7 @@ void SendProposal(const std::string& handle, int16_t targetUserNumber) {
         lines.push_back(std::to_string(level));
         lines.push_back(std::to_string(equipped(2)));
     }
-    AppendToMailbox(targetUserNumber, lines);
+    return AppendToMailbox(targetUserNumber, lines);
 }
 
 }  // namespace
@@ -122,9 +123,14 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber) {
         return;
     }
     if (proposalKind.empty()) return;
-    SendProposal(handle, targetUserNumber);
-    ShowMessage("You seduced " + handle + ", but you forget what happened...");
+    const bool delivered = SendProposal(handle, targetUserNumber);
     proposalKind.clear();
+    // A proposal that never reached the mailbox is not the day's proposal.
+    if (!delivered) {
+        ShowMessage("|12Your proposal could not be delivered to " + handle + ".");
+        return;
+    }
+    ShowMessage("You seduced " + handle + ", but you forget what happened...");
     // The day's proposal is used up; the flag is saved with the player.
     trystToday = 1;
 }

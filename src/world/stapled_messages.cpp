@@ -52,8 +52,10 @@ void StapleMessage(const std::string& handle, int16_t targetUserNumber) {
     lines.push_back("");
     lines.push_back("|13To write a response, you must first locate " + playerName + "!");
     lines.push_back(MAIL_CODE_END);
-    AppendToMailbox(targetUserNumber, lines);
-    ShowMessage("Message sent!");
+    if (AppendToMailbox(targetUserNumber, lines))
+        ShowMessage("Message sent!");
+    else
+        ShowMessage("|12The message could not be delivered to " + handle + ".");
 }
 
 }  // namespace dravenmoor

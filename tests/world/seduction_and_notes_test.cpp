@@ -420,3 +420,38 @@ TEST(StapleMessage, AnsweredByABoss) {
     EXPECT_EQ(world.mailbox(BOB), NoteMail({"Reply 1"}, "Harro"));
     EXPECT_EQ(world.folder.read("HARR.RES").substr(world.folder.read("HARR.RES").size() - 4), " 2\r\n");
 }
+
+// A mailbox that cannot be written (write-protected, a full disk): the
+// player is told plainly that nothing was delivered, and a proposal that did
+// not arrive leaves the day's proposal unused. Once the mailbox takes
+// writes again, the same proposal and note arrive.
+TEST(OtherPlayersMail, AMailboxThatCannotBeWritten) {
+    for (bool earlierMail : {false, true}) {
+        SCOPED_TRACE(earlierMail ? "a mailbox with mail" : "no mailbox yet");
+        Others world;
+        if (earlierMail) world.lines("MAIL5.ML", {"earlier", "%p"});
+        const std::vector<std::string> before = world.mailbox(ANN);
+        RefuseWritesTo("MAIL5.ML");
+
+        Seduce("Ann", ANN);
+        EXPECT_EQ(LineOf(14), "Your proposal could not be delivered to Ann.");
+        EXPECT_EQ(Foregrounds(14, 1, 1), "C");
+        EXPECT_EQ(trystToday, 0);
+        EXPECT_EQ(proposalKind, "");
+
+        EXPECT_EQ(Staple("Meet me.<enter>/s<enter>y"), Outcome::Returned);
+        EXPECT_EQ(LineOf(14), "The message could not be delivered to Ann.");
+        EXPECT_EQ(Foregrounds(14, 1, 1), "C");
+
+        EXPECT_EQ(world.mailbox(ANN), before);
+        EXPECT_FALSE(FileIsOpen(76));
+
+        RefuseWritesTo("");
+        Seduce("Ann", ANN);
+        EXPECT_EQ(LineOf(14), Seduced("Ann"));
+        EXPECT_EQ(trystToday, 1);
+        EXPECT_EQ(Staple("Meet me.<enter>/s<enter>y"), Outcome::Returned);
+        EXPECT_EQ(LineOf(14), SENT);
+        EXPECT_EQ(world.mailbox(ANN).size(), before.size() + 6 + NoteMail({Padded("Meet me.")}).size());
+    }
+}
