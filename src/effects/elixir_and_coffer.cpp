@@ -53,12 +53,18 @@ void WaitForEither(const char* first, const char* second) {
     } while (keyPressed != first && keyPressed != second);
 }
 
-// The amount prompt on row 19 and its five-digit field. The typed amount is
-// read wide, held at the limit, and rounded down to hundreds.
-int32_t AskAmount(int16_t column, const std::string& prompt, int32_t limit) {
+// Row 19 made ready for an amount prompt from the column given: the menu
+// line goes, whether a prompt follows or not.
+void ClearForPrompt(int16_t column) {
     BlankRow(MENU_ROW);
     textColour = PROMPT_COLOUR;
     MoveCursor(MENU_ROW, column);
+}
+
+// The amount prompt at the cursor on row 19 and its five-digit field. The
+// typed amount is read wide, held at the limit, and rounded down to
+// hundreds.
+int32_t AskAmount(const std::string& prompt, int32_t limit) {
     PrintPlain(prompt + " (multiples of 100, max " + Amount(limit) + "): ;");
     EditLine(AMOUNT_LENGTH, CHARSET_DIGITS, EDIT_PLAIN);
     return RoundedToHundreds(std::min(TypedAmount(), limit));
@@ -81,9 +87,10 @@ void Deposit() {
         messageText = "You don't have enough money to deposit, you damned pauper!";
         return;
     }
+    ClearForPrompt(DEPOSIT_PROMPT_COLUMN);
     int32_t cofferLimit = onHand > COFFER_MAX ? COFFER_MAX : RoundedToHundreds(onHand);
     cofferLimit = std::max<int32_t>(std::min(cofferLimit, COFFER_MAX - StoredGold()), 0);
-    int32_t cofferAmount = AskAmount(DEPOSIT_PROMPT_COLUMN, "Deposit amount", cofferLimit);
+    int32_t cofferAmount = AskAmount("Deposit amount", cofferLimit);
     if (cofferAmount < 1 || !Confirmed("deposit", cofferAmount)) {
         messageText = NO_DEPOSIT;
         return;
@@ -94,8 +101,10 @@ void Deposit() {
 }
 
 // A withdrawal of at most the stored gold, less what would take the purse
-// above 30000, in hundreds.
+// above 30000, in hundreds. The menu line goes first, also when the purse
+// has no room and no prompt follows.
 void Withdraw() {
+    ClearForPrompt(WITHDRAW_PROMPT_COLUMN);
     int32_t onHand = gold;
     int32_t cofferLimit = StoredGold();
     if (cofferLimit + onHand > GOLD_MAX) cofferLimit = GOLD_MAX - onHand;
@@ -104,7 +113,7 @@ void Withdraw() {
         messageText = "Your pockets are already overflowing with gold. There's no room for any more!";
         return;
     }
-    int32_t cofferAmount = AskAmount(WITHDRAW_PROMPT_COLUMN, "Withdraw amount", cofferLimit);
+    int32_t cofferAmount = AskAmount("Withdraw amount", cofferLimit);
     if (cofferAmount < 1 || !Confirmed("withdraw", cofferAmount)) {
         messageText = NO_WITHDRAWAL;
         return;

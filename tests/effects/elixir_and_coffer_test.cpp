@@ -184,6 +184,23 @@ TEST(Coffer, DrawsOnRowsEighteenAndNineteen) {
     }
 }
 
+// A withdrawal into a purse with no room takes the menu line away before it
+// finds there is no room: no prompt follows, and row 19 is left blank.
+TEST(Coffer, NoRoomInThePurseLeavesTheMenuRowBlank) {
+    for (int16_t onHand : {29950, 30000}) {
+        SCOPED_TRACE(onHand);
+        Visit visit;
+        gold = onHand;
+        inventory(ITEM_ENCHANTED_COFFER) = CofferHolding(1000);
+        screen_test::FillRow(19);
+        EXPECT_EQ(OpenCoffer("w"), Outcome::Returned);
+        EXPECT_EQ(messageText, OVERFLOWING);
+        EXPECT_EQ(Cells(18, 1, 79), Padded(Centred(Status(onHand, 1000))));
+        EXPECT_EQ(Cells(19, 1, 79), std::string(79, ' '));
+        EXPECT_EQ(textColour, 7);
+    }
+}
+
 // Without the coffer held nothing opens: a deposit would pay gold into no
 // coffer at all.
 TEST(Coffer, NotHeldOpensNothing) {

@@ -218,6 +218,22 @@ TEST(InventoryScreen, ArmourComparisonAndEquipping) {
     }
 }
 
+// With no armour worn (item 0) the comparison names none: not the item on
+// the item list's first line.
+TEST(InventoryScreen, ComparisonWithNothingWorn) {
+    Visit visit;
+    inventory(MAIL_SHIRT) = 1;  // the list: 1, 48, 68, 69
+    equipped(2) = 0;
+    defense = playerResist = playerWeak = 0;
+    EXPECT_EQ(OpenInventory("e4<enter>"), Outcome::WaitingForKeys);
+    EXPECT_EQ(Cells(1, 5, 15), "Mail Shirt ");
+    EXPECT_EQ(Cells(8, 51, 70), std::string(20, ' '));
+    EXPECT_EQ(Cells(9, 50, 51), " 0");
+    EXPECT_EQ(OpenInventory("e4<enter>y"), Outcome::WaitingForKeys);
+    EXPECT_EQ(equipped(2), MAIL_SHIRT);
+    EXPECT_EQ(SlotMarker(4), "*");
+}
+
 // "n" changes nothing, but the inventory's art and the same page are drawn
 // again over the comparison screen.
 TEST(InventoryScreen, NoOnTheComparisonRedrawsTheSamePage) {

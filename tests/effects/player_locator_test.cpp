@@ -210,3 +210,16 @@ TEST(Relocator, OpensTheMenuForAnotherCharacterOnly) {
         EXPECT_EQ(locationCode, "3-070");
     }
 }
+
+// The menu gets the handle as the list stores it, whatever letter case was
+// typed: the menu looks the handle up exactly.
+TEST(Relocator, HandsTheStoredHandleToTheMenu) {
+    for (const char* typed : {"tolmund", "TOLMUND", "  Tolmund"}) {
+        SCOPED_TRACE(typed);
+        Visit visit;
+        WriteCharacters(visit.folder);
+        EXPECT_EQ(Locate(EFFECT_RELOCATE_TO_PLAYER, 0, std::string(typed) + "<enter>"), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(14), "So you want to bother Tolmund. What do you want to do?");
+        EXPECT_EQ(locationCode, "3-070");
+    }
+}

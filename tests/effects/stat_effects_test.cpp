@@ -126,3 +126,13 @@ TEST(StatEffects, OptimizedWeaponWithoutItemList) {
     Apply(EFFECT_OPTIMIZE_WEAPON, 0, 1);
     EXPECT_EQ(messageText, "'s strength has been optimized!");
 }
+
+// With no weapon worn (item 0) the weapon has no name: not the name on the
+// item list's first line.
+TEST(StatEffects, OptimizedWeaponWithNoWeaponWorn) {
+    Visit visit;
+    equipped(1) = 0;
+    Apply(EFFECT_OPTIMIZE_WEAPON, 0, 1);
+    EXPECT_EQ(messageText, "'s strength has been optimized!");
+    EXPECT_EQ(effectCode, AFTER_EFFECT_MAX_DAMAGE);
+}
