@@ -137,7 +137,7 @@ private:
             Fault(index, Quoted(code) + " is no place: a place is R-SSS or R-SSS-K with a region digit 0-6");
             return;
         }
-        placeReferences.push_back({file_, Line(index), code, why});
+        placeReferences.push_back({file_, Line(index), code, why, code_, Way::Move});
     }
 
     // A destination: a place, or a refusal text shown on the message line.
@@ -275,10 +275,11 @@ private:
         int level = std::stoi(line.substr(0, 2)), entry = std::stoi(line.substr(2, 2));
         if (entry < 1 || entry > ENEMY_ENTRIES) Fault(index, "the entry must be 01 to 10");
         bossReferences.push_back({file_, Line(index), level, entry});
-        if (level == FINAL_BOSS_LEVEL && entry == FINAL_BOSS_ENTRY) finalBossFound = true;
+        bool final = level == FINAL_BOSS_LEVEL && entry == FINAL_BOSS_ENTRY;
+        if (final) finalBossFound = true;
         std::string square = code_;
         square.replace(2, 3, line.substr(4, 3));
-        placeReferences.push_back({file_, Line(index), square, "the boss is fought there"});
+        placeReferences.push_back({file_, Line(index), square, "the boss is fought there", code_, final ? Way::FinalBoss : Way::Boss});
         return index + 1;
     }
 
@@ -411,6 +412,7 @@ private:
         if (line == "!W") {
             asks();
             winFound = true;
+            winPlaces.emplace(code_, WinLine{file_, Line(at)});
             return false;
         }
         if (head == "!W") Fault(at, "is printed as text: only a line of exactly \"!W\" completes the game");
