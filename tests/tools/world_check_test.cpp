@@ -86,7 +86,7 @@ struct World {
         folder.write("1-003.LOC", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105004", "+4", "5-037-1"}, "0101"));
         folder.write("1-004.LOC", Script({"+r", "The end of the road.", "!W", "+2", "1-003"}));
         folder.write("2-095.LOC", Script({"+2", "1-003", "+m06", "1-003", "+4", "2-132-1"}, "0102"));
-        folder.write("3-070.LOC", Script({"+m18", "1-003"}));
+        folder.write("3-070.LOC", Script({"+m18", "1-003", "+t", "i48", "-g", "48", "120", "/", "No knife, no gold.", "/"}));
         folder.write("5-037-1.LOC", Script({"+m19", "1-003"}));
         folder.write("0-000.LOC", Script({"+m20", "1-003"}));
         folder.write("2-132-1.LOC", Script({"+m23", "2-132-2"}));
@@ -271,6 +271,11 @@ const std::vector<Broken>& BrokenCases() {
         {"a merchant with five goods",
          Place("1-010", Script({"+t", "!I", "2", "10", "5", "10", "6", "10", "11", "10", "13", "10", "/"})),
          "1-010.LOC:15: a merchant's shop shows at most four goods"},
+        {"a trade offered to anyone", Place("1-010", Script({"+t", "-g", "48", "120"})),
+         "1-010.LOC:15: the trade is offered to players without the item it takes"},
+        {"a trade behind a split for another item",
+         Place("1-010", Script({"+t", "i40", "-g", "48", "120", "/", "No rope, no deal.", "/"})),
+         "1-010.LOC:16: the trade is offered to players without the item it takes"},
         {"a toll to nowhere", Place("1-010", Script({"+t", "-$", "10", "nowhere"})), "1-010.LOC:17: the toll's destination must be a place"},
         {"a win line with more on it", Place("1-010", Script({"+t", "!Wow", "/"})), "1-010.LOC:15: is printed as text: only a line of exactly"},
         {"a gift on the ninth row",
