@@ -128,21 +128,44 @@ class Source:
         self.items = []  # Layer or ("hold", n)
 
 
+class Reader:
+    """The lines of a source file, one command line after another. A
+    command that takes the lines below it reads them with block() and
+    leaves the reader on the line that ends them."""
+
+    def __init__(self, path):
+        self.path = path
+        with open(path, encoding="utf-8") as f:
+            self.lines = [line.rstrip("\r") for line in f.read().split("\n")]
+        self.i = 0
+
+    def fail(self, msg, line_no=None):
+        raise ArtError(f"{self.path}:{(line_no if line_no is not None else self.i) + 1}: {msg}")
+
+    def commands(self):
+        """(line, words) of every line that is neither blank nor a comment."""
+        while self.i < len(self.lines):
+            words = self.lines[self.i].split()
+            if words and not words[0].startswith("#"):
+                yield self.lines[self.i], words
+            self.i += 1
+
+    def block(self, end):
+        """The lines after the current one up to the line end, which the
+        reader then stands on; None when the file ends first."""
+        taken = []
+        self.i += 1
+        while self.i < len(self.lines) and self.lines[self.i] != end:
+            taken.append(self.lines[self.i])
+            self.i += 1
+        return taken if self.i < len(self.lines) else None
+
+
 def parse_source(path):
     src = Source(path)
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    i = 0
-
-    def fail(msg, line_no=None):
-        raise ArtError(f"{path}:{(line_no if line_no is not None else i) + 1}: {msg}")
-
-    while i < len(lines):
-        line = lines[i].rstrip("\r")
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            i += 1
-            continue
+    reader = Reader(path)
+    fail = reader.fail
+    for line, words in reader.commands():
         cmd = words[0]
         if cmd == "file" and len(words) == 2:
             src.file = words[1]
@@ -165,23 +188,17 @@ def parse_source(path):
         elif cmd == "hold" and len(words) == 2:
             src.items.append(("hold", int(words[1])))
         elif cmd == "layer" and len(words) in (2, 3):
-            layer = Layer(int(words[1]), int(words[2]) if len(words) == 3 else 1, i)
-            i += 1
-            while i < len(lines) and lines[i].rstrip("\r") != "colours":
-                layer.glyphs.append(lines[i].rstrip("\r"))
-                i += 1
-            i += 1
-            while i < len(lines) and lines[i].rstrip("\r") != "end":
-                layer.keys.append(lines[i].rstrip("\r"))
-                i += 1
-            if i >= len(lines):
+            layer = Layer(int(words[1]), int(words[2]) if len(words) == 3 else 1, reader.i)
+            glyphs = reader.block("colours")
+            keys = reader.block("end") if glyphs is not None else None
+            if keys is None:
                 fail("layer without colours and end", layer.line_no)
+            layer.glyphs, layer.keys = glyphs, keys
             if len(layer.keys) > len(layer.glyphs):
                 fail("more colour lines than glyph lines", layer.line_no)
             src.items.append(layer)
         else:
             fail(f"cannot read: {line}")
-        i += 1
     if not src.file:
         raise ArtError(f"{path}: no file line")
     return src
@@ -340,19 +357,9 @@ class Place:
 
 def parse_place(path):
     place = Place(path)
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    i = 0
-
-    def fail(msg, line_no=None):
-        raise ArtError(f"{path}:{(line_no if line_no is not None else i) + 1}: {msg}")
-
-    while i < len(lines):
-        line = lines[i].rstrip("\r")
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            i += 1
-            continue
+    reader = Reader(path)
+    fail = reader.fail
+    for line, words in reader.commands():
         cmd = words[0]
         if cmd == "place" and len(words) >= 2:
             for code in words[1:]:
@@ -365,25 +372,22 @@ def parse_place(path):
                 fail("colour takes a one-character key, FG 0-15 and BG 0-7")
             place.palette[key] = (fg, bg, False)
         elif cmd == "pixels" and len(words) == 1:
-            start = i
-            i += 1
-            while i < len(lines) and lines[i].rstrip("\r") != "end":
-                row = lines[i].rstrip("\r")
-                if len(row) != WINDOW_COLUMNS or any(ch not in PIXEL_KEYS for ch in row):
-                    fail(f"a pixel line is {WINDOW_COLUMNS} colours 0-9, a-f")
-                place.pixels.append(row)
-                i += 1
-            if i >= len(lines):
+            start = reader.i
+            rows = reader.block("end")
+            if rows is None:
                 fail("pixels without end", start)
-            if len(place.pixels) != 2 * WINDOW_ROWS:
-                fail(f"{len(place.pixels)} pixel lines; the picture has {2 * WINDOW_ROWS}", start)
+            for n, row in enumerate(rows):
+                if len(row) != WINDOW_COLUMNS or any(ch not in PIXEL_KEYS for ch in row):
+                    fail(f"a pixel line is {WINDOW_COLUMNS} colours 0-9, a-f", start + 1 + n)
+            if len(rows) != 2 * WINDOW_ROWS:
+                fail(f"{len(rows)} pixel lines; the picture has {2 * WINDOW_ROWS}", start)
+            place.pixels = rows
         elif cmd == "label" and len(words) >= 5:
             row, col, key = int(words[1]), int(words[2]), words[3]
             text = line.split(None, 4)[4]
-            place.labels.append((row, col, key, text, i))
+            place.labels.append((row, col, key, text, reader.i))
         else:
             fail(f"cannot read: {line}")
-        i += 1
     if not place.codes:
         raise ArtError(f"{path}: no place line")
     if not place.pixels:
