@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Compiles the game's screens from their editable source in art/ to the
-ANSI art files in data/, and checks and previews them.
+ANSI art files in data/, and the pictures of the places from art/places/
+into the art blocks of their location scripts; checks and previews them.
 
     tools/ansi_compile.py                 compile every art/*.art into data/
+                                          and every art/places/*.art into
+                                          the art block of data/CODE.LOC
     tools/ansi_compile.py --check         fail when a file in data/ is out of
-                                          date or breaks the drawing rules
+                                          date or breaks the drawing rules,
+                                          or a place has no picture source
     tools/ansi_compile.py --show NAME     draw data/NAME as the game would
-                                          and print the screen as text
+                                          and print the screen as text (for a
+                                          location script: its art block)
         [--under OTHER ...]               draw these files first
         [--colours]                       add the colour rows
         [--png FILE]                      also write a picture of the screen
@@ -32,6 +37,24 @@ their Unicode characters):
 
 Layers are drawn in order, each row left to right, so a file drawn slowly
 builds up in that order; later layers draw over earlier ones.
+
+A place's picture (art/places/NAME.art) fills the play screen's picture
+window, rows 2-10 and columns 18-58, drawn in half-block pixels:
+
+    # a comment
+    place CODE [CODE ...]    the location scripts whose art block it is
+    colour K FG BG           palette key K for labels
+    pixels                   18 lines of 41 pixels, each a colour 0-9, a-f;
+    ...pixel lines...        two pixel rows make one screen row: the upper
+    end                      pixel and the lower one share a cell, so the two
+                             must not both be bright colours (8-15)
+    label ROW COL K TEXT     text drawn over the pixels in palette colour K,
+                             at screen row ROW and column COL
+
+The art block written into data/CODE.LOC (its lines 2 up to the first "/")
+holds one line per screen row, each placing itself with its own cursor
+position; the first begins with a colour reset and the last ends with one,
+so the description below prints on black.
 
 The game's interpreter understands only a small dialect (cursor position,
 colours, clear), and its console scrolls when a row would follow row 25.
@@ -105,21 +128,44 @@ class Source:
         self.items = []  # Layer or ("hold", n)
 
 
+class Reader:
+    """The lines of a source file, one command line after another. A
+    command that takes the lines below it reads them with block() and
+    leaves the reader on the line that ends them."""
+
+    def __init__(self, path):
+        self.path = path
+        with open(path, encoding="utf-8") as f:
+            self.lines = [line.rstrip("\r") for line in f.read().split("\n")]
+        self.i = 0
+
+    def fail(self, msg, line_no=None):
+        raise ArtError(f"{self.path}:{(line_no if line_no is not None else self.i) + 1}: {msg}")
+
+    def commands(self):
+        """(line, words) of every line that is neither blank nor a comment."""
+        while self.i < len(self.lines):
+            words = self.lines[self.i].split()
+            if words and not words[0].startswith("#"):
+                yield self.lines[self.i], words
+            self.i += 1
+
+    def block(self, end):
+        """The lines after the current one up to the line end, which the
+        reader then stands on; None when the file ends first."""
+        taken = []
+        self.i += 1
+        while self.i < len(self.lines) and self.lines[self.i] != end:
+            taken.append(self.lines[self.i])
+            self.i += 1
+        return taken if self.i < len(self.lines) else None
+
+
 def parse_source(path):
     src = Source(path)
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    i = 0
-
-    def fail(msg, line_no=None):
-        raise ArtError(f"{path}:{(line_no if line_no is not None else i) + 1}: {msg}")
-
-    while i < len(lines):
-        line = lines[i].rstrip("\r")
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            i += 1
-            continue
+    reader = Reader(path)
+    fail = reader.fail
+    for line, words in reader.commands():
         cmd = words[0]
         if cmd == "file" and len(words) == 2:
             src.file = words[1]
@@ -142,23 +188,17 @@ def parse_source(path):
         elif cmd == "hold" and len(words) == 2:
             src.items.append(("hold", int(words[1])))
         elif cmd == "layer" and len(words) in (2, 3):
-            layer = Layer(int(words[1]), int(words[2]) if len(words) == 3 else 1, i)
-            i += 1
-            while i < len(lines) and lines[i].rstrip("\r") != "colours":
-                layer.glyphs.append(lines[i].rstrip("\r"))
-                i += 1
-            i += 1
-            while i < len(lines) and lines[i].rstrip("\r") != "end":
-                layer.keys.append(lines[i].rstrip("\r"))
-                i += 1
-            if i >= len(lines):
+            layer = Layer(int(words[1]), int(words[2]) if len(words) == 3 else 1, reader.i)
+            glyphs = reader.block("colours")
+            keys = reader.block("end") if glyphs is not None else None
+            if keys is None:
                 fail("layer without colours and end", layer.line_no)
+            layer.glyphs, layer.keys = glyphs, keys
             if len(layer.keys) > len(layer.glyphs):
                 fail("more colour lines than glyph lines", layer.line_no)
             src.items.append(layer)
         else:
             fail(f"cannot read: {line}")
-        i += 1
     if not src.file:
         raise ArtError(f"{path}: no file line")
     return src
@@ -295,6 +335,203 @@ def compile_source(src):
     em.pos = None
     em.move(*src.cursor)
     return bytes(em.out)
+
+
+# ---------------------------------------------------------------------------
+# Pictures of the places
+
+PLACE_DIR = os.path.join(ART_DIR, "places")
+WINDOW_TOP, WINDOW_LEFT = 2, 18
+WINDOW_ROWS, WINDOW_COLUMNS = 9, 41
+PIXEL_KEYS = "0123456789abcdef"
+
+
+class Place:
+    def __init__(self, path):
+        self.path = path
+        self.codes = []
+        self.palette = {}
+        self.pixels = []
+        self.labels = []  # (row, col, key, text, line_no)
+
+
+def parse_place(path):
+    place = Place(path)
+    reader = Reader(path)
+    fail = reader.fail
+    for line, words in reader.commands():
+        cmd = words[0]
+        if cmd == "place" and len(words) >= 2:
+            for code in words[1:]:
+                if not is_location_code(code):
+                    fail(f"{code} is no place: R-SSS or R-SSS-K")
+                place.codes.append(code)
+        elif cmd == "colour" and len(words) == 4:
+            key, fg, bg = words[1], int(words[2]), int(words[3])
+            if len(key) != 1 or not (0 <= fg <= 15 and 0 <= bg <= 7):
+                fail("colour takes a one-character key, FG 0-15 and BG 0-7")
+            place.palette[key] = (fg, bg, False)
+        elif cmd == "pixels" and len(words) == 1:
+            start = reader.i
+            rows = reader.block("end")
+            if rows is None:
+                fail("pixels without end", start)
+            for n, row in enumerate(rows):
+                if len(row) != WINDOW_COLUMNS or any(ch not in PIXEL_KEYS for ch in row):
+                    fail(f"a pixel line is {WINDOW_COLUMNS} colours 0-9, a-f", start + 1 + n)
+            if len(rows) != 2 * WINDOW_ROWS:
+                fail(f"{len(rows)} pixel lines; the picture has {2 * WINDOW_ROWS}", start)
+            place.pixels = rows
+        elif cmd == "label" and len(words) >= 5:
+            row, col, key = int(words[1]), int(words[2]), words[3]
+            text = line.split(None, 4)[4]
+            place.labels.append((row, col, key, text, reader.i))
+        else:
+            fail(f"cannot read: {line}")
+    if not place.codes:
+        raise ArtError(f"{path}: no place line")
+    if not place.pixels:
+        raise ArtError(f"{path}: no pixels")
+    return place
+
+
+def is_location_code(code):
+    parts = code.split("-")
+    return (len(parts) in (2, 3) and len(parts[0]) == 1 and parts[0].isdigit() and len(parts[1]) == 3
+            and parts[1].isdigit() and (len(parts) == 2 or (len(parts[2]) == 1 and parts[2].isdigit())))
+
+
+def place_cells(place):
+    """The cells of the picture window: {(row, col): (byte, (fg, bg, blink))}."""
+    cells = {}
+    for r in range(WINDOW_ROWS):
+        for c in range(WINDOW_COLUMNS):
+            top = int(place.pixels[2 * r][c], 16)
+            bottom = int(place.pixels[2 * r + 1][c], 16)
+            if top == bottom:
+                cell = (32, (top, top, False)) if top < 8 else (GLYPH_BYTE["█"], (top, 0, False))
+            elif bottom < 8:
+                cell = (GLYPH_BYTE["▀"], (top, bottom, False))
+            elif top < 8:
+                cell = (GLYPH_BYTE["▄"], (bottom, top, False))
+            else:
+                raise ArtError(f"{place.path}: pixel rows {2 * r + 1} and {2 * r + 2}, column {c + 1}: "
+                               f"two bright colours cannot share a cell")
+            cells[(WINDOW_TOP + r, WINDOW_LEFT + c)] = cell
+    for row, col, key, text, line_no in place.labels:
+        if key not in place.palette:
+            raise ArtError(f"{place.path}:{line_no + 1}: unknown colour key {key!r}")
+        for dx, ch in enumerate(text):
+            where = (row, col + dx)
+            if where not in cells:
+                raise ArtError(f"{place.path}:{line_no + 1}: the label leaves the picture window")
+            if ch not in GLYPH_BYTE:
+                raise ArtError(f"{place.path}:{line_no + 1}: {ch!r} is no drawable glyph")
+            cells[where] = (GLYPH_BYTE[ch], place.palette[key])
+    return cells
+
+
+def compile_place(place):
+    """The art block: one line per screen row of the window."""
+    cells = place_cells(place)
+    em = Emitter()
+    lines = []
+    for r in range(WINDOW_ROWS):
+        row = WINDOW_TOP + r
+        em.out = bytearray()
+        if r == 0:
+            em.reset()
+        em.pos = None  # every line places itself
+        em.move(row, WINDOW_LEFT)
+        for c in range(WINDOW_COLUMNS):
+            byte, colour = cells[(row, WINDOW_LEFT + c)]
+            em.draw(row, WINDOW_LEFT + c, byte, colour)
+        if r == WINDOW_ROWS - 1:
+            em.reset()
+        lines.append(bytes(em.out))
+    return lines
+
+
+def place_sources():
+    if not os.path.isdir(PLACE_DIR):
+        return []
+    return sorted(os.path.join(PLACE_DIR, n) for n in os.listdir(PLACE_DIR) if n.endswith(".art"))
+
+
+def script_lines(data):
+    """A location script's lines, split as the game splits them."""
+    end = data.find(b"\x1a")
+    if end >= 0:
+        data = data[:end]
+    lines, line, i = [], bytearray(), 0
+    while i < len(data):
+        b = data[i]
+        if b in (10, 13):
+            lines.append(bytes(line))
+            line = bytearray()
+            if i + 1 < len(data) and data[i + 1] == (23 - b):
+                i += 1
+        else:
+            line.append(b)
+        i += 1
+    if line:
+        lines.append(bytes(line))
+    return lines
+
+
+def art_block(lines):
+    """(first, end) of the art block: line 2 up to the next line "/"."""
+    end = 2
+    while end < len(lines) and lines[end] != b"/":
+        end += 1
+    if len(lines) < 2 or end >= len(lines):
+        return None
+    return 1, end
+
+
+def compile_places():
+    """{script file name: its art block} for every place picture."""
+    result = {}
+    for path in place_sources():
+        place = parse_place(path)
+        block = compile_place(place)
+        for code in place.codes:
+            name = code + ".LOC"
+            if name in result:
+                raise ArtError(f"{path}: {code} has two pictures")
+            result[name] = block
+    return result
+
+
+def place_problems(blocks, write):
+    problems = []
+    scripts = {n.upper(): n for n in os.listdir(DATA_DIR) if n.upper().endswith(".LOC")}
+    for name, block in blocks.items():
+        stored = scripts.get(name.upper())
+        if not stored:
+            problems.append(f"data/{name} is missing: write the place's script before its picture")
+            continue
+        path = os.path.join(DATA_DIR, stored)
+        with open(path, "rb") as f:
+            data = f.read()
+        lines = script_lines(data)
+        where = art_block(lines)
+        if not where:
+            problems.append(f"data/{stored} has no art block ended by a line \"/\"")
+            continue
+        first, end = where
+        if lines[first:end] == block and data == b"".join(l + b"\r\n" for l in lines):
+            continue
+        if write:
+            lines[first:end] = block
+            with open(path, "wb") as f:
+                f.write(b"".join(l + b"\r\n" for l in lines))
+        else:
+            problems.append(f"data/{stored} is out of date: run tools/ansi_compile.py")
+    for upper, stored in sorted(scripts.items()):
+        if upper not in {n.upper() for n in blocks}:
+            problems.append(f"data/{stored} has no picture source in art/places/")
+    return problems
 
 
 # ---------------------------------------------------------------------------
@@ -521,7 +758,12 @@ def main():
             screen = Screen()
             for name in args.under + [args.show]:
                 with open(os.path.join(DATA_DIR, name), "rb") as f:
-                    screen.draw_file(f.read())
+                    data = f.read()
+                if name.upper().endswith(".LOC"):
+                    lines = script_lines(data)
+                    first, end = art_block(lines) or (1, 1)
+                    data = b"".join(l + b"\r\n" for l in lines[first:end])
+                screen.draw_file(data)
             sys.stdout.write(screen.text())
             if args.colours:
                 sys.stdout.write(screen.colour_rows())
@@ -530,6 +772,7 @@ def main():
                 write_png(screen, args.png)
             return 0
         compiled = compile_all()
+        places = compile_places()
         problems = []
         for name, data in compiled.items():
             problems += check_drawing(name, data)
@@ -544,10 +787,12 @@ def main():
             for name, data in compiled.items():
                 with open(os.path.join(DATA_DIR, name), "wb") as f:
                     f.write(data)
+        problems += place_problems(places, write=not args.check)
         for p in problems:
             print(p, file=sys.stderr)
         if args.check and not problems:
-            print(f"all {len(compiled)} art files in data/ are up to date and draw cleanly")
+            print(f"all {len(compiled)} art files and {len(places)} place pictures in data/ are up to date"
+                  " and draw cleanly")
         return 1 if problems else 0
     except ArtError as e:
         print(e, file=sys.stderr)

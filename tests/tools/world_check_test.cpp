@@ -72,7 +72,8 @@ const char* const LISTS[] = {"item.lst", "item.dsc", "item.eff", "magic.lst", "m
 
 // The shipped lists and enemy files, and the fewest places that make a sound
 // world of them: the start places, the final place, the magnetic cane's two
-// places, a +m entry for every travel spell, the final boss and the win.
+// places, a +m entry for every travel spell, the final boss and the win
+// behind it, every place reached and none a dead end.
 struct World {
     GameFolder folder;
     World() {
@@ -82,13 +83,14 @@ struct World {
             folder.copyShipped(name);
         }
         folder.copyShipped("LIGHTUP.ANS");
-        folder.write("1-003.LOC", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105003"}, "0101"));
-        folder.write("2-095.LOC", Script({"+2", "1-003", "+m06", "1-003"}, "0102"));
-        folder.write("3-070.LOC", Script({"+m18", "1-003"}));
+        folder.write("1-003.LOC", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105004", "+4", "5-037-1"}, "0101"));
+        folder.write("1-004.LOC", Script({"+r", "The end of the road.", "!W", "+2", "1-003"}));
+        folder.write("2-095.LOC", Script({"+2", "1-003", "+m06", "1-003", "+4", "2-132-1"}, "0102"));
+        folder.write("3-070.LOC", Script({"+m18", "1-003", "+t", "i48", "-g", "48", "120", "/", "No knife, no gold.", "/"}));
         folder.write("5-037-1.LOC", Script({"+m19", "1-003"}));
-        folder.write("0-000.LOC", Script({"+m20", "1-003", "+t", "The end of the road.", "!W"}));
+        folder.write("0-000.LOC", Script({"+m20", "1-003"}));
         folder.write("2-132-1.LOC", Script({"+m23", "2-132-2"}));
-        folder.write("2-132-2.LOC", Script({"+4", "2-132-1"}));
+        folder.write("2-132-2.LOC", Script({"+4", "2-095"}));
     }
 };
 
@@ -269,6 +271,11 @@ const std::vector<Broken>& BrokenCases() {
         {"a merchant with five goods",
          Place("1-010", Script({"+t", "!I", "2", "10", "5", "10", "6", "10", "11", "10", "13", "10", "/"})),
          "1-010.LOC:15: a merchant's shop shows at most four goods"},
+        {"a trade offered to anyone", Place("1-010", Script({"+t", "-g", "48", "120"})),
+         "1-010.LOC:15: the trade is offered to players without the item it takes"},
+        {"a trade behind a split for another item",
+         Place("1-010", Script({"+t", "i40", "-g", "48", "120", "/", "No rope, no deal.", "/"})),
+         "1-010.LOC:16: the trade is offered to players without the item it takes"},
         {"a toll to nowhere", Place("1-010", Script({"+t", "-$", "10", "nowhere"})), "1-010.LOC:17: the toll's destination must be a place"},
         {"a win line with more on it", Place("1-010", Script({"+t", "!Wow", "/"})), "1-010.LOC:15: is printed as text: only a line of exactly"},
         {"a gift on the ninth row",
@@ -285,12 +292,28 @@ const std::vector<Broken>& BrokenCases() {
         {"a script named by no place", Place("1-03", Script({})), "1-03.LOC:0: a location script is named by its place"},
         {"no final place", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("0-000.LOC")); },
          "0-000.LOC:0: the game sends players to 0-000"},
-        {"no win", Place("0-000", Script({"+m20", "1-003"})), "*.LOC:0: no talk or read text completes the game"},
+        {"no win", Place("1-004", Script({"+2", "1-003"})), "*.LOC:0: no talk or read text completes the game"},
         {"no final boss", Place("1-003", Script({"+8", "2-095", "+m05", "3-070"})), "*.LOC:0: no place has the final boss"},
         {"a travel spell cast nowhere", Place("2-132-1", Script({"+8", "2-132-2"})),
          "magic.eff:45: spell 23 only travels, but no place has a +m entry for it"},
         {"a boss character sleeping nowhere", [](const GameFolder& f) { f.copyShipped("USER2"); },
          "USER2:2: there is no script for \"4-072\", where this character stays"},
+        // The ways between the places.
+        {"a place that no way leads to", Place("1-010", Script({"+2", "1-003"})), "1-010.LOC:0: no way leads here from a start place"},
+        {"a dead end",
+         [](const GameFolder& f) {
+             ReplaceLine(f, "3-070.LOC", 15, "1-010");
+             f.write("1-010.LOC", Script({"+8", "1-011"}));
+             f.write("1-011.LOC", Script({"+2", "1-010"}));
+         },
+         "1-011.LOC:0: a player who comes here is stranded"},
+        {"a start place that no way leads to",
+         Place("1-003", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105004"})),
+         "1-003.LOC:0: a character who starts here can never reach Shagwood"},
+        {"a win that needs no final boss", Line("1-003.LOC", 15, "1-004"),
+         "1-004.LOC:16: the game is won here without beating the final boss"},
+        {"a win at the final place", Place("0-000", Script({"+m20", "1-003", "+t", "Peace at last.", "!W"})),
+         "0-000.LOC:18: the game is won here without beating the final boss"},
         {"no place for the magnetic cane", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("2-132-2.LOC")); },
          "2-132-2.LOC:0: item 24 (the magnetic cane) needs this place"},
     };

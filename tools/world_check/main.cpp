@@ -8,7 +8,10 @@
 // description and entries) and the art files that exits name. The art block
 // of each place is drawn by the game's own interpreter on a headless screen,
 // in a scratch folder of its own, to see that it paints the play screen's
-// picture window and nothing else. Nothing in the data folder is written.
+// picture window and nothing else. The ways between the places are followed
+// from the start places: every place must be reached, none may be a dead
+// end, every region must be open to every start, and the game must be won
+// only behind the final boss. Nothing in the data folder is written.
 //
 // Each fault is one line "FILE:LINE: what is wrong" (LINE 0: the file as a
 // whole). Exit status 0 when the world is sound, 1 when faults were found,
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
     CheckEnemies();
     CheckScripts();
     CheckWorld();
+    CheckWays();
     RemoveScratch();
     const auto& faults = Faults();
     for (const Fault& fault : faults) std::cout << fault.file << ":" << fault.line << ": " << fault.text << "\n";

@@ -137,7 +137,7 @@ private:
             Fault(index, Quoted(code) + " is no place: a place is R-SSS or R-SSS-K with a region digit 0-6");
             return;
         }
-        placeReferences.push_back({file_, Line(index), code, why});
+        placeReferences.push_back({file_, Line(index), code, why, code_, Way::Move});
     }
 
     // A destination: a place, or a refusal text shown on the message line.
@@ -158,6 +158,11 @@ private:
     }
 
     void CheckKeyItem(size_t index) { CheckItemNumber(index, lines_[index].substr(1), false); }
+    // The item a key-item line names, 0 for none.
+    int KeyItem(size_t index) {
+        auto item = WholeNumber(lines_[index].substr(1));
+        return item && *item >= 1 && *item <= ITEM_COUNT ? static_cast<int>(*item) : 0;
+    }
 
     // "a", the art file's name and a destination.
     size_t CheckArtStep(size_t index, const std::string& what) {
@@ -275,10 +280,11 @@ private:
         int level = std::stoi(line.substr(0, 2)), entry = std::stoi(line.substr(2, 2));
         if (entry < 1 || entry > ENEMY_ENTRIES) Fault(index, "the entry must be 01 to 10");
         bossReferences.push_back({file_, Line(index), level, entry});
-        if (level == FINAL_BOSS_LEVEL && entry == FINAL_BOSS_ENTRY) finalBossFound = true;
+        bool final = level == FINAL_BOSS_LEVEL && entry == FINAL_BOSS_ENTRY;
+        if (final) finalBossFound = true;
         std::string square = code_;
         square.replace(2, 3, line.substr(4, 3));
-        placeReferences.push_back({file_, Line(index), square, "the boss is fought there"});
+        placeReferences.push_back({file_, Line(index), square, "the boss is fought there", code_, final ? Way::FinalBoss : Way::Boss});
         return index + 1;
     }
 
@@ -306,7 +312,7 @@ private:
         size_t end = start;
         while (end < lines_.size() && !IsTag(lines_[end])) ++end;
         readLines_.assign(lines_.size(), false);
-        WalkTalk(start, FIRST_TEXT_ROW, false, what, 0);
+        WalkTalk(start, FIRST_TEXT_ROW, false, what, {});
         for (size_t index = start; index < end; ++index)
             if (!readLines_[index]) Fault(index, "is never shown: no way through the text reads it");
         return end;
@@ -315,8 +321,9 @@ private:
     void Read(size_t index) { readLines_[index] = true; }
 
     // afterSplit: the line at index follows a key-item split and is not
-    // tested for a key-item line again.
-    void WalkTalk(size_t index, int row, bool afterSplit, const std::string& what, int depth) {
+    // tested for a key-item line again. held: the key items that this way
+    // through the text has found the player holding.
+    void WalkTalk(size_t index, int row, bool afterSplit, const std::string& what, const std::vector<int>& held) {
         while (row <= LAST_TEXT_ROW) {
             if (Ended(index, what)) return;
             size_t at = index++;
@@ -324,11 +331,13 @@ private:
             const std::string& line = lines_[at];
             if (!afterSplit && IsKeyItemLine(line)) {
                 CheckKeyItem(at);
-                if (depth > 10) {
+                if (held.size() > 10) {
                     Fault(at, "too many key-item lines in one text");
                     return;
                 }
-                WalkTalk(index, row, true, what, depth + 1);  // a holder reads on
+                std::vector<int> holding = held;
+                holding.push_back(KeyItem(at));
+                WalkTalk(index, row, true, what, holding);  // a holder reads on
                 // The others pass over the holders' lines, which count as
                 // shown only where a holder reaches them.
                 size_t skip = index;
@@ -336,13 +345,15 @@ private:
                 if (Ended(skip, what + " (no \"/\" ends the holders' lines of the key item on line " + std::to_string(Line(at)) + ")"))
                     return;
                 Read(skip);
-                WalkTalk(skip + 1, row, true, what, depth + 1);  // the others read on after the "/"
+                std::vector<int> others = held;
+                others.push_back(0);  // one more split on the way, but nothing held
+                WalkTalk(skip + 1, row, true, what, others);  // the others read on after the "/"
                 return;
             }
             if (afterSplit && IsKeyItemLine(line)) Fault(at, "a key-item line right after another key-item split is printed as text");
             afterSplit = false;
             if (line == "/") return;
-            if (!TalkAction(at, index, row, what)) return;
+            if (!TalkAction(at, index, row, what, held)) return;
             ++row;
         }
         // Nine rows are full; the runner reads no further line.
@@ -351,7 +362,7 @@ private:
 
     // Carries out one line of a talk text on the given row; false when the
     // line ends the text.
-    bool TalkAction(size_t at, size_t& index, int row, const std::string& what) {
+    bool TalkAction(size_t at, size_t& index, int row, const std::string& what, const std::vector<int>& held) {
         const std::string& line = lines_[at];
         std::string head = line.substr(0, 2);
         auto asks = [&]() {
@@ -383,7 +394,15 @@ private:
         }
         if (head == "-g") {
             asks();
-            if (auto given = next("the item given up")) CheckItemNumber(*given, lines_[*given], false);
+            if (auto given = next("the item given up")) {
+                CheckItemNumber(*given, lines_[*given], false);
+                // The trade takes the item whether it is held or not: offered
+                // to anyone, it gives its goods for nothing.
+                auto item = WholeNumber(lines_[*given]);
+                if (item && std::find(held.begin(), held.end(), *item) == held.end())
+                    Fault(at, "the trade is offered to players without the item it takes, who get its goods for nothing: "
+                              "put it among the holders' lines of a key-item line for the item");
+            }
             if (auto received = next("what is received")) {
                 auto value = WholeNumber(lines_[*received]);
                 if (!value || *value < 1 || *value > 32767)
@@ -411,6 +430,7 @@ private:
         if (line == "!W") {
             asks();
             winFound = true;
+            winPlaces.emplace(code_, WinLine{file_, Line(at)});
             return false;
         }
         if (head == "!W") Fault(at, "is printed as text: only a line of exactly \"!W\" completes the game");

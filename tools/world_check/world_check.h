@@ -113,11 +113,23 @@ void CheckArt(const std::string& file, const std::vector<std::string>& art);
 
 // --- Location scripts and what they name -----------------------------------------
 
+// How a reference takes the player from one place to another.
+enum class Way {
+    Move,       // an exit, a travel spell, a ride or a toll
+    Boss,       // a boss line: the fight takes the player to its square
+    FinalBoss,  // the boss line of the final boss
+};
 struct PlaceReference {
     std::string file;
     int line;
     std::string code;
-    std::string why;  // "this line leads there", ...
+    std::string why;   // "this line leads there", ...
+    std::string from;  // the place whose script holds the line
+    Way way = Way::Move;
+};
+struct WinLine {
+    std::string file;
+    int line;
 };
 struct LevelReference {
     std::string file;
@@ -134,11 +146,16 @@ inline std::vector<LevelReference> encounterLevels;  // every level a level line
 inline std::vector<BossReference> bossReferences;
 inline std::set<int> travelSpellsCast;                // spells of the first "+m" entry of a script
 inline std::map<std::string, std::string> scriptFiles;  // location code -> stored file name
+inline std::map<std::string, WinLine> winPlaces;     // location code -> its first line of "!W"
 inline bool winFound = false, finalBossFound = false;
 
 // Checks every location script of the folder.
 void CheckScripts();
 // What the places need of each other and of the lists.
 void CheckWorld();
+// The ways between the places: every place reached from a start place, no
+// place a dead end, every region open to every start, the win behind the
+// final boss.
+void CheckWays();
 
 }  // namespace dravenmoor::world_check
