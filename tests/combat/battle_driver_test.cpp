@@ -250,6 +250,33 @@ TEST(RunBattle, ABossBattleNamesItsBossAfterwards) {
     EXPECT_LE(expGained, 800);
 }
 
+// A boss can only be left through an effect (Homeward here): the battle
+// ends as an escape and still names its boss, and the boss's level and
+// entry are gone from the encounters.
+TEST(RunBattle, ABossLeftThroughAnEffectIsStillNamed) {
+    Battle battle;
+    encounterLevel(1) = 12;
+    encounterLevel(2) = 1;
+    encounterLevel(3) = 4;
+    battleKind = BATTLE_KIND_BOSS;
+    revivePoint = "1-003";
+    locationCode = "1-004";
+    knownSpells.fill(0);
+    knownSpells(12) = 1;  // Homeward, the only battle spell known
+    PushKeys("m1");
+    int16_t boss = BOSS_BATTLE_ARGUMENT;
+    ASSERT_EQ(RunGame([&] { RunBattle(boss); }), Outcome::Returned);
+    EXPECT_EQ(retreatFlag, 1);
+    EXPECT_EQ(Row(14), "You just barely got away...");
+    EXPECT_EQ(messageText, "Ashen Warden");
+    EXPECT_EQ(locationCode, "1-003");
+    EXPECT_EQ(encounterLevel(1), 0);
+    EXPECT_EQ(encounterLevel(2), 0);
+    EXPECT_EQ(encounterLevel(3), 4);
+    EXPECT_EQ(battleKind, 0);
+    EXPECT_EQ(keyPressed, "");
+}
+
 // Keys without a command cost nothing: the readouts come again and the
 // next key is awaited.
 TEST(RunBattle, RoundsGoOnUntilTheOpponentFalls) {

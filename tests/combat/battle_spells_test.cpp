@@ -229,6 +229,43 @@ TEST(CastBattleSpell, AMissingCostCostsNothing) {
     EXPECT_LT(enemyHp, 100);
 }
 
+// The item command's own rules have no counterpart for spells: a spell of
+// the immortality code only reports, and one of the sharpening code works
+// on the battle's bounds, not on those the battle gives back at its end.
+TEST(CastBattleSpell, NoEffectCodeGetsARuleOfItsOwn) {
+    Battle battle;
+    std::string lines;
+    for (int spell = 1; spell <= 23; ++spell)
+        lines += "000\r\n" + std::string(spell == 1 ? "330" : spell == 2 ? "030" : "000") + "\r\n";
+    battle.folder.write("magic.eff", lines);
+    PlainOpponent(100);
+    enemyLifeShield = 1;
+    Know({1, 2});
+    mp = mpMax = 20;
+    turnsLeft = 20;
+    PushKeys("1");
+    ASSERT_EQ(RunGame(CastBattleSpell), Outcome::Returned);
+    EXPECT_EQ(PaneText(19), "  The enemy has been smitten!");
+    EXPECT_EQ(enemyHp, 100);
+    EXPECT_EQ(enemyLifeShield, 1);
+    EXPECT_EQ(knownSpells(1), 1) << "a spell is never used up";
+
+    // The Short Sword (5 to 12), its bounds halved earlier in this battle.
+    equipped(1) = 49;
+    inventory(49) = 1;
+    savedAttackMin = 5;
+    savedAttackMax = 12;
+    attackMin = 2;
+    attackMax = 6;
+    PushKeys("2");
+    ASSERT_EQ(RunGame(CastBattleSpell), Outcome::Returned);
+    EXPECT_EQ(inventory(49), 5);
+    EXPECT_EQ(attackMin, 6);
+    EXPECT_EQ(attackMax, 6);
+    EXPECT_EQ(savedAttackMin, 5);
+    EXPECT_EQ(savedAttackMax, 12);
+}
+
 // What the battle does with the effect's answer. The fixed blow of 10 and no
 // armour: Firebolt deals 10 + 10 \ 4.
 TEST(CastBattleSpell, TheEffectsAnswerActsOnTheBattle) {

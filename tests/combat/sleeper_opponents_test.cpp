@@ -227,6 +227,9 @@ TEST(RunBattle, AVictimSlainInItsSleep) {
     Sleepers world;
     world.folder.write("MAIL2.ML", OLD_MAIL);
     world.folder.write("2-045.SLP", "Vell\r\nZarina\r\nHarro\r\n");
+    // The enemy waiting south, whose direction is the victim's user number,
+    // is no part of the fight and still waits afterwards.
+    encounterLevel(2) = 4;
     int16_t experienceBefore = experience;
     int16_t goldBefore = gold;
     ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
@@ -263,6 +266,7 @@ TEST(RunBattle, AVictimSlainInItsSleep) {
     EXPECT_EQ(victimNumberText, "");
     EXPECT_EQ(attackerSubjectPronoun, "");
     EXPECT_EQ(encounterLevel(1), 0);
+    EXPECT_EQ(encounterLevel(2), 4);
 }
 
 TEST(RunBattle, ASleepingBossCharacterDropsItsItemOnce) {
