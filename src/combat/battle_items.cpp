@@ -22,18 +22,12 @@ constexpr int16_t RETREAT_ROLL_MAX = 100;
 
 int16_t HeldItem(int16_t item) { return inventory(item); }
 
-// The effects with a screen of their own (the news log, the maps, the
-// locators, the relocator and the coffer) do nothing inside a battle, so
-// an item that carries one is not used up there.
-bool DoesNothingInBattle(int16_t effect) {
-    return effect == EFFECT_NEWS_LOG || effect == EFFECT_MAP || effect == EFFECT_LOCATE_PLAYER ||
-           effect == EFFECT_RELOCATE_TO_PLAYER || effect == EFFECT_COFFER;
-}
-
 // A use takes the line's consumption from the holding, which stays within
 // 0 and the most a record can store, whatever the count.
+// An effect with a screen of its own does nothing inside a battle, so the
+// item that carries it is not used up there.
 void ConsumeChosenItem() {
-    if (DoesNothingInBattle(itemEffect)) return;
+    if (OpensItsOwnScreen(itemEffect)) return;
     int32_t left = int32_t{inventory(chosenItem)} - effectConsumption;
     inventory(chosenItem) = static_cast<int16_t>(std::clamp<int32_t>(left, 0, INT16_MAX));
 }

@@ -18,15 +18,6 @@ namespace {
 constexpr int16_t MP_FULL_AMOUNT = 98;
 constexpr int16_t HP_FULL_AMOUNT = 998;
 
-// The effects that open a screen of their own (the news log, the maps, the
-// locators and the coffer) or, through the relocator, another player's menu,
-// from which a battle can start. Inside a battle they do nothing: a screen
-// over the battle or a battle inside the battle would wreck the one running.
-bool OpensItsOwnScreen(int16_t effect) {
-    return effect == EFFECT_NEWS_LOG || effect == EFFECT_MAP || effect == EFFECT_LOCATE_PLAYER ||
-           effect == EFFECT_RELOCATE_TO_PLAYER || effect == EFFECT_COFFER;
-}
-
 // A restore of `amount` points, never above the maximum; a negative amount
 // lowers the value with no floor. The message tells the amount, not the
 // points gained.
@@ -88,6 +79,13 @@ void RestoreHp(int16_t argument) {
 }  // namespace effects_detail
 
 using namespace effects_detail;
+
+// Inside a battle these effects do nothing: a screen over the battle, or a
+// battle inside the battle, would wreck the one running.
+bool OpensItsOwnScreen(int16_t effect) {
+    return effect == EFFECT_NEWS_LOG || effect == EFFECT_MAP || effect == EFFECT_LOCATE_PLAYER ||
+           effect == EFFECT_RELOCATE_TO_PLAYER || effect == EFFECT_COFFER;
+}
 
 void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle) {
     effectCode = AFTER_EFFECT_NONE;

@@ -85,6 +85,11 @@ inline int16_t itemInUse = 0;  // the item whose use line the inventory screen i
 // HP: damage is left in effectResult for the battle to apply.
 void ApplyEffect(int16_t effect, int16_t argument, int16_t inBattle);
 
+// Whether an effect opens a screen of its own (the news log, the maps, the
+// locators and the coffer) or, through the relocator, another player's menu,
+// from which a battle can start.
+bool OpensItsOwnScreen(int16_t effect);
+
 // Gives the effects' own program-wide variables their start values; called
 // by InitializeProgram.
 void ResetEffectsState();
