@@ -1,14 +1,20 @@
 // The shipped world played to its first ending: a new character walks,
 // talks, buys, travels and fights its way through the runner, visit after
 // visit, from Highfold to the Varkalen's throne, sees the endings, starts
-// again in the region it chooses and finds its deed in the news. The keys
-// and the checks of the road are kept in tests/fixtures/playthrough, one
-// step a line, with the rules of that file at its top.
+// again in the region it chooses and finds its deed in the news; and a new
+// character of each other start region walks to Highfold, so that each of
+// them can go where the first went. The keys and the checks of the roads
+// are kept in tests/fixtures/playthrough, one step a line, with the rules
+// of those files at the top of first_ending.route.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +25,7 @@ using namespace dravenmoor::harness;
 
 namespace {
 
-const std::string ROUTE = std::string(DRAVENMOOR_SOURCE_DIR) + "/tests/fixtures/playthrough/first_ending.route";
+const std::string ROUTES = std::string(DRAVENMOOR_SOURCE_DIR) + "/tests/fixtures/playthrough/";
 
 // A check of the route: the screen on which the key after `keysBefore`
 // keys of its visit is pressed shows a text, or a region and square.
@@ -69,11 +75,11 @@ size_t KeyCount(const std::string& keys) {
     return count;
 }
 
-Route ReadRoute() {
+Route ReadRoute(const std::string& file) {
     Route route;
     route.visits.emplace_back();
-    std::ifstream in(ROUTE);
-    EXPECT_TRUE(in) << "cannot read " << ROUTE;
+    std::ifstream in(ROUTES + file);
+    EXPECT_TRUE(in) << "cannot read " << ROUTES + file;
     int number = 0;
     for (std::string raw; std::getline(in, raw);) {
         ++number;
@@ -180,11 +186,12 @@ std::string Shown(const Screen& screen) {
     return text;
 }
 
-}  // namespace
-
-TEST(Playthrough, ANewCharacterWalksTheShippedWorldToTheFirstEndingAndStartsAgain) {
-    Route route = ReadRoute();
-    ASSERT_GE(route.visits.size(), 2u);
+// Walks a road of the route file on a copy of the shipped world, checking
+// the screens as the file says.
+void WalkRoute(const std::string& file) {
+    SCOPED_TRACE(file);
+    Route route = ReadRoute(file);
+    ASSERT_FALSE(route.visits.front().keys.empty());
     GameFolder folder;
     for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
         folder.copyShipped(entry.path().filename().string());
@@ -193,7 +200,7 @@ TEST(Playthrough, ANewCharacterWalksTheShippedWorldToTheFirstEndingAndStartsAgai
     for (size_t v = 0; v < route.visits.size(); ++v) {
         const Visit& visit = route.visits[v];
         ChangeRecord(folder, visit.recordChanges);
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         std::string keyFile = folder.path() + "/visit" + std::to_string(v) + ".keys";
         std::ofstream(keyFile) << visit.keys;
         int status = 0;
@@ -220,4 +227,38 @@ TEST(Playthrough, ANewCharacterWalksTheShippedWorldToTheFirstEndingAndStartsAgai
         EXPECT_EQ(played.end, "=== ended ===") << "visit " << v + 1 << "\n" << Shown(played.last);
         EXPECT_EQ(played.atWait.size(), visit.keyCount) << "visit " << v + 1 << " did not press every key of its road";
     }
+}
+
+}  // namespace
+
+TEST(Playthrough, ANewCharacterWalksTheShippedWorldToTheFirstEndingAndStartsAgain) { WalkRoute("first_ending.route"); }
+
+// With the road above, each start region reaches every region: the checker
+// proves it for every way of the world, these walks show it in play.
+TEST(Playthrough, ANewCharacterOfEachOtherStartRegionWalksToHighfold) {
+    for (const char* file : {"from_shagwood.route", "from_phorax.route", "from_delidia.route"}) WalkRoute(file);
+}
+
+// The checker follows every way from each start place and names any region
+// that a character who starts there can never reach; over the shipped world
+// it names none, and the rule covers every region, since each of the six has
+// places and each start place is there.
+TEST(Playthrough, ACharacterOfEachStartRegionOfTheShippedWorldCanReachEveryRegion) {
+    std::set<char> regions;
+    for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+        if (entry.path().extension() == ".LOC") regions.insert(entry.path().filename().string()[0]);
+    EXPECT_EQ(regions, (std::set<char>{'0', '1', '2', '3', '4', '5', '6'}));
+    for (const char* start : {"1-003", "5-037-1", "3-070", "2-095"})
+        EXPECT_TRUE(std::filesystem::exists(ShippedDataFolder() + "/" + start + ".LOC")) << start;
+
+    std::string command = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' '" + ShippedDataFolder() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string report;
+    std::array<char, 4096> buffer;
+    for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) report.append(buffer.data(), got);
+    int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    EXPECT_EQ(report.find("can never reach"), std::string::npos) << report;
+    EXPECT_NE(report.find(": 0 faults in"), std::string::npos) << report;
 }
