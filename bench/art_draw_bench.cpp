@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <chrono>
+
 #include "bench/bench.h"
 #include "screen/screen.h"
 #include "visit/visit.h"
@@ -11,6 +13,8 @@
 namespace dravenmoor::bench {
 
 namespace {
+
+namespace chr = std::chrono;
 
 // An 80x25 screen of shade blocks with a colour change every eight cells.
 std::string FullScreenArt() {
@@ -43,45 +47,48 @@ int64_t Bytes(const ArtFiles& files) {
     return bytes;
 }
 
-// The game draws each file in turn with ShowArt.
-void DrawInGame(benchmark::State& state, const ArtFiles& files) {
+// The game draws each file in turn with ShowArt; libvterm takes the same
+// bytes (8-bit, not UTF-8) on an 80x25 screen that is reset before each
+// file, so both end on the same kind of screen. The two take turns in every
+// iteration, so that both meet the same load of a shared machine; the
+// iteration's time is the game's.
+void DrawBesideLibvterm(benchmark::State& state, const ArtFiles& files) {
     harness::GameFolder folder;
     for (const auto& [name, art] : files) folder.write(name, art);
     UseFolder(folder, 0);
     set_skip_on_error();
     InitializeProgram();
-    for (auto _ : state)
-        for (const auto& [name, art] : files) ShowArt(name);
-    state.SetBytesProcessed(state.iterations() * Bytes(files));
-    state.counters["files"] = static_cast<double>(files.size());
-    state.counters["kilobytes"] = static_cast<double>(Bytes(files)) / 1000;
-}
-
-// libvterm takes the same bytes (8-bit, not UTF-8) on an 80x25 screen that is
-// reset before each file, so both end on the same kind of screen.
-void ParseInLibvterm(benchmark::State& state, const ArtFiles& files) {
     VTerm* terminal = vterm_new(SCREEN_ROWS, SCREEN_COLUMNS);
     vterm_set_utf8(terminal, 0);
     VTermScreen* screen = vterm_obtain_screen(terminal);
-    for (auto _ : state)
+    double game = 0, libvterm = 0;
+    for (auto _ : state) {
+        auto start = chr::steady_clock::now();
+        for (const auto& [name, art] : files) ShowArt(name);
+        auto drawn = chr::steady_clock::now();
         for (const auto& [name, art] : files) {
             vterm_screen_reset(screen, 1);
             vterm_input_write(terminal, art.data(), art.size());
         }
-    state.SetBytesProcessed(state.iterations() * Bytes(files));
+        auto parsed = chr::steady_clock::now();
+        game += chr::duration<double>(drawn - start).count();
+        libvterm += chr::duration<double>(parsed - drawn).count();
+        state.SetIterationTime(chr::duration<double>(drawn - start).count());
+    }
     vterm_free(terminal);
+    auto iterations = static_cast<double>(state.iterations());
+    state.counters["libvterm_us"] = libvterm / iterations * 1e6;
+    state.counters["speed"] = game > 0 ? libvterm / game : 0;
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["kilobytes"] = static_cast<double>(Bytes(files)) / 1000;
 }
 
-void BM_ArtSyntheticGame(benchmark::State& state) { DrawInGame(state, SyntheticArt()); }
-void BM_ArtSyntheticLibvterm(benchmark::State& state) { ParseInLibvterm(state, SyntheticArt()); }
-void BM_ArtRealGame(benchmark::State& state) { DrawInGame(state, RealArt()); }
-void BM_ArtRealLibvterm(benchmark::State& state) { ParseInLibvterm(state, RealArt()); }
+void BM_ArtSynthetic(benchmark::State& state) { DrawBesideLibvterm(state, SyntheticArt()); }
+void BM_ArtReal(benchmark::State& state) { DrawBesideLibvterm(state, RealArt()); }
 
 }  // namespace
 
-BENCHMARK(BM_ArtSyntheticGame)->Name("art/synthetic/game")->Repetitions(5);
-BENCHMARK(BM_ArtSyntheticLibvterm)->Name("art/synthetic/libvterm")->Repetitions(5);
-BENCHMARK(BM_ArtRealGame)->Name("art/real/game")->Repetitions(5);
-BENCHMARK(BM_ArtRealLibvterm)->Name("art/real/libvterm")->Repetitions(5);
+BENCHMARK(BM_ArtSynthetic)->Name("art/synthetic")->UseManualTime()->Repetitions(9);
+BENCHMARK(BM_ArtReal)->Name("art/real")->UseManualTime()->Repetitions(9);
 
 }  // namespace dravenmoor::bench

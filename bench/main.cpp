@@ -62,14 +62,6 @@ std::optional<double> Counter(const std::string& benchmark, const std::string& c
     return result->counters.at(counter);
 }
 
-// How many times faster the game draws than libvterm parses.
-std::optional<double> Speed(const std::string& art) {
-    auto game = Milliseconds("art/" + art + "/game");
-    auto terminal = Milliseconds("art/" + art + "/libvterm");
-    if (!game || !terminal || *game <= 0) return std::nullopt;
-    return *terminal / *game;
-}
-
 std::optional<double> Largest(std::initializer_list<std::optional<double>> values) {
     std::optional<double> largest;
     for (const auto& value : values)
@@ -82,12 +74,16 @@ std::vector<Figure> Figures() {
     auto below = [](double goal) { return [goal](double value) { return value < goal; }; };
     auto atMost = [](double goal) { return [goal](double value) { return value <= goal; }; };
     return {
-        {"Art, synthetic full screen: game draw", "us", [] { return Milliseconds("art/synthetic/game", 1000); }, "", nullptr},
-        {"Art, synthetic full screen: libvterm parse", "us", [] { return Milliseconds("art/synthetic/libvterm", 1000); }, "", nullptr},
-        {"Art, synthetic full screen: game vs libvterm", "x", [] { return Speed("synthetic"); }, ">= 2", atLeast(2)},
-        {"Art, shipped screens and places: game draw", "us", [] { return Milliseconds("art/real/game", 1000); }, "", nullptr},
-        {"Art, shipped screens and places: libvterm parse", "us", [] { return Milliseconds("art/real/libvterm", 1000); }, "", nullptr},
-        {"Art, shipped screens and places: game vs libvterm", "x", [] { return Speed("real"); }, ">= 2", atLeast(2)},
+        {"Art, synthetic full screen (4 KB): game draw", "us", [] { return Milliseconds("art/synthetic", 1000); }, "", nullptr},
+        {"Art, synthetic full screen: libvterm parse", "us", [] { return Counter("art/synthetic", "libvterm_us"); }, "", nullptr},
+        {"Art, synthetic full screen: game vs libvterm", "x", [] { return Counter("art/synthetic", "speed"); }, ">= 2",
+         atLeast(2)},
+        {"Art, every shipped screen and place picture: game draw", "us", [] { return Milliseconds("art/real", 1000); }, "",
+         nullptr},
+        {"Art, every shipped screen and place picture: libvterm parse", "us",
+         [] { return Counter("art/real", "libvterm_us"); }, "", nullptr},
+        {"Art, every shipped screen and place picture: game vs libvterm", "x", [] { return Counter("art/real", "speed"); },
+         ">= 2", atLeast(2)},
         {"Start-up to the password prompt, later visit, 10,000 characters", "ms",
          [] { return Milliseconds("start-up/later/10000"); }, "", nullptr},
         {"Start-up to the password prompt, first visit of a day, 10,000 characters", "ms",

@@ -62,11 +62,6 @@ void notify_screen_changed() {
     if (screenChangedHandler) screenChangedHandler();
 }
 
-void throw_if_close_requested() {
-    std::lock_guard guard(shared().lock);
-    if (shared().closeRequested) throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
-}
-
 }  // namespace console_detail
 
 std::string read_key() {
@@ -114,10 +109,7 @@ void request_close() {
     shared().keyArrived.notify_all();
 }
 
-bool close_requested() {
-    std::lock_guard guard(shared().lock);
-    return shared().closeRequested;
-}
+bool close_requested() { return shared().closeRequested; }
 
 void set_tone_handler(std::function<void()> handler) { toneHandler = std::move(handler); }
 void set_screen_changed_handler(std::function<void()> handler) { screenChangedHandler = std::move(handler); }
