@@ -455,12 +455,15 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
         report_failure(ERR_BAD_FILE_MODE, "Bad file mode", where);
         return;
     }
-    std::string bytes = lineEnd ? text + "\r\n" : text;
+    static const std::string LINE_END = "\r\n";
     if (file->mode == FileMode::Append) {
-        file->appended += bytes;
+        file->appended += text;
+        if (lineEnd) file->appended += LINE_END;
         return;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) != bytes.size()) {
+    bool written = std::fwrite(text.data(), 1, text.size(), file->stream) == text.size();
+    if (written && lineEnd) written = std::fwrite(LINE_END.data(), 1, LINE_END.size(), file->stream) == LINE_END.size();
+    if (!written) {
         file->writeFailed = true;
         report_failure(ERR_DISK_FULL, "Disk full", where);
     }

@@ -9,6 +9,7 @@
 // The notes are taken before every lookup: a change that another program
 // has finished is always seen. Where no notes can be had (no inotify, no
 // watches left), nothing is kept and every lookup looks at the folder.
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -35,9 +36,15 @@ constexpr uint32_t NAME_CHANGES = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOV
 constexpr uint32_t CONTENT_CHANGES = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 constexpr uint32_t FOLDER_GONE = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW;
 
+class FolderWatch;
+extern FolderWatch folderWatch;
+
 class FolderWatch {
 public:
-    ~FolderWatch() { forget(); }
+    ~FolderWatch() {
+        forget();
+        if (notes_ >= 0) close(notes_);
+    }
 
     bool names(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
         if (!current(folder)) return false;
@@ -66,7 +73,7 @@ public:
     }
 
     void remember(const std::string& folder, const std::string& name, const std::string& bytes) {
-        if (bytes.size() > LARGEST_REMEMBERED_FILE || notes_ < 0 || folder != folder_) return;
+        if (bytes.size() > LARGEST_REMEMBERED_FILE || watch_ < 0 || folder != folder_) return;
         if (rememberedBytes_ + bytes.size() > MOST_REMEMBERED_BYTES) {
             remembered_.clear();
             rememberedBytes_ = 0;
@@ -76,8 +83,9 @@ public:
     }
 
     void forget() {
-        if (notes_ >= 0) close(notes_);
-        notes_ = -1;
+        // The notes themselves stay open: closing them waits for the kernel.
+        if (watch_ >= 0) inotify_rm_watch(notes_, watch_);
+        watch_ = -1;
         folder_.clear();
         namesKnown_ = false;
         names_.clear();
@@ -85,22 +93,34 @@ public:
         rememberedBytes_ = 0;
     }
 
+    // In a child process: the notes and the watch are the parent's, shared
+    // with it; the child leaves them alone and starts its own.
+    void leave_to_parent() {
+        notes_ = -1;
+        watch_ = -1;
+        forget();
+    }
+
 private:
     // Takes the notes that came since the last lookup. Starts watching
     // anew for another folder, when notes were lost, or when the folder
     // itself was removed or moved. False when the folder cannot be watched.
     bool current(const std::string& folder) {
-        if (notes_ >= 0 && folder == folder_ && take_notes()) return true;
+        if (watch_ >= 0 && folder == folder_ && take_notes()) return true;
         forget();
-        notes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (notes_ < 0) return false;
-        if (inotify_add_watch(notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                         IN_ONLYDIR) < 0) {
-            forget();
-            return false;
+        if (notes_ < 0) {
+            notes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (notes_ < 0) return false;
+            static bool forkHandled = false;
+            if (!forkHandled) pthread_atfork(nullptr, nullptr, [] { folderWatch.leave_to_parent(); });
+            forkHandled = true;
         }
+        watch_ = inotify_add_watch(notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF |
+                                                              IN_ONLYDIR);
+        if (watch_ < 0) return false;
         folder_ = folder;
-        return true;
+        // Notes of an earlier watch may still wait: they are read and passed by.
+        return take_notes();
     }
 
     // False when the notes say that nothing kept can be trusted.
@@ -110,10 +130,13 @@ private:
             ssize_t got = read(notes_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return got == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+            bool trusted = true;
             for (ssize_t at = 0; at < got;) {
                 const auto* note = reinterpret_cast<const inotify_event*>(buffer + at);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + note->len);
-                if (note->mask & FOLDER_GONE) return false;
+                if (note->mask & IN_Q_OVERFLOW) trusted = false;
+                if (note->wd != watch_) continue;
+                if (note->mask & FOLDER_GONE) trusted = false;
                 if (note->len == 0) continue;
                 std::string name = note->name;
                 drop_remembered(name);
@@ -121,6 +144,7 @@ private:
                 if (note->mask & (IN_CREATE | IN_MOVED_TO)) add(name);
                 if (note->mask & (IN_DELETE | IN_MOVED_FROM)) remove(name);
             }
+            if (!trusted) return false;
         }
     }
 
@@ -143,6 +167,7 @@ private:
     }
 
     int notes_ = -1;
+    int watch_ = -1;
     std::string folder_;
     bool namesKnown_ = false;
     std::map<std::string, std::set<std::string>> names_;
