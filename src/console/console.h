@@ -161,8 +161,10 @@ constexpr int KEY_BUFFER_SIZE = 15;
 // The oldest waiting key: "" when none waits, one character, or byte 0
 // followed by the PC scan code. Never blocks.
 std::string read_key();
-// Lets the processor rest between two polls of read_key or of the clock; a
-// key arriving ends the rest at once. Checks whether the window was closed.
+// Lets the processor rest between two polls of read_key: until a key
+// arrives or the window is closed (either ends the rest at once), at most a
+// few seconds. Checks whether the window was closed. Not for timing: a wait
+// on the clock rests with delay_seconds.
 void idle_wait();
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@ using console_detail::shared;
 
 namespace {
 
+constexpr auto IDLE_REST = std::chrono::seconds(5);
+
 bool headlessMode = true;
 std::deque<std::string> script;
 std::function<void()> keyWaitHook;
@@ -87,7 +89,9 @@ void idle_wait() {
     console_detail::throw_if_close_requested();
     if (headlessMode) return;
     std::unique_lock guard(shared().lock);
-    shared().keyArrived.wait_for(guard, std::chrono::milliseconds(100),
+    // A key or the close request ends the rest at once; the rest is long,
+    // so that a game waiting for a key takes no processor.
+    shared().keyArrived.wait_for(guard, IDLE_REST,
                                  [] { return !shared().typedKeys.empty() || shared().closeRequested; });
     if (shared().closeRequested) throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
 }

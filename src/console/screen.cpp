@@ -213,13 +213,15 @@ void clear_screen() {
 
 void print_wrap_check(const std::string& item) {
     if (item.empty()) return;
-    std::lock_guard guard(shared().lock);
-    auto& s = scr();
-    bool fits = s.column + static_cast<long>(item.size()) - 1 <= SCREEN_COLUMNS;
-    if (s.breakHeld || (s.column != 1 && !fits)) {
+    {
+        std::lock_guard guard(shared().lock);
+        auto& s = scr();
+        bool fits = s.column + static_cast<long>(item.size()) - 1 <= SCREEN_COLUMNS;
+        if (!s.breakHeld && (s.column == 1 || fits)) return;
         new_row();
         s.changed = true;
     }
+    console_detail::notify_screen_changed();
 }
 
 void print_text(const std::string& item, bool lineBreak) {
@@ -279,9 +281,12 @@ void print_each_byte(std::string_view bytes, int16_t foreground, int16_t backgro
 }
 
 void set_window_title(const std::string& title) {
-    std::lock_guard guard(shared().lock);
-    windowTitle = title;
-    scr().changed = true;
+    {
+        std::lock_guard guard(shared().lock);
+        windowTitle = title;
+        scr().changed = true;
+    }
+    console_detail::notify_screen_changed();
 }
 
 std::string window_title() {

@@ -259,6 +259,25 @@ protected:
         return true;
     }
 
+    // Whether the window shows the screen within the time; the cells unlike
+    // it are counted in differing and the first is described in first.
+    bool shows_within(Window window, const ExpectedScreen& screen, chr::milliseconds limit, int& differing,
+                      std::string& first) {
+        int width = 0, height = 0;
+        if (!window_size(window, width, height)) return false;
+        const int scale = width / 640;
+        differing = -1;
+        return wait_until(
+            [&] {
+                XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+                if (!image) return false;
+                differing = cells_differing(image, scale, screen, font, first);
+                XDestroyImage(image);
+                return differing == 0;
+            },
+            limit);
+    }
+
     ConsoleFont font;
     VirtualDisplay display;
 };
@@ -285,13 +304,7 @@ TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
     auto shows = [&](const ExpectedScreen& screen) {
         int differing = -1;
         std::string first;
-        wait_until([&] {
-            XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
-            if (!image) return false;
-            differing = cells_differing(image, scale, screen, font, first);
-            XDestroyImage(image);
-            return differing == 0;
-        });
+        shows_within(window, screen, LONG_WAIT, differing, first);
         EXPECT_EQ(differing, 0) << "cells unlike the expected screen; the first: " << first;
     };
     shows(expected);
@@ -327,6 +340,46 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_EQ(*status, 0) << game.errors();
     EXPECT_TRUE(game.folder().files().empty());
+}
+
+// The window rests while nothing happens; a key typed after a rest is on
+// the screen, and the close button ends the game, at once, not when a
+// rest would have ended.
+TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
+    const ExpectedScreen box = start_up_screen();
+    const ExpectedScreen afterYes = start_up_screen("y");
+    const auto AT_ONCE = chr::milliseconds(1000);
+    const auto REST = chr::milliseconds(2500);
+
+    Game game;
+    Window window = find_window("Dravenmoor");
+    ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
+    int differing = -1;
+    std::string first;
+    ASSERT_TRUE(shows_within(window, box, LONG_WAIT, differing, first)) << first;
+
+    std::this_thread::sleep_for(REST);
+    type_keys(window, {"y"});
+    auto typed = chr::steady_clock::now();
+    EXPECT_TRUE(shows_within(window, afterYes, AT_ONCE, differing, first))
+        << "after " << chr::duration_cast<chr::milliseconds>(chr::steady_clock::now() - typed).count()
+        << " ms the window still shows " << differing << " cells unlike the screen after the key; the first: " << first;
+
+    std::this_thread::sleep_for(REST);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display.x(), "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display.x(), "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    auto closed = chr::steady_clock::now();
+    XSendEvent(display.x(), window, False, NoEventMask, &close);
+    XFlush(display.x());
+    std::optional<int> status = game.waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_LT(chr::steady_clock::now() - closed, AT_ONCE);
+    EXPECT_EQ(*status, 0) << game.errors();
 }
 
 // Without a desktop the game must not run unseen, waiting for keys nobody
