@@ -1,37 +1,14 @@
 // Bench worlds: the shipped data folder with thousands of characters in it,
 // made through the game's own record writer.
-#include <sodium.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "bench/bench.h"
 #include "records/records.h"
 #include "visit/visit.h"
-
-namespace {
-
-std::atomic<long> hashes{0};
-
-}  // namespace
-
-// Every Argon2id hash of the game passes here (the bench is linked with
-// --wrap=crypto_pwhash), so the table can count them.
-extern "C" int __real_crypto_pwhash(unsigned char* out, unsigned long long outlen, const char* passwd,
-                                    unsigned long long passwdlen, const unsigned char* salt,
-                                    unsigned long long opslimit, size_t memlimit, int alg);
-extern "C" int __wrap_crypto_pwhash(unsigned char* out, unsigned long long outlen, const char* passwd,
-                                    unsigned long long passwdlen, const unsigned char* salt,
-                                    unsigned long long opslimit, size_t memlimit, int alg) {
-    ++hashes;
-    return __real_crypto_pwhash(out, outlen, passwd, passwdlen, salt, opslimit, memlimit, alg);
-}
 
 namespace dravenmoor::bench {
 
@@ -42,29 +19,10 @@ namespace {
 
 std::map<std::string, Result> results;
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 std::string Lines(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     return bytes;
-}
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
 }
 
 // A handle of letters only, one for each number.
@@ -121,8 +79,8 @@ void MakeWorld(const harness::GameFolder& folder, int characters) {
     UseFolder(folder, 0);
     set_skip_on_error();
     InitializeProgram();
-    std::vector<std::string> passwords = SplitLines(folder.read(PASSWORD_LIST));
-    std::vector<std::string> handles = SplitLines(folder.read(HANDLE_LIST));
+    std::vector<std::string> passwords = ReadDataLines(1, PASSWORD_LIST);
+    std::vector<std::string> handles = ReadDataLines(1, HANDLE_LIST);
     std::vector<std::pair<int16_t, std::pair<std::string, std::string>>> entries;
     std::map<std::string, std::vector<std::string>> sleepers;
     for (int i = 0; i < characters; ++i) {
@@ -157,18 +115,24 @@ void MakeWorld(const harness::GameFolder& folder, int characters) {
 }
 
 std::vector<std::pair<std::string, std::string>> ShippedArt() {
+    // Read as the game reads them, from the shipped folder (nothing is
+    // written there).
+    UseHeadlessConsole();
+    SetGameFolder(DRAVENMOOR_SOURCE_DIR);
+    set_skip_on_error();
     std::vector<std::pair<std::string, std::string>> art;
     for (const auto& entry : fs::directory_iterator(harness::ShippedDataFolder())) {
         std::string name = entry.path().filename().string();
         if (entry.path().extension() == ".ANS") {
-            art.push_back({name, ReadWhole(entry.path())});
+            open_file(1, name, FileMode::Read);
+            art.push_back({name, take_rest_of_file(1)});
+            close_file(1);
         } else if (entry.path().extension() == ".LOC") {
             // A place's picture: the lines after its first, up to the "/".
-            std::vector<std::string> lines = SplitLines(ReadWhole(entry.path()));
+            std::vector<std::string> lines = ReadDataLines(1, name);
             auto first = lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(1, lines.size()));
             auto end = first == lines.end() ? first : std::find(first + 1, lines.end(), "/");
-            std::vector<std::string> picture(first, end);
-            art.push_back({entry.path().stem().string() + ".ART", Lines(picture)});
+            art.push_back({entry.path().stem().string() + ".ART", Lines(std::vector<std::string>(first, end))});
         }
     }
     std::sort(art.begin(), art.end());
@@ -187,7 +151,7 @@ const harness::GameFolder& SharedWorld(int characters) {
 
 harness::Outcome RunUntilWaiting(const std::function<void()>& code) { return harness::RunGame(code); }
 
-long PasswordHashes() { return hashes; }
+long PasswordHashes() { return harness::PasswordHashCount(); }
 
 const Result* FindResult(const std::string& benchmark) {
     auto found = results.find(benchmark);

@@ -3,23 +3,18 @@
 // screen, and how soon the close button ends the program.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <thread>
 
 #include "bench/bench.h"
 
 // Xlib's macros come after every C++ header.
-#include <X11/Xlib.h>
+#include "support/virtual_display.h"
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -32,84 +27,11 @@ namespace chr = std::chrono;
 constexpr auto IDLE_MEASURE = chr::seconds(10);
 constexpr auto SETTLE = chr::seconds(3);
 constexpr int KEY_PRESSES = 5;
+// Each key comes after a rest of the window.
+constexpr auto KEY_REST = chr::milliseconds(1500);
 // The password field's row on the title screen, counted from 1.
 constexpr int FIELD_ROW = 20;
 constexpr int GLYPH_HEIGHT_PIXELS = 16;
-
-pid_t Start(const std::vector<std::string>& arguments, const std::string& folder, int keepFd = -1) {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
-    int nothing = open("/dev/null", O_RDWR);
-    dup2(nothing, 0);
-    dup2(nothing, 1);
-    dup2(nothing, 2);
-    if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) == pid) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-// A virtual display of its own for the measurement.
-struct VirtualDisplay {
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        server = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                        "-noreset"},
-                       "", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd waiting{fds[0], POLLIN, 0};
-        char c;
-        while (number.find('\n') == std::string::npos && poll(&waiting, 1, 20000) > 0 && read(fds[0], &c, 1) == 1) number += c;
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) return;
-        std::string name = ":" + number.substr(0, number.find('\n'));
-        setenv("DISPLAY", name.c_str(), 1);
-        XSetErrorHandler(IgnoreXErrors);
-        x = XOpenDisplay(name.c_str());
-    }
-    ~VirtualDisplay() {
-        if (x) XCloseDisplay(x);
-        Stop(server);
-    }
-    pid_t server = -1;
-    Display* x = nullptr;
-};
-
-Window FindWindow(Display* x, const char* title, chr::seconds limit) {
-    auto end = chr::steady_clock::now() + limit;
-    while (chr::steady_clock::now() < end) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                char* name = nullptr;
-                if (XFetchName(x, children[i], &name) && name) {
-                    if (std::strcmp(name, title) == 0) found = children[i];
-                    XFree(name);
-                }
-            }
-            if (children) XFree(children);
-        }
-        XWindowAttributes attributes;
-        if (found && XGetWindowAttributes(x, found, &attributes) && attributes.map_state == IsViewable) return found;
-        std::this_thread::sleep_for(chr::milliseconds(20));
-    }
-    return 0;
-}
 
 // The processor time of every thread of a process so far, in nanoseconds.
 double ProcessorNanoseconds(pid_t pid) {
@@ -159,23 +81,24 @@ double Median(std::vector<double> values) {
 }
 
 void BM_IdleWindow(benchmark::State& state) {
-    VirtualDisplay display;
-    if (!display.x) {
+    harness::VirtualDisplay display;
+    if (!display.ready()) {
         state.SkipWithError("no virtual display: Xvfb (Debian package xvfb) is needed");
         return;
     }
     harness::GameFolder world;
     CopyData(SharedWorld(100), world);
     for (auto _ : state) {
-        pid_t game = Start({DRAVENMOOR_GAME}, world.path());
-        Window window = FindWindow(display.x, "Dravenmoor", chr::seconds(20));
-        if (!window) {
-            Stop(game);
+        pid_t game = harness::start_program({DRAVENMOOR_GAME}, world.path(), -1, "");
+        Window window = harness::find_window("Dravenmoor");
+        XWindowAttributes attributes;
+        if (!window || !harness::wait_until([&] {
+                return XGetWindowAttributes(display.x(), window, &attributes) && attributes.map_state == IsViewable;
+            })) {
+            harness::stop_program(game);
             state.SkipWithError("the game window did not appear");
             return;
         }
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display.x, window, &attributes);
         const int scale = attributes.width / 640;
         std::this_thread::sleep_for(SETTLE);
 
@@ -187,39 +110,31 @@ void BM_IdleWindow(benchmark::State& state) {
         state.counters["cpu_percent"] = 100 * used / wall;
 
         // Letters typed into the password field, each shown as a star.
-        XSetInputFocus(display.x, window, RevertToParent, CurrentTime);
-        XSync(display.x, False);
+        XSetInputFocus(display.x(), window, RevertToParent, CurrentTime);
+        XSync(display.x(), False);
         std::vector<double> keyDelays;
         for (int press = 0; press < KEY_PRESSES; ++press) {
-            std::this_thread::sleep_for(chr::milliseconds(300));
-            std::string shown = RowPixels(display.x, window, FIELD_ROW, attributes.width, scale);
+            std::this_thread::sleep_for(KEY_REST);
+            std::string shown = RowPixels(display.x(), window, FIELD_ROW, attributes.width, scale);
             auto sent = chr::steady_clock::now();
-            SendKey(display.x, window, XK_a);
-            while (RowPixels(display.x, window, FIELD_ROW, attributes.width, scale) == shown &&
+            SendKey(display.x(), window, XK_a);
+            while (RowPixels(display.x(), window, FIELD_ROW, attributes.width, scale) == shown &&
                    chr::steady_clock::now() - sent < chr::seconds(2)) {
             }
             keyDelays.push_back(chr::duration<double, std::milli>(chr::steady_clock::now() - sent).count());
         }
         state.counters["key_ms"] = Median(keyDelays);
 
-        std::this_thread::sleep_for(chr::milliseconds(500));
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display.x, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display.x, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
+        std::this_thread::sleep_for(KEY_REST);
         auto closed = chr::steady_clock::now();
-        XSendEvent(display.x, window, False, NoEventMask, &close);
-        XFlush(display.x);
+        harness::send_close(display.x(), window);
         bool ended = false;
         while (!ended && chr::steady_clock::now() - closed < chr::seconds(5)) {
             ended = waitpid(game, nullptr, WNOHANG) == game;
             if (!ended) std::this_thread::sleep_for(chr::microseconds(200));
         }
         state.counters["close_ms"] = chr::duration<double, std::milli>(chr::steady_clock::now() - closed).count();
-        if (!ended) Stop(game);
+        if (!ended) harness::stop_program(game);
         state.SetIterationTime(wall / 1e9);
     }
 }
