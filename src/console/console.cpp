@@ -1,16 +1,7 @@
-// The console's shared state and the code page 437 table of the screen dump.
+// The code page 437 table of the screen dump.
 #include "console/console_internal.h"
 
 namespace dravenmoor {
-
-namespace console_detail {
-
-Shared& shared() {
-    static Shared state;
-    return state;
-}
-
-}  // namespace console_detail
 
 const char* Cp437ToUtf8(uint8_t byte) {
     static const char* const table[256] = {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 namespace dravenmoor {
 
@@ -143,6 +144,12 @@ void print_wrap_check(const std::string& item);
 // Prints the item at the cursor; with lineBreak the cursor then goes to
 // column 1 of the next row.
 void print_text(const std::string& item, bool lineBreak = false);
+// Prints every byte as an item of its own in the given colours, exactly as
+// set_colours followed by print_wrap_check and print_text of each byte, one
+// after the other: the screen is taken once and the window's close request
+// is looked at once for the whole run. Colours outside the ranges of
+// set_colours fail as there, and the bytes print in the colours in force.
+void print_each_byte(std::string_view bytes, int16_t foreground, int16_t background, Where where = Where::current());
 void set_window_title(const std::string& title);
 std::string window_title();
 
@@ -154,8 +161,10 @@ constexpr int KEY_BUFFER_SIZE = 15;
 // The oldest waiting key: "" when none waits, one character, or byte 0
 // followed by the PC scan code. Never blocks.
 std::string read_key();
-// Lets the processor rest between two polls of read_key or of the clock; a
-// key arriving ends the rest at once. Checks whether the window was closed.
+// Lets the processor rest between two polls of read_key: until a key
+// arrives or the window is closed (either ends the rest at once), at most a
+// few seconds. Checks whether the window was closed. Not for timing: a wait
+// on the clock rests with delay_seconds.
 void idle_wait();
 
 // ---------------------------------------------------------------------------
@@ -169,6 +178,10 @@ void close_file(int16_t number);
 void close_all_files();
 std::string read_line_from_file(int16_t number, Where where = Where::current());
 int16_t read_number_field(int16_t number, Where where = Where::current());
+// Every byte left in a file open for reading (up to a byte 26), taken at
+// once: the file is at its end afterwards. "" for a file that is not open
+// for reading or is at its end; nothing is reported.
+std::string take_rest_of_file(int16_t number);
 std::string read_bytes(int16_t number, int16_t count, Where where = Where::current());
 bool end_of_file(int16_t number);
 int32_t file_length(int16_t number, Where where = Where::current());

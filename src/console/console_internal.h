@@ -1,11 +1,13 @@
 // State shared by the console's source files. Not for game code.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -23,16 +25,22 @@ struct ScreenState {
 };
 
 // The screen and the key buffer are all that the two threads share; one
-// mutex guards both.
+// mutex guards both. The close request is set under the mutex too (the key
+// wait's condition reads it), but it is read without it: every print looks
+// at it.
 struct Shared {
     std::mutex lock;
     std::condition_variable keyArrived;
     ScreenState screen;
     std::deque<std::string> typedKeys;  // the window's type-ahead buffer
-    bool closeRequested = false;
+    std::atomic<bool> closeRequested = false;
 };
 
-Shared& shared();
+// Made at its first use; inline, as every printed byte reaches it.
+inline Shared& shared() {
+    static Shared state;
+    return state;
+}
 
 // Headless runs: keys come from a script instead of the window.
 bool headless();
@@ -43,6 +51,19 @@ void on_key_wait();                     // the --every hook
 // colours and held break untouched.
 bool ask_error_box(int number, const std::string& message, int line);
 
+// The watched data folder (folder_watch.cpp). The names in the folder that
+// match the name without regard to case, in name order; false when the
+// folder cannot be watched: the caller looks at the folder itself.
+bool watched_names(const std::string& folder, const std::string& name, std::vector<std::string>& found);
+// The bytes of a file read lately under the name, unchanged since; nullptr
+// when none are kept.
+const std::string* remembered_bytes(const std::string& folder, const std::string& name);
+// Keeps the bytes of a file just read under the name, while the folder is
+// watched and the file is small.
+void remember_bytes(const std::string& folder, const std::string& name, const std::string& bytes);
+// Stops watching and forgets what was kept.
+void forget_folder();
+
 void screen_reset();
 void files_reset();
 void clock_reset_headless();
@@ -51,6 +72,9 @@ void random_reset();
 void errors_reset();
 void tone();
 void notify_screen_changed();
-void throw_if_close_requested();
+// Ends the logic thread (ProgramEnd) once the window was closed.
+inline void throw_if_close_requested() {
+    if (shared().closeRequested) throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
+}
 
 }  // namespace dravenmoor::console_detail

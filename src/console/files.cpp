@@ -10,11 +10,20 @@
 // - An append lands whole or not at all: the appended bytes are kept until
 //   the file is closed and then written at its end in one piece; when they
 //   do not all reach the disk, the file is cut back to its old length.
+// - A name that is not in the folder as written is looked up in the index of
+//   the watched folder (folder_watch.cpp), and a small file read lately and
+//   unchanged since comes from memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "console/console_internal.h"
 
@@ -41,6 +50,7 @@ struct OpenFile {
 std::map<int, OpenFile> openFiles;
 std::string refusedName;  // test hook: a file that cannot be written
 std::string gameFolder = ".";
+std::string dataFolder = "./data";  // gameFolder's data/
 int fileChanges = 0;      // changes that took effect on data files
 int endBeforeChange = 0;  // test hook: the run ends before this change (0: never)
 
@@ -48,23 +58,107 @@ int endBeforeChange = 0;  // test hook: the run ends before this change (0: neve
 // field is skipped. No number of that length fits a 16-bit integer anyway.
 constexpr size_t MAX_FIELD = 400;
 
-std::string data_folder() { return (fs::path(gameFolder) / "data").string(); }
+const std::string& data_folder() { return dataFolder; }
 
 bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
+
+// The first file in name order whose name matches the name without regard
+// to case, the name itself left out; "" when there is none.
+std::string other_case(const std::string& name) {
+    std::error_code error;
+    const std::string& folder = data_folder();
+    std::vector<std::string> candidates;
+    if (console_detail::watched_names(folder, name, candidates)) {
+        for (const std::string& candidate : candidates) {
+            fs::path path = fs::path(folder) / candidate;
+            if (candidate != name && fs::is_regular_file(path, error)) return path.string();
+        }
+        return "";
+    }
+    std::string best;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string candidate = entry.path().filename().string();
+        if (candidate == name || !same_name(candidate, name) || !entry.is_regular_file(error)) continue;
+        if (best.empty() || candidate < fs::path(best).filename().string()) best = entry.path().string();
+    }
+    return best;
+}
+
+std::string exact_path(const std::string& name) { return data_folder() + "/" + name; }
 
 // The existing file whose name matches, or "" when there is none. An exact
 // match wins; otherwise the first match in name order.
 std::string resolve(const std::string& name) {
     std::error_code error;
-    fs::path exact = fs::path(data_folder()) / name;
-    if (fs::is_regular_file(exact, error)) return exact.string();
-    std::string best;
-    for (const auto& entry : fs::directory_iterator(data_folder(), error)) {
-        std::string candidate = entry.path().filename().string();
-        if (!same_name(candidate, name) || !entry.is_regular_file(error)) continue;
-        if (best.empty() || candidate < fs::path(best).filename().string()) best = entry.path().string();
+    std::string exact = exact_path(name);
+    if (fs::is_regular_file(exact, error)) return exact;
+    return other_case(name);
+}
+
+// A file opened for reading: its descriptor (-1: none), its size, and
+// whether its bytes may be kept while the folder is watched (a plain file
+// of the folder: no link to a file elsewhere, whose changes the folder's
+// notes would not tell).
+struct ReadingFile {
+    int in = -1;
+    size_t size = 0;
+    bool keepable = false;
+};
+
+// Opens a file for reading when it is a regular file.
+ReadingFile open_regular(const std::string& path) {
+    ReadingFile file;
+    // Not blocking: a named pipe is no data file, and is left alone.
+    file.in = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    bool linked = file.in < 0 && errno == ELOOP;
+    if (linked) file.in = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.in < 0) return file;
+    struct stat status {};
+    if (fstat(file.in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(file.in);
+        file.in = -1;
+        return file;
     }
-    return best;
+    file.size = status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
+    file.keepable = !linked && status.st_nlink == 1;
+    return file;
+}
+
+// The bytes of an open file, as many as it holds.
+void read_open_file(const ReadingFile& file, std::string& bytes) {
+    bytes.resize(std::max<size_t>(file.size, 4096));
+    size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) bytes.resize(2 * bytes.size());
+        ssize_t got = read(file.in, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<size_t>(got);
+        // A file that holds what its size says has been read whole.
+        if (have == file.size) break;
+    }
+    bytes.resize(have);
+}
+
+// Reads the data file that the name resolves to whole; false when there is
+// none or it cannot be opened. A file read lately and unchanged since is
+// not read again.
+bool read_data_file(const std::string& name, std::string& bytes) {
+    if (const std::string* known = console_detail::remembered_bytes(data_folder(), name)) {
+        bytes = *known;
+        return true;
+    }
+    ReadingFile file = open_regular(exact_path(name));
+    if (file.in < 0) {
+        std::string other = other_case(name);
+        if (other.empty()) return false;
+        file = open_regular(other);
+        if (file.in < 0) return false;
+    }
+    read_open_file(file, bytes);
+    close(file.in);
+    if (file.keepable) console_detail::remember_bytes(data_folder(), name, bytes);
+    return true;
 }
 
 std::string scratch_name(const std::string& target) {
@@ -174,6 +268,7 @@ namespace console_detail {
 
 void files_reset() {
     abandon_open_files();
+    console_detail::forget_folder();
     refusedName.clear();
     fileChanges = 0;
     endBeforeChange = 0;
@@ -201,7 +296,10 @@ bool is_plain_file_name(const std::string& name) {
     return true;
 }
 
-void SetGameFolder(const std::string& dir) { gameFolder = dir.empty() ? "." : dir; }
+void SetGameFolder(const std::string& dir) {
+    gameFolder = dir.empty() ? "." : dir;
+    dataFolder = (fs::path(gameFolder) / "data").string();
+}
 const std::string& GameFolder() { return gameFolder; }
 
 void open_file(int16_t number, const std::string& name, FileMode mode, Where where) {
@@ -219,22 +317,17 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
     }
     OpenFile file;
     file.mode = mode;
-    std::string existing = resolve(name);
     if (mode == FileMode::Read) {
-        std::FILE* in = existing.empty() ? nullptr : std::fopen(existing.c_str(), "rb");
-        if (!in) {
+        if (!read_data_file(name, file.data)) {
             report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
             return;
         }
-        char buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) file.data.append(buffer, got);
-        std::fclose(in);
         file.fullLength = static_cast<int32_t>(std::min<size_t>(file.data.size(), INT32_MAX));
         size_t end = file.data.find('\x1a');
         if (end != std::string::npos) file.data.resize(end);
     } else {
-        std::string path = existing.empty() ? (fs::path(data_folder()) / name).string() : existing;
+        std::string existing = resolve(name);
+        std::string path = existing.empty() ? exact_path(name) : existing;
         if (!refusedName.empty() && same_name(name, refusedName)) {
             report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
             return;
@@ -306,6 +399,15 @@ int16_t read_number_field(int16_t number, Where where) {
     return round_argument(text_to_number(field), where);
 }
 
+std::string take_rest_of_file(int16_t number) {
+    OpenFile* file = find_open(number);
+    if (!file || file->mode != FileMode::Read || file->position >= file->data.size()) return "";
+    std::string rest = file->position == 0 ? std::move(file->data) : file->data.substr(file->position);
+    file->data.clear();
+    file->position = 0;
+    return rest;
+}
+
 std::string read_bytes(int16_t number, int16_t count, Where where) {
     if (count < 1) {
         report_failure(ERR_ILLEGAL_FUNCTION_CALL, "Illegal function call", where);
@@ -353,12 +455,15 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
         report_failure(ERR_BAD_FILE_MODE, "Bad file mode", where);
         return;
     }
-    std::string bytes = lineEnd ? text + "\r\n" : text;
+    static const std::string LINE_END = "\r\n";
     if (file->mode == FileMode::Append) {
-        file->appended += bytes;
+        file->appended += text;
+        if (lineEnd) file->appended += LINE_END;
         return;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) != bytes.size()) {
+    bool written = std::fwrite(text.data(), 1, text.size(), file->stream) == text.size();
+    if (written && lineEnd) written = std::fwrite(LINE_END.data(), 1, LINE_END.size(), file->stream) == LINE_END.size();
+    if (!written) {
         file->writeFailed = true;
         report_failure(ERR_DISK_FULL, "Disk full", where);
     }
@@ -396,7 +501,7 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
     }
     before_file_change();
     std::error_code error;
-    fs::rename(source, fs::path(data_folder()) / to, error);
+    fs::rename(source, exact_path(to), error);
     if (error) report_failure(ERR_ACCESS, "Path/File access error", where);
 }
 

@@ -12,6 +12,8 @@ using console_detail::shared;
 
 namespace {
 
+constexpr auto IDLE_REST = std::chrono::seconds(5);
+
 bool headlessMode = true;
 std::deque<std::string> script;
 std::function<void()> keyWaitHook;
@@ -62,11 +64,6 @@ void notify_screen_changed() {
     if (screenChangedHandler) screenChangedHandler();
 }
 
-void throw_if_close_requested() {
-    std::lock_guard guard(shared().lock);
-    if (shared().closeRequested) throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
-}
-
 }  // namespace console_detail
 
 std::string read_key() {
@@ -92,7 +89,9 @@ void idle_wait() {
     console_detail::throw_if_close_requested();
     if (headlessMode) return;
     std::unique_lock guard(shared().lock);
-    shared().keyArrived.wait_for(guard, std::chrono::milliseconds(100),
+    // A key or the close request ends the rest at once; the rest is long,
+    // so that a game waiting for a key takes no processor.
+    shared().keyArrived.wait_for(guard, IDLE_REST,
                                  [] { return !shared().typedKeys.empty() || shared().closeRequested; });
     if (shared().closeRequested) throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
 }
@@ -114,10 +113,7 @@ void request_close() {
     shared().keyArrived.notify_all();
 }
 
-bool close_requested() {
-    std::lock_guard guard(shared().lock);
-    return shared().closeRequested;
-}
+bool close_requested() { return shared().closeRequested; }
 
 void set_tone_handler(std::function<void()> handler) { toneHandler = std::move(handler); }
 void set_screen_changed_handler(std::function<void()> handler) { screenChangedHandler = std::move(handler); }

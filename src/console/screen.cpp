@@ -84,6 +84,13 @@ void clear_cells() {
     s.breakHeld = false;
 }
 
+// Whether a byte is drawn as its glyph, not acted on.
+bool draws_as_glyph(uint8_t byte) {
+    static constexpr uint32_t ACTED_ON = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 28 | 1u << 29 |
+                                         1u << 30 | 1u << 31;
+    return byte >= 32 || !(ACTED_ON >> byte & 1);
+}
+
 // Handles one byte of a printed item; returns whether a tone is due.
 bool put_byte(uint8_t byte) {
     auto& s = scr();
@@ -155,8 +162,16 @@ void screen_reset() {
 
 }  // namespace console_detail
 
+namespace {
+
+bool colours_allowed(int16_t foreground, int16_t background) {
+    return foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15;
+}
+
+}  // namespace
+
 void set_colours(int16_t foreground, int16_t background, Where where) {
-    if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    if (!colours_allowed(foreground, background)) {
         report_failure(ERR_ILLEGAL_FUNCTION_CALL, "Illegal function call", where);
         return;
     }
@@ -198,13 +213,15 @@ void clear_screen() {
 
 void print_wrap_check(const std::string& item) {
     if (item.empty()) return;
-    std::lock_guard guard(shared().lock);
-    auto& s = scr();
-    bool fits = s.column + static_cast<long>(item.size()) - 1 <= SCREEN_COLUMNS;
-    if (s.breakHeld || (s.column != 1 && !fits)) {
+    {
+        std::lock_guard guard(shared().lock);
+        auto& s = scr();
+        bool fits = s.column + static_cast<long>(item.size()) - 1 <= SCREEN_COLUMNS;
+        if (!s.breakHeld && (s.column == 1 || fits)) return;
         new_row();
         s.changed = true;
     }
+    console_detail::notify_screen_changed();
 }
 
 void print_text(const std::string& item, bool lineBreak) {
@@ -222,10 +239,54 @@ void print_text(const std::string& item, bool lineBreak) {
     console_detail::notify_screen_changed();
 }
 
+void print_each_byte(std::string_view bytes, int16_t foreground, int16_t background, Where where) {
+    bool coloursAllowed = colours_allowed(foreground, background);
+    if (!coloursAllowed) report_failure(ERR_ILLEGAL_FUNCTION_CALL, "Illegal function call", where);
+    console_detail::throw_if_close_requested();
+    int tones = 0;
+    {
+        std::lock_guard guard(shared().lock);
+        auto& s = scr();
+        if (coloursAllowed) {
+            s.foreground = foreground;
+            s.background = background % 8;
+        }
+        const ConsoleCell look{' ', static_cast<uint8_t>(s.foreground & 15), static_cast<uint8_t>(s.background),
+                               s.foreground >= 16};
+        for (size_t i = 0; i < bytes.size();) {
+            // A stretch of glyphs on the row goes straight into the cells.
+            if (!s.breakHeld && draws_as_glyph(static_cast<uint8_t>(bytes[i]))) {
+                ConsoleCell* cell = &s.cells[s.row - 1][s.column - 1];
+                while (i < bytes.size() && draws_as_glyph(static_cast<uint8_t>(bytes[i]))) {
+                    *cell = look;
+                    cell->glyph = static_cast<uint8_t>(bytes[i++]);
+                    if (s.column == SCREEN_COLUMNS) {
+                        s.breakHeld = true;
+                        break;
+                    }
+                    ++s.column;
+                    ++cell;
+                }
+                continue;
+            }
+            // The line-fit check of a one-byte item takes a held break and
+            // nothing else.
+            take_held_break();
+            if (put_byte(static_cast<uint8_t>(bytes[i++]))) ++tones;
+        }
+        s.changed = true;
+    }
+    for (int i = 0; i < tones; ++i) console_detail::tone();
+    console_detail::notify_screen_changed();
+}
+
 void set_window_title(const std::string& title) {
-    std::lock_guard guard(shared().lock);
-    windowTitle = title;
-    scr().changed = true;
+    {
+        std::lock_guard guard(shared().lock);
+        windowTitle = title;
+        scr().changed = true;
+    }
+    console_detail::notify_screen_changed();
 }
 
 std::string window_title() {

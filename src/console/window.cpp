@@ -3,20 +3,33 @@
 // presses to the console, sounds the tone and passes a click on the close
 // button on to the logic thread. The game itself never waits for the window:
 // the two threads share only the console's screen and key buffer.
+//
+// While nothing happens the window rests: it wakes when the X server has
+// something for it (a key, the close button, a part of the window to paint
+// again), when the logic thread changed the screen, asked for a tone or
+// ended, and when blinking cells are due to turn. Painting keeps to about
+// 30 frames a second; while a key is held down (the keyboard's repeat) or a
+// tone plays, the window wakes every frame.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "console/console.h"
 #include "console/window.h"
+
+// The window system's part of SDL (Xlib's macros) comes after every C++
+// header.
+#include <SDL_syswm.h>
 
 namespace dravenmoor {
 
@@ -31,6 +44,9 @@ constexpr int DESKTOP_ALLOWANCE = 64;
 constexpr int MAX_SCALE = 16;
 
 constexpr auto FRAME = chr::microseconds(1000000 / 30);
+// The longest rest: a change that no wake-up told of is painted at the
+// latest after it.
+constexpr auto LONGEST_REST = chr::seconds(5);
 // A PC text screen turns blinking characters on and off every 16 frames of
 // its 70 Hz refresh.
 constexpr auto BLINK_HALF_PERIOD = chr::microseconds(16 * 1000000 / 70);
@@ -77,9 +93,16 @@ bool audioOpen = false;
 Mix_Chunk* toneChunk = nullptr;
 std::atomic<int> waitingTones{0};
 
-std::mutex endLock;
-std::condition_variable endSignal;
-bool logicEnded = false;
+std::atomic<bool> logicEnded{false};
+
+// Wakes the resting window: a byte in the pipe, written only while no
+// wake-up is pending, so that a burst of prints costs one.
+int wakeRead = -1;
+int wakeWrite = -1;
+std::atomic<bool> wakePending{false};
+// The X server's connection, watched while resting (-1: not known; the
+// window then wakes every frame).
+int serverConnection = -1;
 
 // ---------------------------------------------------------------------------
 // Painting
@@ -210,9 +233,49 @@ bool handle_events() {
     return exposed;
 }
 
-bool wait_for_frame(chr::steady_clock::time_point until) {
-    std::unique_lock guard(endLock);
-    return endSignal.wait_until(guard, until, [] { return logicEnded; });
+void wake_window() {
+    if (wakeWrite < 0 || wakePending.exchange(true)) return;
+    char byte = 1;
+    ssize_t written = write(wakeWrite, &byte, 1);
+    (void)written;  // a full pipe wakes the window as well
+}
+
+// Takes the wake-up: changes made from now on wake the window again.
+void take_wake_up() {
+    wakePending = false;
+    char bytes[64];
+    while (wakeRead >= 0 && read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool any_key_held() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    return keys && std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
+}
+
+bool any_blinking(const ConsoleCell (&screen)[SCREEN_ROWS][SCREEN_COLUMNS]) {
+    for (const auto& row : screen)
+        for (const ConsoleCell& cell : row)
+            if (cell.blink) return true;
+    return false;
+}
+
+// Rests until the X server has something for the window, a wake-up comes,
+// or the time is up.
+void rest_until(chr::steady_clock::time_point until) {
+    auto now = chr::steady_clock::now();
+    int timeout = until <= now ? 0 : static_cast<int>(chr::ceil<chr::milliseconds>(until - now).count());
+    pollfd watched[2] = {{wakeRead, POLLIN, 0}, {serverConnection, POLLIN, 0}};
+    poll(watched, serverConnection >= 0 ? 2 : 1, timeout);
+}
+
+// The X server's connection of the window, or -1.
+int server_connection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return -1;
+    return ConnectionNumber(info.info.x11.display);
 }
 
 }  // namespace
@@ -252,46 +315,72 @@ bool open_window(const ConsoleFont& font, std::string& error) {
     SDL_EnableUNICODE(1);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     prepare_tone();
-    // Called on the logic thread: it only counts, the window plays.
+    int wake[2];
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead = wake[0];
+        wakeWrite = wake[1];
+    }
+    serverConnection = server_connection();
+    // Called on the logic thread: they only count and wake, the window plays
+    // and paints.
     set_tone_handler([] {
         if (waitingTones < MAX_WAITING_TONES) ++waitingTones;
+        wake_window();
     });
+    set_screen_changed_handler(wake_window);
     return true;
 }
 
 void run_window() {
     const auto start = chr::steady_clock::now();
-    auto nextFrame = start;
+    auto lastPaint = start - FRAME;
     bool blinkShown = true;
     bool everything = true;
+    bool blinking = false;
     for (;;) {
-        everything = handle_events() || everything;
+        take_wake_up();
         show_title();
         auto now = chr::steady_clock::now();
-        bool blinkOn = ((now - start) / BLINK_HALF_PERIOD) % 2 == 0;
-        bool changed = take_screen_snapshot(cells);
-        if (changed || blinkOn != blinkShown || everything) {
-            paint(blinkOn, everything);
-            blinkShown = blinkOn;
-            everything = false;
+        // Painting keeps to the frame rate; a change that comes sooner waits
+        // for the frame.
+        bool paintDue = everything || now >= lastPaint + FRAME;
+        if (paintDue) {
+            bool blinkOn = ((now - start) / BLINK_HALF_PERIOD) % 2 == 0;
+            bool changed = take_screen_snapshot(cells);
+            if (changed) blinking = any_blinking(cells);
+            if (changed || (blinking && blinkOn != blinkShown) || everything) {
+                paint(blinkOn, everything);
+                blinkShown = blinkOn;
+                everything = false;
+                lastPaint = now;
+            }
         }
         play_waiting_tones();
-        nextFrame += FRAME;
-        if (nextFrame < now) nextFrame = now + FRAME;
-        if (wait_for_frame(nextFrame)) return;
+        // The events come last before the rest: nothing of the X server's
+        // is left unread while the window rests.
+        everything = handle_events() || everything;
+        if (logicEnded) return;
+
+        auto until = now + LONGEST_REST;
+        if (!paintDue || everything) until = std::min(until, lastPaint + FRAME);
+        if (blinking) {
+            auto sinceStart = chr::steady_clock::now() - start;
+            until = std::min(until, start + (sinceStart / BLINK_HALF_PERIOD + 1) * BLINK_HALF_PERIOD);
+        }
+        bool tonePlaying = toneChunk && (waitingTones > 0 || Mix_Playing(TONE_CHANNEL));
+        if (serverConnection < 0 || tonePlaying || any_key_held()) until = std::min(until, now + FRAME);
+        rest_until(until);
     }
 }
 
 void logic_thread_ended() {
-    {
-        std::lock_guard guard(endLock);
-        logicEnded = true;
-    }
-    endSignal.notify_all();
+    logicEnded = true;
+    wake_window();
 }
 
 void close_window() {
     set_tone_handler(nullptr);
+    set_screen_changed_handler(nullptr);
     if (audioOpen) {
         Mix_HaltChannel(-1);
         if (toneChunk) Mix_FreeChunk(toneChunk);

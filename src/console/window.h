@@ -52,10 +52,11 @@ int window_scale(int desktopWidth, int desktopHeight);
 // Opens the window at the largest whole scale of 640x400 that fits the
 // desktop and prepares the tone. No sound device is no error.
 bool open_window(const ConsoleFont& font, std::string& error);
-// Shows the console until the logic thread says it has ended: redraws about
-// 30 times a second when the screen changed, blinks blinking cells, hands
-// typed keys to the console, plays tones and turns a click on the window's
-// close button into request_close().
+// Shows the console until the logic thread says it has ended: redraws when
+// the screen changed (at most about 30 times a second), blinks blinking
+// cells, hands typed keys to the console, plays tones and turns a click on
+// the window's close button into request_close(). In between it rests
+// without polling.
 void run_window();
 // Thread-safe: the logic thread has ended; run_window returns promptly.
 void logic_thread_ended();

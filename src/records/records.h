@@ -70,6 +70,19 @@ void WriteUserRecord(int16_t number, const std::string& lastPlayDate);
 // Reads the record of userNumber into the player state; its last play date
 // goes into messageText.
 void LoadPlayer();
+// The player variables that a record holds, with the last play date
+// (messageText): taken aside while another character's record fills them,
+// and put back.
+struct PlayerState {
+    std::string playerName, locationCode, revivePoint, messageText, playerSex;
+    int16_t turnsLeft, experience, level, hp, mp, hpMax, mpMax, gold, evadePct, expNext, attackMin, attackMax,
+        defense, weaponElement, playerResist, playerWeak, strength, gamesCompleted, playerPreference, trystToday;
+    decltype(dravenmoor::inventory) inventory;
+    decltype(dravenmoor::knownSpells) knownSpells;
+    decltype(dravenmoor::equipped) equipped;
+};
+PlayerState TakePlayerState();
+void PutPlayerState(const PlayerState& state);
 
 // --- Saving, registration and the victim's penalty ---------------------------
 // The user lists: line n of each is user n.
@@ -93,6 +106,10 @@ inline const std::string SCORE_LIST = "DRVSCORE.LST";
 // Merges the player's entry into the score list in place of its older one.
 // A character without a handle is never ranked.
 void UpdateScoreList();
+// Merges the entries of several characters, each as UpdateScoreList merges
+// it after the one before, with one reading and one writing of the list.
+// The player state is left as it is.
+void UpdateScoreList(const std::vector<PlayerState>& characters);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 
@@ -102,6 +119,10 @@ std::string PadRight(int16_t width, const std::string& text);
 // Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
 // key (keyPressed is "" afterwards), 2 and above leave the screen alone.
 void ShowRankings(int16_t mode);
+// The rankings of several characters at once: the score list and the
+// rankings screen as ShowRankings(2) for each in turn leaves them, the
+// screen made once. Nothing is written for no characters.
+void RankCharacters(const std::vector<PlayerState>& characters);
 
 // --- Random integers --------------------------------------------------------
 // A whole number from low to high; always takes one draw. high < low gives high.

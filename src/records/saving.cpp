@@ -77,56 +77,6 @@ std::string RegisterPlayer() {
     return "";
 }
 
-// The player variables that a record holds, with the last play date, kept
-// aside while PenalizeVictim fills them with the victim's record.
-struct PlayerState {
-    std::string playerName, locationCode, revivePoint, messageText, playerSex;
-    int16_t turnsLeft, experience, level, hp, mp, hpMax, mpMax, gold, evadePct, expNext, attackMin, attackMax,
-        defense, weaponElement, playerResist, playerWeak, strength, gamesCompleted, playerPreference, trystToday;
-    decltype(dravenmoor::inventory) inventory;
-    decltype(dravenmoor::knownSpells) knownSpells;
-    decltype(dravenmoor::equipped) equipped;
-};
-
-PlayerState TakePlayerState() {
-    return {playerName,   locationCode,   revivePoint, messageText, playerSex,     turnsLeft,
-            experience,   level,          hp,          mp,          hpMax,         mpMax,
-            gold,         evadePct,       expNext,     attackMin,   attackMax,     defense,
-            weaponElement, playerResist,  playerWeak,  strength,    gamesCompleted, playerPreference,
-            trystToday,   inventory,      knownSpells, equipped};
-}
-
-void PutPlayerState(const PlayerState& state) {
-    playerName = state.playerName;
-    locationCode = state.locationCode;
-    revivePoint = state.revivePoint;
-    messageText = state.messageText;
-    playerSex = state.playerSex;
-    turnsLeft = state.turnsLeft;
-    experience = state.experience;
-    level = state.level;
-    hp = state.hp;
-    mp = state.mp;
-    hpMax = state.hpMax;
-    mpMax = state.mpMax;
-    gold = state.gold;
-    evadePct = state.evadePct;
-    expNext = state.expNext;
-    attackMin = state.attackMin;
-    attackMax = state.attackMax;
-    defense = state.defense;
-    weaponElement = state.weaponElement;
-    playerResist = state.playerResist;
-    playerWeak = state.playerWeak;
-    strength = state.strength;
-    gamesCompleted = state.gamesCompleted;
-    playerPreference = state.playerPreference;
-    trystToday = state.trystToday;
-    inventory = state.inventory;
-    knownSpells = state.knownSpells;
-    equipped = state.equipped;
-}
-
 // The player's own user number while PenalizeVictim handles the victim.
 int16_t savedUserNumber = 0;
 

@@ -83,34 +83,71 @@ std::string PadRight(int16_t width, const std::string& text) {
     return padded;
 }
 
-void UpdateScoreList() {
-    // A record without a handle (a missing one reads so) names nobody to rank.
-    if (playerName.empty()) return;
-    ScoreEntry entry = PlayerEntry();
-    uint64_t before = failure_count();
-    std::vector<std::string> oldLines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);
-    if (failure_count() != before) return;  // a list that cannot be read stays as it is
-    // The backup is the list as it was; the first entry ever (no list, or
-    // an empty one) is the backup as well.
-    if (oldLines.empty())
-        WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, {entry.first, entry.second});
-    else
-        WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, oldLines);
+namespace {
 
-    // The new entry goes in front of the first old entry that beats it in
-    // neither experience nor completions; the character's old entry is
-    // dropped wherever it stands.
+// The old entries with the new one merged in: it goes in front of the first
+// old entry that beats it in neither experience nor completions, and the
+// character's old entry is dropped wherever it stands.
+std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const ScoreEntry& entry, const std::string& handle,
+                                int16_t experienceHeld, int16_t completions) {
     std::vector<std::string> merged;
+    merged.reserve(oldLines.size() + 2);
     bool placed = false;
     for (const ScoreEntry& old : PairLines(oldLines)) {
-        if (!placed && OldExperience(old) <= experience && OldCompletions(old) <= gamesCompleted) {
+        if (!placed && OldExperience(old) <= experienceHeld && OldCompletions(old) <= completions) {
             merged.insert(merged.end(), {entry.first, entry.second});
             placed = true;
         }
-        if (OldHandle(old) != playerName) merged.insert(merged.end(), {old.first, old.second});
+        if (OldHandle(old) != handle) merged.insert(merged.end(), {old.first, old.second});
     }
     if (!placed) merged.insert(merged.end(), {entry.first, entry.second});
-    WriteDataLines(NEW_LIST_FILE, SCORE_LIST, merged);
+    return merged;
+}
+
+struct RankedCharacter {
+    ScoreEntry entry;
+    std::string handle;
+    int16_t experience;
+    int16_t completions;
+};
+
+RankedCharacter Ranked() { return {PlayerEntry(), playerName, experience, gamesCompleted}; }
+
+// Merges the characters in turn. The list is read once; the backup is the
+// list before the last merge, and the merged list then replaces the old one.
+void MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
+    if (characters.empty()) return;
+    uint64_t before = failure_count();
+    std::vector<std::string> lines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);
+    if (failure_count() != before) return;  // a list that cannot be read stays as it is
+    std::vector<std::string> backup;
+    for (const RankedCharacter& character : characters) {
+        backup = std::move(lines);
+        lines = Merged(backup, character.entry, character.handle, character.experience, character.completions);
+        // The first entry ever (no list, or an empty one) is the backup as well.
+        if (backup.empty()) backup = {character.entry.first, character.entry.second};
+    }
+    WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup);
+    WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines);
+}
+
+}  // namespace
+
+void UpdateScoreList() {
+    // A record without a handle (a missing one reads so) names nobody to rank.
+    if (playerName.empty()) return;
+    MergeIntoScoreList({Ranked()});
+}
+
+void UpdateScoreList(const std::vector<PlayerState>& characters) {
+    PlayerState own = TakePlayerState();
+    std::vector<RankedCharacter> ranked;
+    for (const PlayerState& character : characters) {
+        PutPlayerState(character);
+        if (!playerName.empty()) ranked.push_back(Ranked());
+    }
+    PutPlayerState(own);
+    MergeIntoScoreList(ranked);
 }
 
 }  // namespace dravenmoor

@@ -206,4 +206,44 @@ void LoadPlayer() {
     close_file(USER_RECORD_FILE);
 }
 
+PlayerState TakePlayerState() {
+    return {playerName,   locationCode,   revivePoint, messageText, playerSex,     turnsLeft,
+            experience,   level,          hp,          mp,          hpMax,         mpMax,
+            gold,         evadePct,       expNext,     attackMin,   attackMax,     defense,
+            weaponElement, playerResist,  playerWeak,  strength,    gamesCompleted, playerPreference,
+            trystToday,   inventory,      knownSpells, equipped};
+}
+
+void PutPlayerState(const PlayerState& state) {
+    playerName = state.playerName;
+    locationCode = state.locationCode;
+    revivePoint = state.revivePoint;
+    messageText = state.messageText;
+    playerSex = state.playerSex;
+    turnsLeft = state.turnsLeft;
+    experience = state.experience;
+    level = state.level;
+    hp = state.hp;
+    mp = state.mp;
+    hpMax = state.hpMax;
+    mpMax = state.mpMax;
+    gold = state.gold;
+    evadePct = state.evadePct;
+    expNext = state.expNext;
+    attackMin = state.attackMin;
+    attackMax = state.attackMax;
+    defense = state.defense;
+    weaponElement = state.weaponElement;
+    playerResist = state.playerResist;
+    playerWeak = state.playerWeak;
+    strength = state.strength;
+    gamesCompleted = state.gamesCompleted;
+    playerPreference = state.playerPreference;
+    trystToday = state.trystToday;
+    inventory = state.inventory;
+    knownSpells = state.knownSpells;
+    equipped = state.equipped;
+}
+
+
 }  // namespace dravenmoor

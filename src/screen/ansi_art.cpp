@@ -14,7 +14,17 @@
 // are taken as at most 100 before the arithmetic, so no move can leave the
 // screen or overflow; a position of "H" is taken as at most 999 and the
 // console refuses it like any other position off the screen.
+//
+// How a file is drawn: it is read whole and its sequences are parsed from
+// memory. Every step (a byte, or a whole sequence) ends with the drawing
+// colours on the console, and a step's pause when drawing slowly. At full
+// speed the same screen comes about with less work: a run of plain bytes
+// goes to the console in one call, and the colours are put on the console
+// only where they are seen (before printed bytes, before a clear and at the
+// end of the file). Cells, cursor, held line break, colours and failures
+// come out as if each step had been taken on its own.
 #include <algorithm>
+#include <string_view>
 
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
@@ -35,27 +45,89 @@ constexpr double MAX_POSITION = 999;  // off the screen either way
 constexpr double SLOW_DRAW_PAUSE = 0.002;
 constexpr int16_t ERASE_COLOUR = 7;
 constexpr int16_t ERASE_BACKGROUND = 0;
+constexpr int16_t NOT_SHOWN = -1;
 
 // ANSI colour n (30 + n, 40 + n) to the console's colour number.
 constexpr int16_t CONSOLE_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void UseAnsiColours() { set_colours(ansiFg + ansiBold + ansiBlink, ansiBg); }
+// While a file is drawn at full speed: the colours last put on the console
+// by the drawing (NOT_SHOWN before the first), and whether the drawing
+// colours are due there (a step has ended since they were last put).
+bool drawingAtFullSpeed = false;
+int16_t shownForeground = NOT_SHOWN;
+int16_t shownBackground = NOT_SHOWN;
+bool coloursDue = false;
 
-// The next byte of a sequence; false when the file has ended.
-bool NextByte(int16_t file, std::string& byte) {
-    if (end_of_file(file)) return false;
-    byte = read_bytes(file, 1);
-    return !byte.empty();
+int16_t DrawingForeground() { return static_cast<int16_t>(ansiFg + ansiBold + ansiBlink); }
+
+void SetConsoleColours(int16_t foreground, int16_t background) {
+    set_colours(foreground, background);
+    shownForeground = foreground;
+    shownBackground = background;
 }
 
+// The drawing colours onto the console, unless they stand there already.
+void ShowDueColours() {
+    if (shownForeground != DrawingForeground() || shownBackground != ansiBg) SetConsoleColours(DrawingForeground(), ansiBg);
+    coloursDue = false;
+}
+
+// The end of a step: the drawing colours go onto the console (at full
+// speed: once they are seen).
+void UseAnsiColours() {
+    if (drawingAtFullSpeed)
+        coloursDue = true;
+    else
+        set_colours(DrawingForeground(), ansiBg);
+}
+
+// Where the bytes of a sequence come from: the file held in memory, or an
+// open file read a byte at a time (the document reader's demo).
+struct MemoryBytes {
+    std::string_view::const_iterator at;
+    std::string_view::const_iterator end;
+    bool next(char& byte) {
+        if (at == end) return false;
+        byte = *at++;
+        return true;
+    }
+};
+
+struct FileBytes {
+    int16_t file;
+    bool next(char& byte) {
+        if (end_of_file(file)) return false;
+        std::string read = read_bytes(file, 1);
+        if (read.empty()) return false;
+        byte = read[0];
+        return true;
+    }
+};
+
+// A sequence as read: its three parameters (digits only) and the byte that
+// ended them. A parameter is seen through a view of the bytes it was read
+// from, or of `kept` when it had to be put together. The interpreter's
+// program-wide state takes it over when the step is over (Commit).
+struct Sequence {
+    std::string_view parameters[3];
+    char command = 0;
+    std::string kept[3];
+};
+
+constexpr std::string_view ONE = "1";
+
 // Digits into the parameter until another byte comes, which becomes the
-// command. False when the file ends first.
-bool ReadParameter(int16_t file, std::string& parameter) {
-    std::string byte;
+// command. False when the bytes end first.
+template <typename Bytes>
+bool ReadDigits(Bytes& bytes, Sequence& sequence, int index) {
+    std::string& parameter = sequence.kept[index];
+    parameter.clear();
+    char byte;
     for (;;) {
-        if (!NextByte(file, byte)) return false;
-        if (byte[0] < '0' || byte[0] > '9') {
-            ansiCommand = byte;
+        if (!bytes.next(byte)) return false;
+        if (byte < '0' || byte > '9') {
+            sequence.parameters[index] = parameter;
+            sequence.command = byte;
             return true;
         }
         // A full parameter makes room by dropping a leading zero: its text is
@@ -65,24 +137,50 @@ bool ReadParameter(int16_t file, std::string& parameter) {
     }
 }
 
-// Reads the rest of a sequence after its ESC. False when the file ends
-// inside it.
-bool ReadSequence(int16_t file) {
-    std::string byte;
-    if (!NextByte(file, byte)) return false;  // the "[", never looked at
-    ansiParam1.clear();
-    ansiParam2.clear();
-    ansiParam3.clear();
-    if (!ReadParameter(file, ansiParam1)) return false;
-    if (ansiCommand == ";" && !ReadParameter(file, ansiParam2)) return false;
-    if (ansiCommand == ";" && !ReadParameter(file, ansiParam3)) return false;
-    if (ansiCommand == "?")
-        for (int skipped = 0; skipped < 2; ++skipped)
-            if (!NextByte(file, byte)) return false;
+bool ReadParameter(FileBytes& bytes, Sequence& sequence, int index) { return ReadDigits(bytes, sequence, index); }
+
+// From memory the digits are found first, and seen where they stand when
+// they fit a parameter.
+bool ReadParameter(MemoryBytes& bytes, Sequence& sequence, int index) {
+    auto digits = bytes.at;
+    while (bytes.at != bytes.end && *bytes.at >= '0' && *bytes.at <= '9') ++bytes.at;
+    if (bytes.at == bytes.end) return false;
+    if (static_cast<size_t>(bytes.at - digits) > MAX_PARAMETER_DIGITS) {
+        bytes.at = digits;
+        return ReadDigits(bytes, sequence, index);
+    }
+    sequence.parameters[index] = std::string_view(&*digits, static_cast<size_t>(bytes.at - digits));
+    sequence.command = *bytes.at++;
     return true;
 }
 
-void SelectGraphics(const std::string& parameter) {
+// Reads the rest of a sequence after its ESC. False when the bytes end
+// inside it.
+template <typename Bytes>
+bool ReadSequence(Bytes& bytes, Sequence& sequence) {
+    char byte;
+    if (!bytes.next(byte)) return false;  // the "[", never looked at
+    for (std::string_view& parameter : sequence.parameters) parameter = {};
+    if (!ReadParameter(bytes, sequence, 0)) return false;
+    if (sequence.command == ';' && !ReadParameter(bytes, sequence, 1)) return false;
+    if (sequence.command == ';' && !ReadParameter(bytes, sequence, 2)) return false;
+    if (sequence.command == '?')
+        for (int skipped = 0; skipped < 2; ++skipped)
+            if (!bytes.next(byte)) return false;
+    return true;
+}
+
+// The interpreter's state after a sequence: its parameters, and no command
+// between sequences; all empty after a sequence cut off by the end of the
+// bytes.
+void Commit(const Sequence& sequence, bool whole) {
+    ansiParam1.assign(whole ? sequence.parameters[0] : std::string_view());
+    ansiParam2.assign(whole ? sequence.parameters[1] : std::string_view());
+    ansiParam3.assign(whole ? sequence.parameters[2] : std::string_view());
+    ansiCommand.clear();
+}
+
+void SelectGraphics(std::string_view parameter) {
     if (parameter == "0") {
         ansiFg = 7;
         ansiBold = 0;
@@ -99,18 +197,28 @@ void SelectGraphics(const std::string& parameter) {
     }
 }
 
-int Count() {
-    if (ansiParam1.empty()) ansiParam1.assign(1, '1');
-    return static_cast<int>(std::min(text_to_number(ansiParam1), MAX_COUNT));
+// The number of a parameter (digits only; none read as 0), as
+// text_to_number reads it.
+double ParameterNumber(std::string_view digits) {
+    if (digits.size() > 15) return text_to_number(std::string(digits));
+    int64_t number = 0;
+    for (char digit : digits) number = number * 10 + (digit - '0');
+    return static_cast<double>(number);
 }
 
-int16_t Position(const std::string& parameter) {
-    return static_cast<int16_t>(std::min(text_to_number(parameter), MAX_POSITION));
+// The count of a cursor move: an empty first parameter becomes "1".
+int Count(Sequence& sequence) {
+    if (sequence.parameters[0].empty()) sequence.parameters[0] = ONE;
+    return static_cast<int>(std::min(ParameterNumber(sequence.parameters[0]), MAX_COUNT));
+}
+
+int16_t Position(std::string_view parameter) {
+    return static_cast<int16_t>(std::min(ParameterNumber(parameter), MAX_POSITION));
 }
 
 // Moves the console cursor by a count; a count of 0 moves nothing.
-void MoveBy(int rowStep, int columnStep) {
-    int count = Count();
+void MoveBy(Sequence& sequence, int rowStep, int columnStep) {
+    int count = Count(sequence);
     if (count == 0) return;
     int row = cursor_row() + rowStep * count;
     int column = cursor_column() + columnStep * count;
@@ -121,36 +229,118 @@ void MoveBy(int rowStep, int columnStep) {
 }
 
 void EraseToEndOfRow() {
-    set_colours(ERASE_COLOUR, ERASE_BACKGROUND);
+    SetConsoleColours(ERASE_COLOUR, ERASE_BACKGROUND);
     PrintItem(std::string(static_cast<size_t>(SCREEN_COLUMNS - cursor_column() + 1), ' '));
     UseAnsiColours();
 }
 
-void CarryOutCommand() {
-    if (ansiCommand.size() != 1) return;
-    switch (ansiCommand[0]) {
+void CarryOutCommand(Sequence& sequence) {
+    std::string_view* parameters = sequence.parameters;
+    switch (sequence.command) {
         case 'm':
-            SelectGraphics(ansiParam1);
-            SelectGraphics(ansiParam2);
-            SelectGraphics(ansiParam3);
+            SelectGraphics(parameters[0]);
+            SelectGraphics(parameters[1]);
+            SelectGraphics(parameters[2]);
             break;
-        case 'A': MoveBy(-1, 0); break;
-        case 'B': MoveBy(1, 0); break;
-        case 'C': MoveBy(0, 1); break;
-        case 'D': MoveBy(0, -1); break;
+        case 'A': MoveBy(sequence, -1, 0); break;
+        case 'B': MoveBy(sequence, 1, 0); break;
+        case 'C': MoveBy(sequence, 0, 1); break;
+        case 'D': MoveBy(sequence, 0, -1); break;
         case 'H':
-        case 'f': set_cursor_position(Position(ansiParam1), Position(ansiParam2)); break;
+        case 'f': set_cursor_position(Position(parameters[0]), Position(parameters[1])); break;
         case 's':
             ansiSavedRow = cursor_row();
             ansiSavedCol = cursor_column();
             break;
         case 'u': set_cursor_position(ansiSavedRow, ansiSavedCol); break;
         case 'J':
-            if (ansiParam1 == "2") ClearScreen();
+            if (parameters[0] != "2") break;
+            // The clear blanks in the colours that the step before left.
+            if (coloursDue) ShowDueColours();
+            ClearScreen();
             break;
         case 'K': EraseToEndOfRow(); break;
         default: break;  // "?", a fourth ";" and unknown bytes do nothing
     }
+}
+
+// A sequence whose ESC was just taken: read, and carried out when whole. A
+// sequence cut off by the end of the bytes has no effect. Returns whether
+// it was whole.
+template <typename Bytes>
+bool TakeSequence(Bytes& bytes, Sequence& sequence) {
+    if (!ReadSequence(bytes, sequence)) return false;
+    CarryOutCommand(sequence);
+    UseAnsiColours();
+    return true;
+}
+
+// Each step on its own: a printed byte, a dropped CR or a sequence, each
+// followed by the pause when drawing slowly.
+void DrawStepByStep(std::string_view art, bool slowly) {
+    MemoryBytes bytes{art.begin(), art.end()};
+    Sequence sequence;
+    char byte;
+    while (bytes.next(byte)) {
+        if (byte == ESC) {
+            bool whole = TakeSequence(bytes, sequence);
+            Commit(sequence, whole);
+        } else if (byte != CR) {
+            UseAnsiColours();
+            PrintItem(std::string(1, byte));
+        }
+        if (slowly) delay_seconds(SLOW_DRAW_PAUSE);
+    }
+}
+
+// At full speed: runs of plain bytes in one console call each, colours put
+// on the console where they are seen, the state of the last sequence taken
+// over at the end.
+void DrawAtFullSpeed(std::string_view art) {
+    Sequence sequence;
+    // The way of drawing ends with the file, also when the program ends
+    // in the middle of it; the state is then the last sequence's.
+    struct FullSpeed {
+        Sequence& sequence;
+        bool seen = false;
+        bool whole = true;
+        explicit FullSpeed(Sequence& last) : sequence(last) {
+            drawingAtFullSpeed = true;
+            shownForeground = shownBackground = NOT_SHOWN;
+            coloursDue = false;
+        }
+        ~FullSpeed() {
+            drawingAtFullSpeed = false;
+            coloursDue = false;
+            if (seen) Commit(sequence, whole);
+        }
+    } fullSpeed(sequence);
+    MemoryBytes bytes{art.begin(), art.end()};
+    while (bytes.at != bytes.end) {
+        char byte = *bytes.at;
+        if (byte == ESC) {
+            ++bytes.at;
+            fullSpeed.seen = true;
+            fullSpeed.whole = TakeSequence(bytes, sequence);
+        } else if (byte == CR) {
+            ++bytes.at;
+        } else {
+            auto run = bytes.at;
+            while (bytes.at != bytes.end && *bytes.at != ESC && *bytes.at != CR) ++bytes.at;
+            print_each_byte(std::string_view(&*run, static_cast<size_t>(bytes.at - run)), DrawingForeground(), ansiBg);
+            shownForeground = DrawingForeground();
+            shownBackground = ansiBg;
+            coloursDue = false;
+        }
+    }
+    if (coloursDue) ShowDueColours();
+}
+
+// Whether every colour of the state is one that a sequence can set: then no
+// colours the drawing sets can fail, and the full speed is taken.
+bool ColoursInTheirRanges() {
+    return ansiFg >= 0 && ansiFg <= 7 && (ansiBold == 0 || ansiBold == 8) && (ansiBlink == 0 || ansiBlink == 16) &&
+           ansiBg >= 0 && ansiBg <= 7;
 }
 
 }  // namespace
@@ -158,17 +348,10 @@ void CarryOutCommand() {
 void InterpretAnsiEscape(const std::string& byte, int16_t fileNumber) {
     if (byte.empty()) return;
     if (byte[0] == ESC) {
-        bool whole = ReadSequence(fileNumber);
-        if (whole) CarryOutCommand();
-        ansiCommand.clear();
-        if (!whole) {
-            // A sequence cut off by the end of the file has no effect.
-            ansiParam1.clear();
-            ansiParam2.clear();
-            ansiParam3.clear();
-            return;
-        }
-        UseAnsiColours();
+        FileBytes bytes{fileNumber};
+        Sequence sequence;
+        bool whole = TakeSequence(bytes, sequence);
+        Commit(sequence, whole);
         return;
     }
     if (byte[0] == CR) return;
@@ -178,11 +361,12 @@ void InterpretAnsiEscape(const std::string& byte, int16_t fileNumber) {
 
 void RenderAnsiFile(const std::string& fileName) {
     open_file(ART_FILE, fileName, FileMode::Read);
-    while (!end_of_file(ART_FILE)) {
-        std::string byte = read_bytes(ART_FILE, 1);
-        InterpretAnsiEscape(byte, ART_FILE);
-        if (slowDraw >= 1 || slowDrawCount >= 1) delay_seconds(SLOW_DRAW_PAUSE);
-    }
+    const std::string art = take_rest_of_file(ART_FILE);
+    bool slowly = slowDraw >= 1 || slowDrawCount >= 1;
+    if (slowly || !ColoursInTheirRanges())
+        DrawStepByStep(art, slowly);
+    else
+        DrawAtFullSpeed(art);
     close_file(ART_FILE);
     if (slowDrawCount > 0) --slowDrawCount;
     // Text printed after the art goes on where it stopped, in its colours.

@@ -47,6 +47,19 @@ const char* const MODE_KEYS[] = {"DEFAULT", "LONGPLAY", "HARD", "GOD", "DEBUGKIT
 // slow on purpose.
 std::map<std::string, std::string> modeFormCache;
 
+// What is known of the password whose stored form was made last, without
+// keeping the password: the salt line and the stored form, and for each
+// mode word set at that moment whether it was that word. Two texts have the
+// same stored form only when they are the same text, so while passwordCode
+// is this form, a mode is told by the words without another slow hash: a
+// login hashes once.
+struct LastPassword {
+    std::string saltLine;
+    std::string form;
+    std::map<std::string, bool> wasModeWord;
+};
+LastPassword lastPassword;
+
 bool SodiumReady() { return sodium_init() >= 0; }
 
 std::string ReadSaltLine() {
@@ -90,22 +103,32 @@ std::string HashWithSalt(const std::string& password, const std::string& saltLin
     return STORED_FORM_PREFIX + hex;
 }
 
-}  // namespace
-
-std::string StoredPasswordForm(const std::string& password) { return HashWithSalt(password, FolderSaltLine()); }
-
-std::string ModeWord(PasswordMode mode) {
-    const std::string wanted = MODE_KEYS[static_cast<int>(mode)];
-    std::string word;
+// The word of each mode as the setting file gives it ("" when switched off),
+// in the order of PasswordMode.
+std::vector<std::string> ModeWords() {
+    std::vector<std::string> words(std::size(MODE_KEYS));
     for (const std::string& line : ReadDataLines(SETTING_FILE, SETTING_FILE_NAME)) {
         size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
         // The last entry of a key counts.
-        if (upper_case(trim_left(trim_right(line.substr(0, equals)))) == wanted)
-            word = upper_case(trim_left(trim_right(line.substr(equals + 1))));
+        std::string key = upper_case(trim_left(trim_right(line.substr(0, equals))));
+        for (size_t mode = 0; mode < words.size(); ++mode)
+            if (key == MODE_KEYS[mode]) words[mode] = upper_case(trim_left(trim_right(line.substr(equals + 1))));
     }
-    return word;
+    return words;
 }
+
+}  // namespace
+
+std::string StoredPasswordForm(const std::string& password) {
+    std::string saltLine = FolderSaltLine();
+    lastPassword = {saltLine, HashWithSalt(password, saltLine), {}};
+    for (const std::string& word : ModeWords())
+        if (!word.empty()) lastPassword.wasModeWord[word] = word == password;
+    return lastPassword.form;
+}
+
+std::string ModeWord(PasswordMode mode) { return ModeWords()[static_cast<size_t>(mode)]; }
 
 bool PasswordIsMode(PasswordMode mode) {
     std::string word = ModeWord(mode);
@@ -114,6 +137,10 @@ bool PasswordIsMode(PasswordMode mode) {
     // mode can match; a test of a mode never makes the salt.
     std::string saltLine = ReadSaltLine();
     if (saltLine.empty()) return false;
+    if (!lastPassword.form.empty() && passwordCode == lastPassword.form && saltLine == lastPassword.saltLine) {
+        auto known = lastPassword.wasModeWord.find(word);
+        if (known != lastPassword.wasModeWord.end()) return known->second;
+    }
     std::string key = saltLine + '\n' + word;
     auto cached = modeFormCache.find(key);
     if (cached == modeFormCache.end()) cached = modeFormCache.emplace(key, HashWithSalt(word, saltLine)).first;

@@ -54,6 +54,9 @@ std::string Row(int row);
 // Columns from..to (1-based, both included) of a row, as glyph bytes.
 std::string Cells(int row, int from, int to);
 
+// How many password hashes (Argon2id) the game has made in this process.
+long PasswordHashCount();
+
 // The path of the shipped data folder of the source tree.
 std::string ShippedDataFolder();
 // Runs build/dravenmoor-run with the given arguments; returns its output and

@@ -308,3 +308,36 @@ TEST(LogIn, APasswordWhoseRecordIsLostIsRefused) {
         EXPECT_EQ(passwordCode, StoredPasswordForm("SOMEONE NEW"));
     }
 }
+
+// A login hashes the typed password once: telling its mode at the login, at
+// the day's start and at every later test of the visit makes no other hash,
+// and tells each mode as the stored forms do.
+TEST(LogIn, ALoginHashesThePasswordOnce) {
+    const PasswordMode modes[] = {PasswordMode::Default, PasswordMode::LongPlay, PasswordMode::Hard, PasswordMode::God,
+                                  PasswordMode::DebugKit};
+    const char* const words[] = {"COMMONS", "MAPLO", "PLINTOK", "KWO", "FROSTIER CAMPANULA"};
+    struct Case {
+        std::string typed;
+        std::string password;  // as it is stored
+        bool known;            // a character has it
+    };
+    const Case cases[] = {
+        {"Open Sesame", "OPEN SESAME", true}, {"", "COMMONS", true},        {"maplo", "MAPLO", true},
+        {"brand new", "BRAND NEW", false},    {"", "COMMONS", false},       {"maplo", "MAPLO", false},
+        {"kwo", "KWO", false},                {"plintok", "PLINTOK", false}, {"frostier campanula", "FROSTIER CAMPANULA", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + (c.known ? ", known" : ", new"));
+        Visit visit("12-15-2026");
+        visit.AddBosses();
+        if (c.known) visit.AddCharacter(StoredPasswordForm(c.password), "Alice");
+        SetTestClock("12-16-2026", 36000);
+        long before = PasswordHashCount();
+        PushKeys(c.typed + "<enter>y");
+        ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+        EXPECT_EQ(passwordFound, c.known ? 1 : 0);
+        StartPlayerDay();
+        for (int mode = 0; mode < 5; ++mode) EXPECT_EQ(PasswordIsMode(modes[mode]), c.password == words[mode]) << words[mode];
+        EXPECT_EQ(PasswordHashCount() - before, 1);
+    }
+}

@@ -1,10 +1,7 @@
 // The real game window under a virtual X display: its caption, the start-up
 // error box drawn with the screen font, keys typed into it, and the close
 // button. Each test starts its own display and its own game.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,122 +21,31 @@
 #include "visit/visit.h"
 
 // Xlib's macros (None, Bool, Status ...) come last, after every C++ header.
-#include <X11/Xlib.h>
+#include "support/virtual_display.h"
+
 #include <X11/Xutil.h>
 
 namespace dravenmoor {
 namespace {
 
 namespace chr = std::chrono;
+using harness::find_window;
 using harness::GameFolder;
+using harness::LONG_WAIT;
+using harness::run_command;
+using harness::send_close;
+using harness::start_program;
+using harness::stop_program;
+using harness::VirtualDisplay;
+using harness::wait_until;
 
-constexpr auto STEP = chr::milliseconds(50);
-constexpr auto LONG_WAIT = chr::seconds(20);
-constexpr int DESKTOP_WIDTH = 1280;
-constexpr int DESKTOP_HEIGHT = 1024;
+constexpr int DESKTOP_WIDTH = VirtualDisplay::WIDTH;
+constexpr int DESKTOP_HEIGHT = VirtualDisplay::HEIGHT;
 
 // The 16 colours of a PC text screen, as red, green and blue.
 constexpr uint32_t PC_COLOURS[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// Waits until the condition holds or the time is up.
-bool wait_until(const std::function<bool()>& condition, chr::milliseconds limit = LONG_WAIT) {
-    auto end = chr::steady_clock::now() + limit;
-    for (;;) {
-        if (condition()) return true;
-        if (chr::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(STEP);
-    }
-}
-
-// Starts a program; the child's standard output goes to outputFd (or
-// nowhere) and its standard error to the given file.
-pid_t start_program(const std::vector<std::string>& arguments, const std::string& folder, int outputFd,
-                    const std::string& errorFile, int keepFd = -1) {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
-    int nothing = open("/dev/null", O_RDWR);
-    dup2(nothing, 0);
-    dup2(outputFd >= 0 ? outputFd : nothing, 1);
-    int errors = errorFile.empty() ? nothing : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(errors, 2);
-    if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-// Ends a program this test started, if it still runs.
-void stop_program(pid_t pid) {
-    if (pid <= 0) return;
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    kill(pid, SIGTERM);
-    if (wait_until([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, chr::seconds(3))) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// Runs a short command and returns its standard output and exit status.
-std::string run_command(const std::vector<std::string>& arguments, int& status) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        status = -1;
-        return "";
-    }
-    pid_t pid = start_program(arguments, "", pipeFds[1], "");
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
-}
-
-int record_x_error(Display*, XErrorEvent*) { return 0; }
-
-// A virtual X display of its own, 1280x1024, ended with the test.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        // Xvfb writes the display number it chose to the given descriptor.
-        server_ = start_program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 std::to_string(DESKTOP_WIDTH) + "x" + std::to_string(DESKTOP_HEIGHT) + "x24",
-                                 "-nolisten", "tcp", "-noreset"},
-                                "", -1, "", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd waiting{fds[0], POLLIN, 0};
-        char c;
-        while (number.find('\n') == std::string::npos && poll(&waiting, 1, 20000) > 0 && read(fds[0], &c, 1) == 1) number += c;
-        close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos) return;
-        name_ = ":" + number.substr(0, number.find('\n'));
-        setenv("DISPLAY", name_.c_str(), 1);
-        XSetErrorHandler(record_x_error);
-        display_ = XOpenDisplay(name_.c_str());
-    }
-    ~VirtualDisplay() {
-        if (display_) XCloseDisplay(display_);
-        stop_program(server_);
-    }
-    bool ready() const { return display_ != nullptr; }
-    Display* x() const { return display_; }
-
-private:
-    pid_t server_ = -1;
-    std::string name_;
-    Display* display_ = nullptr;
 };
 
 // The game started in a fresh folder with an empty data/.
@@ -169,26 +75,8 @@ private:
     pid_t pid_ = -1;
 };
 
-// Finds the game's window by its caption.
-Window find_window(const char* title) {
-    Window found = 0;
-    wait_until([&] {
-        int status;
-        std::string ids = run_command({"xdotool", "search", "--name", std::string("^") + title + "$"}, status);
-        if (status != 0 || ids.empty()) return false;
-        found = std::strtoul(ids.c_str(), nullptr, 10);
-        return found != 0;
-    });
-    return found;
-}
-
 void type_keys(Window window, const std::vector<std::string>& keys) {
-    int status;
-    run_command({"xdotool", "windowfocus", "--sync", std::to_string(window)}, status);
-    for (const std::string& key : keys) {
-        run_command({"xdotool", "key", key}, status);
-        EXPECT_EQ(status, 0) << "xdotool key " << key;
-    }
+    EXPECT_TRUE(harness::type_keys(window, keys)) << "xdotool could not type the keys";
 }
 
 // The screen the game shows, cell by cell, as the headless console has it
@@ -259,6 +147,25 @@ protected:
         return true;
     }
 
+    // Whether the window shows the screen within the time; the cells unlike
+    // it are counted in differing and the first is described in first.
+    bool shows_within(Window window, const ExpectedScreen& screen, chr::milliseconds limit, int& differing,
+                      std::string& first) {
+        int width = 0, height = 0;
+        if (!window_size(window, width, height)) return false;
+        const int scale = width / 640;
+        differing = -1;
+        return wait_until(
+            [&] {
+                XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+                if (!image) return false;
+                differing = cells_differing(image, scale, screen, font, first);
+                XDestroyImage(image);
+                return differing == 0;
+            },
+            limit);
+    }
+
     ConsoleFont font;
     VirtualDisplay display;
 };
@@ -285,13 +192,7 @@ TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
     auto shows = [&](const ExpectedScreen& screen) {
         int differing = -1;
         std::string first;
-        wait_until([&] {
-            XImage* image = XGetImage(display.x(), window, 0, 0, width, height, AllPlanes, ZPixmap);
-            if (!image) return false;
-            differing = cells_differing(image, scale, screen, font, first);
-            XDestroyImage(image);
-            return differing == 0;
-        });
+        shows_within(window, screen, LONG_WAIT, differing, first);
         EXPECT_EQ(differing, 0) << "cells unlike the expected screen; the first: " << first;
     };
     shows(expected);
@@ -313,20 +214,44 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
     ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
 
     // The close button of a window manager: WM_DELETE_WINDOW.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display.x(), "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display.x(), "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display.x(), window, False, NoEventMask, &close);
-    XFlush(display.x());
+    send_close(display.x(), window);
 
     std::optional<int> status = game.waitForEnd();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_EQ(*status, 0) << game.errors();
     EXPECT_TRUE(game.folder().files().empty());
+}
+
+// The window rests while nothing happens; a key typed after a rest is on
+// the screen, and the close button ends the game, at once, not when a
+// rest would have ended.
+TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
+    const ExpectedScreen box = start_up_screen();
+    const ExpectedScreen afterYes = start_up_screen("y");
+    const auto AT_ONCE = chr::milliseconds(1000);
+    const auto REST = chr::milliseconds(2500);
+
+    Game game;
+    Window window = find_window("Dravenmoor");
+    ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
+    int differing = -1;
+    std::string first;
+    ASSERT_TRUE(shows_within(window, box, LONG_WAIT, differing, first)) << first;
+
+    std::this_thread::sleep_for(REST);
+    type_keys(window, {"y"});
+    auto typed = chr::steady_clock::now();
+    EXPECT_TRUE(shows_within(window, afterYes, AT_ONCE, differing, first))
+        << "after " << chr::duration_cast<chr::milliseconds>(chr::steady_clock::now() - typed).count()
+        << " ms the window still shows " << differing << " cells unlike the screen after the key; the first: " << first;
+
+    std::this_thread::sleep_for(REST);
+    auto closed = chr::steady_clock::now();
+    send_close(display.x(), window);
+    std::optional<int> status = game.waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_LT(chr::steady_clock::now() - closed, AT_ONCE);
+    EXPECT_EQ(*status, 0) << game.errors();
 }
 
 // Without a desktop the game must not run unseen, waiting for keys nobody

@@ -1,0 +1,176 @@
+// Whole stretches of a visit on worlds of many characters: the start-up to
+// the password prompt, a login and quit, the rankings, and a hundred
+// commands played through the headless runner.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
+#include "bench/bench.h"
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+namespace dravenmoor::bench {
+
+namespace {
+
+namespace chr = std::chrono;
+
+// The keys of a login as the bench's character, the question answered and
+// the world entered from the title menu.
+const std::string LOG_IN = BENCH_PASSWORD + "<enter>yeq";
+// The quit question answered yes and the farewell screen left.
+const std::string QUIT = "qy ";
+
+// Whether the run stopped at the password field of the title screen.
+bool AtPasswordPrompt() { return ScreenText().find("Password:") != std::string::npos; }
+
+void BM_StartUpLaterVisit(benchmark::State& state) {
+    const harness::GameFolder& world = SharedWorld(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        UseFolder(world, 0);
+        RunUntilWaiting(RunMainProgram);
+        if (!AtPasswordPrompt()) state.SkipWithError("the start-up did not reach the password prompt");
+    }
+}
+
+void BM_StartUpFirstVisit(benchmark::State& state) {
+    harness::GameFolder world;
+    CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
+    int day = 0;
+    for (auto _ : state) {
+        UseFolder(world, ++day);
+        RunUntilWaiting(RunMainProgram);
+        if (!AtPasswordPrompt()) state.SkipWithError("the start-up did not reach the password prompt");
+    }
+}
+
+// What a visit run in a process of its own reports back.
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    long hashes = 0;
+};
+
+// Runs a visit in a child process, as every visit of the game runs in a
+// process of its own: nothing the game keeps in memory helps the next one.
+ChildRun InFreshProcess(const std::function<bool()>& visit) {
+    ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        auto start = chr::steady_clock::now();
+        long before = PasswordHashes();
+        ChildRun own;
+        own.ok = visit();
+        own.seconds = chr::duration<double>(chr::steady_clock::now() - start).count();
+        own.hashes = PasswordHashes() - before;
+        ssize_t written = write(fds[1], &own, sizeof own);
+        _exit(written == sizeof own ? 0 : 1);
+    }
+    close(fds[1]);
+    if (child < 0 || read(fds[0], &run, sizeof run) != sizeof run) run.ok = false;
+    close(fds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return run;
+}
+
+void BM_LogInAndQuit(benchmark::State& state) {
+    harness::GameFolder world;
+    CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
+    long hashes = 0;
+    for (auto _ : state) {
+        ChildRun run = InFreshProcess([&] {
+            UseFolder(world, 0);
+            PushKeys(LOG_IN + QUIT);
+            return RunUntilWaiting(RunMainProgram) == harness::Outcome::Ended && PendingKeys() == 0;
+        });
+        if (!run.ok) state.SkipWithError("the login and quit did not end the visit");
+        hashes += run.hashes;
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["hashes"] = benchmark::Counter(static_cast<double>(hashes), benchmark::Counter::kAvgIterations);
+}
+
+// The rankings of the bench's character: the score list merged and the
+// rankings screen written anew, then the screen drawn.
+void PlayBenchCharacter(const harness::GameFolder& world) {
+    UseFolder(world, 0);
+    set_skip_on_error();
+    InitializeProgram();
+    ResetPlayerState();
+    std::vector<std::string> handles = ReadDataLines(1, HANDLE_LIST);
+    userNumber = static_cast<int16_t>(handles.size());
+    LoadPlayer();
+}
+
+void BM_RankingsRebuild(benchmark::State& state) {
+    harness::GameFolder world;
+    CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
+    PlayBenchCharacter(world);
+    for (auto _ : state) ShowRankings(2);
+}
+
+void BM_RankingsDraw(benchmark::State& state) {
+    harness::GameFolder world;
+    CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
+    PlayBenchCharacter(world);
+    ShowRankings(2);
+    for (auto _ : state) ShowArt("DRAVHIGH.ANS");
+}
+
+// A hundred commands: looking again, the character's statistics, the
+// rankings and the instructions, each left again with a key.
+std::string HundredCommands() {
+    std::string keys;
+    const std::string round[4] = {"a", "v", "l ", "?q"};
+    for (int i = 0; i < 100; ++i) keys += round[i % 4];
+    return keys;
+}
+
+void BM_HundredCommands(benchmark::State& state) {
+    harness::GameFolder world;
+    CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
+    const std::string keys = LOG_IN + HundredCommands() + QUIT;
+    for (auto _ : state) {
+        auto start = chr::steady_clock::now();
+        int status = 0;
+        std::string screen =
+            harness::RunRunner({"--date", BenchDate(0), "--time", "36000", "--keys", keys, world.path()}, status);
+        double seconds = chr::duration<double>(chr::steady_clock::now() - start).count();
+        if (status != 0 || screen.find("=== ended ===") == std::string::npos)
+            state.SkipWithError("the runner did not end the visit");
+        state.SetIterationTime(seconds);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartUpLaterVisit)->Name("start-up/later")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StartUpFirstVisit)->Name("start-up/first")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LogInAndQuit)
+    ->Name("login-quit")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3);
+BENCHMARK(BM_RankingsRebuild)->Name("rankings/rebuild")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RankingsDraw)->Name("rankings/draw")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_HundredCommands)
+    ->Name("commands")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+}  // namespace dravenmoor::bench
