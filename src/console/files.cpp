@@ -187,6 +187,8 @@ void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChang
 
 int FileChangeCount() { return fileChanges; }
 
+int OpenFileCount() { return static_cast<int>(openFiles.size()); }
+
 void abandon_open_files() {
     for (auto& [number, file] : openFiles) finish(file, false);
     openFiles.clear();
