@@ -4,7 +4,7 @@
 //
 // Input: the art files' bytes in parts; the third is drawn slowly.
 //
-// Promises: both cursors stay on the screen and the own cursor and colours
+// Promises: the cursor stays on the screen and the own cursor and colours
 // take over where the art stopped; the interpreter's colours stay console
 // colours, its parameters short, and no sequence is left half read; every
 // cell has a console colour; the art files are only read.

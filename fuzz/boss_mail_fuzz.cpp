@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Expect(replies.size() >= 11 && after.size() == 11, "a rewritten reply file holds no promise:\n" + file);
         Expect(std::equal(replies.begin(), replies.begin() + 10, after.begin()), "the replies are kept");
         double index = text_to_number(after[10]);
-        Expect(index >= 1 && index <= 10 && index == static_cast<int>(index), "the next reply is one of the ten");
+        Expect(index >= 1 && index <= 10 && index == static_cast<int>(index),
+               "the next reply is one of the ten (\"" + after[10] + "\")");
     }
 
     size_t stapled = 0, answers = 0;

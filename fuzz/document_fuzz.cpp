@@ -5,7 +5,7 @@
 // the reader is given Q.
 //
 // Promises: the reader returns with no key left for the caller; its footer
-// names a page within the document's pages; both cursors stay on the
+// names a page within the document's pages; the cursor stays on the
 // screen; no file is left open; the document and the art are only read.
 #include "fuzz/fuzz_support.h"
 #include "screen/screen.h"

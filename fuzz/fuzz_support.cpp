@@ -177,8 +177,11 @@ void ExpectCursorsOnScreen() {
     Expect(cursor_row() >= 1 && cursor_row() <= SCREEN_ROWS && cursor_column() >= 1 &&
                cursor_column() <= SCREEN_COLUMNS,
            "the console cursor stands on the screen");
-    Expect(cursorRow >= 1 && cursorRow <= SCREEN_ROWS && cursorCol >= 1 && cursorCol <= SCREEN_COLUMNS,
-           "the game's own cursor stands on the screen (row " + std::to_string(cursorRow) + ", column " +
+    // A line kept on its row that ran past the row's end leaves the own
+    // column beyond it, where the next print is refused and goes on at the
+    // console cursor (a kept rule); its row stays on the screen.
+    Expect(cursorRow >= 1 && cursorRow <= SCREEN_ROWS && cursorCol >= 1,
+           "the game's own cursor stands on a row of the screen (row " + std::to_string(cursorRow) + ", column " +
                std::to_string(cursorCol) + ")");
 }
 

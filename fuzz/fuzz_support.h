@@ -62,14 +62,14 @@ void StandInFixtureWorld(const std::string& place);
 // or two, a sharpened weapon or a coffer holding gold); no bytes: none.
 void HoldItems(const std::string& bytes);
 // The play screen drawn in the mode, then the command loop with the keys: a
-// key chooses a command, which reads its
-// further keys from the script. After every command the world's promises
-// are checked: no file is left open, no scratch file is left, both cursors
-// stand on the screen, the player stands at a place, no battle is left
-// running, the turns are from 0 to unlimited, the experience and the gold
-// at most their maxima, and HP and MP at most their maxima. The loop ends
-// when the keys are used up, the player quits or the visit ends. At the end
-// every place's script is as it was: the game only reads them.
+// key chooses a command, which reads its further keys from the script.
+// After every command the world's promises are checked: no file is left
+// open, no scratch file is left, the cursor stands on the screen, the
+// player stands at a place, no battle is left running, the turns are from 0
+// to unlimited, the experience and the gold at most their maxima, and HP
+// and MP at most their maxima. The loop ends when the keys are used up, the
+// player quits or the visit ends. At the end every place's script is as it
+// was: the game only reads them.
 void PlayCommands(const std::string& keyBytes, int16_t mode);
 
 // A broken promise: the text goes to the error output and the run aborts.
@@ -79,7 +79,8 @@ inline void Expect(bool kept, const std::string& promise) {
 }
 
 // The promises every reader keeps.
-// Both cursors stand on the screen.
+// The console cursor stands on the screen, the game's own cursor on one of
+// its rows.
 void ExpectCursorsOnScreen();
 // No file is left open.
 void ExpectNoOpenFiles();

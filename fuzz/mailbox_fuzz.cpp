@@ -9,7 +9,7 @@
 // leaves no mailbox; every answer mailed is a whole message, and no more
 // answers are mailed or news lines told than the mailbox held proposals;
 // the experience stays from 0 to its maximum and the record holds what the
-// delivery changed; both cursors stay on the screen; no file is left open.
+// delivery changed; the cursor stays on the screen; no file is left open.
 #include "fuzz/fuzz_support.h"
 #include "records/records.h"
 #include "visit/visit.h"

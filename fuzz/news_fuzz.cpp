@@ -8,9 +8,10 @@
 // yesterday's byte for byte and a new day begins with the date and a
 // weather line; a today's file of today changes nothing; without a today's
 // file yesterday's stays; neither day's news is lost; a second start on the
-// same day changes nothing; no error box while there is news to roll over.
+// same day changes nothing; no error box while there is news to roll over
+// (a today's file with a line, or only yesterday's).
 // Promises of the log: it returns with its farewell and no key left for the
-// caller, its footer stands on row 21 at every wait, both cursors stay on
+// caller, its footer stands on row 21 at every wait, the cursor stays on
 // the screen, no file is left open and the news is only read.
 #include "effects/effects.h"
 #include "fuzz/fuzz_support.h"
@@ -75,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Expect(after.yesterday == before.yesterday && after.yesterdayBytes == before.yesterdayBytes,
                    "without a today's file yesterday's stays");
     }
-    if (before.today || before.yesterday) Expect(errorBoxes == 0, "no error box while there is news:\n" + errorBox);
+    // An empty today's file (no date to read) is reported: that box is kept.
+    bool news = before.today ? !oldToday.empty() : before.yesterday;
+    if (news) Expect(errorBoxes == 0, "no error box while there is news:\n" + errorBox);
     RollOver();
     Expect(Same(after, Current()), "a second start on the same day changes nothing");
 

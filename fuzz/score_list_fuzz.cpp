@@ -7,7 +7,7 @@
 // Promises: the list grows by at most one entry; the player stands in it
 // exactly once; every other entry is kept, in its order; the backup is the
 // list as it was; the rankings screen holds the template's head and at most
-// 18 entries; both cursors stay on the screen; no file is left open.
+// 18 entries; the cursor stays on the screen; no file is left open.
 #include "fuzz/fuzz_support.h"
 #include "records/records.h"
 #include "visit/visit.h"
