@@ -18,7 +18,7 @@ using namespace dravenmoor::fuzz;
 namespace {
 
 // Every command, with answers for the screens they open.
-const std::string EVERY_COMMAND = "a8a2a4a6a+a-agafe1e2qtynrynxm1m5m6qvisp1qq?q";
+const std::string EVERY_COMMAND = "a8a2a4a6a+a-agafe1e2qtynrynxmc5\rmc6\rmc21\rmc12\rvisp1qq?q";
 
 }  // namespace
 

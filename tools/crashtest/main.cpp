@@ -204,6 +204,12 @@ std::string FolderProblem(const std::string& folder, int proposals) {
     return "";
 }
 
+// The stored form of each password of the day, in the base folder's salt.
+std::map<std::string, std::string>& StoredForms() {
+    static std::map<std::string, std::string> forms;
+    return forms;
+}
+
 struct Reference {
     Files before;                 // the folder before the visit
     std::vector<Files> states;    // states[n]: after n changes; the last is the visit's end
@@ -309,12 +315,19 @@ std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& k
                std::none_of(states.begin(), states.end(), [&](const Files& state) { return state == now; })) {
         return "the folder is none of the states between two changes: " + Difference(now, states.back());
     }
+    // Whether the killed visit's character had its password line: then it
+    // logs in again, else it is made again.
+    std::vector<std::string> passwords = Lines(now["USERS.DAT"]);
+    const Plan& killedPlan = Day()[kill.visit].plan;
+    bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[killedPlan.password]) != passwords.end();
     int proposals = 0;
     for (size_t v = kill.visit; v < Day().size(); ++v) {
         Played next = PlayVisit(folder.path(), Day()[v]);
         std::string which = v == kill.visit ? "the visit played again" : "visit " + std::to_string(v + 1);
         std::string problem = VisitProblem(next, which);
         if (!problem.empty()) return problem;
+        if (v == kill.visit && exists && !next.player.loggedIn) return killedPlan.handle + " could not log in again";
+        if (v == kill.visit && !exists && !next.player.created) return killedPlan.handle + " was not made again";
         proposals += next.player.proposals;
     }
     // The proposals of the clean visits before the killed one, and at most
@@ -355,19 +368,20 @@ int main(int argc, char** argv) {
         base.copyShipped(entry.path().filename().string());
     UseHeadlessConsole();
     SetGameFolder(base.path());
-    StoredPasswordForm("");
+    for (const Visit& visit : Day()) StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
     std::vector<Reference> day;
     if (!PlayCleanDay(base.path(), day)) return 1;
 
     // Every change of every visit once, then moments at random. A short run
-    // takes the changes at even steps.
+    // takes the changes at even steps and keeps a quarter for moments.
     std::vector<Kill> planned;
     for (size_t v = 0; v < day.size(); ++v)
         for (int change = 1; change < static_cast<int>(day[v].states.size()); ++change)
             planned.push_back({v, change, 0});
     if (static_cast<int>(planned.size()) > kills) {
+        size_t changes = static_cast<size_t>(kills - kills / 4);
         std::vector<Kill> even;
-        for (int i = 0; i < kills; ++i) even.push_back(planned[planned.size() * static_cast<size_t>(i) / static_cast<size_t>(kills)]);
+        for (size_t i = 0; i < changes; ++i) even.push_back(planned[planned.size() * i / changes]);
         planned = even;
     }
     std::mt19937 random(seed);
