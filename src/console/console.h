@@ -287,6 +287,8 @@ void RefuseWritesTo(const std::string& name);
 void EndRunBeforeFileChange(int count);
 // Changes to data files that took effect since UseHeadlessConsole.
 int FileChangeCount();
+// How many file numbers are open.
+int OpenFileCount();
 // How many tones byte 7 has sounded since UseHeadlessConsole.
 int ToneCount();
 

@@ -9,7 +9,9 @@
 //   never leaves a half-written file.
 // - An append lands whole or not at all: the appended bytes are kept until
 //   the file is closed and then written at its end in one piece; when they
-//   do not all reach the disk, the file is cut back to its old length.
+//   do not all reach the disk, the file is cut back to its old length. A
+//   file that an append makes is made only then, so a run killed with the
+//   append open leaves no empty file behind.
 // - A name that is not in the folder as written is looked up in the index of
 //   the watched folder (folder_watch.cpp), and a small file read lately and
 //   unchanged since comes from memory.
@@ -38,13 +40,14 @@ struct OpenFile {
     std::string data;    // reading: the bytes before any byte 26
     size_t position = 0;
     int32_t fullLength = 0;
-    std::FILE* stream = nullptr;  // writing and appending
+    std::FILE* stream = nullptr;  // writing, and appending to a file that exists
     std::string target;           // writing: the file the scratch file replaces; appending: the file
     std::string scratch;
     bool writeFailed = false;     // a write did not reach the disk whole
+    bool makeFailed = false;      // appending: the file could not be made at the close
     std::string appended;         // appending: the bytes that go on at close
     long oldLength = 0;           // appending: the file's length before them
-    bool created = false;         // appending: the open made the file
+    bool created = false;         // appending: the close made the file
 };
 
 std::map<int, OpenFile> openFiles;
@@ -171,31 +174,41 @@ OpenFile* find_open(int16_t number) {
     return found == openFiles.end() ? nullptr : &found->second;
 }
 
-// Writes the appended bytes at the end of the file in one piece. When they
-// do not all reach the disk, the file is cut back to its old length, so no
+// Writes the appended bytes at the end of the file in one piece, making the
+// file first when it is missing. When they do not all reach the disk, the
+// file is cut back to its old length (a file made here goes again), so no
 // torn line is left for the next append to be glued onto. Abandoned bytes
-// are never written, and a file that the open made stays only when
-// something was written to it.
+// are never written, and an append that writes nothing makes no file.
 void finish_append(OpenFile& file, bool commit) {
-    bool written = false;
     if (commit && !file.appended.empty()) {
+        if (!file.stream) {
+            // A file that appeared since the open is appended to.
+            std::error_code error;
+            file.created = !fs::exists(file.target, error);
+            file.stream = std::fopen(file.target.c_str(), "ab");
+            if (!file.stream) {
+                file.makeFailed = true;
+                return;
+            }
+            if (std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
+        }
         size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), file.stream);
         if (put != file.appended.size() || std::fflush(file.stream) != 0 || std::ferror(file.stream))
             file.writeFailed = true;
-        written = !file.writeFailed;
     }
-    if (std::fclose(file.stream) != 0) file.writeFailed = true;
+    if (file.stream && std::fclose(file.stream) != 0) file.writeFailed = true;
     file.stream = nullptr;
+    if (!file.writeFailed) return;
     std::error_code error;
-    if (file.writeFailed) fs::resize_file(file.target, static_cast<uintmax_t>(file.oldLength), error);
-    if (file.created && !written) fs::remove(file.target, error);
+    fs::resize_file(file.target, static_cast<uintmax_t>(file.oldLength), error);
+    if (file.created) fs::remove(file.target, error);
 }
 
 // Closes a file. A written file replaces its target only when every byte
 // reached the disk; otherwise the old version stays and the close fails. The
 // failure is reported last, as the error box may end the program.
 void finish(OpenFile& file, bool commit) {
-    if (file.mode == FileMode::Append && file.stream) {
+    if (file.mode == FileMode::Append) {
         finish_append(file, commit);
     } else if (file.stream) {
         if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) file.writeFailed = true;
@@ -213,7 +226,7 @@ void finish(OpenFile& file, bool commit) {
     }
     if (commit && file.writeFailed)
         report_failure(ERR_DISK_FULL, "Disk full");
-    else if (renameFailed)
+    else if (renameFailed || (commit && file.makeFailed))
         report_failure(ERR_ACCESS, "Path/File access error");
 }
 
@@ -282,6 +295,8 @@ void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChang
 
 int FileChangeCount() { return fileChanges; }
 
+int OpenFileCount() { return static_cast<int>(openFiles.size()); }
+
 void abandon_open_files() {
     for (auto& [number, file] : openFiles) finish(file, false);
     openFiles.clear();
@@ -338,11 +353,16 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
             file.stream = std::fopen(file.scratch.c_str(), "wb");
         } else {
             file.target = path;
-            file.created = existing.empty();
-            file.stream = std::fopen(path.c_str(), "ab");
-            if (file.stream && std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
+            if (!existing.empty()) {
+                file.stream = std::fopen(path.c_str(), "ab");
+                if (file.stream && std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
+            }
         }
-        if (!file.stream) {
+        // A file that the append will make at its close needs a data folder
+        // it can be made in.
+        bool ready = file.stream || (existing.empty() && mode == FileMode::Append &&
+                                     access(data_folder().c_str(), W_OK) == 0);
+        if (!ready) {
             file.scratch.clear();
             report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
             return;
@@ -435,8 +455,11 @@ int32_t file_length(int16_t number, Where where) {
         return 0;
     }
     if (file->mode == FileMode::Read) return file->fullLength;
-    std::fflush(file->stream);
-    long size = std::ftell(file->stream);
+    long size = 0;
+    if (file->stream) {
+        std::fflush(file->stream);
+        size = std::ftell(file->stream);
+    }
     if (size < 0) {
         report_failure(ERR_ACCESS, "Path/File access error", where);
         return 0;

@@ -81,8 +81,12 @@ std::string ZonedNumbers(const std::array<int16_t*, N>& numbers) {
     return line + NumberItem(*numbers[N - 1]);
 }
 
-// Every saved location lies on sub-place 1 of its square.
-std::string SavedLocation(const std::string& code) { return code.size() == 5 ? code : code.substr(0, 5) + "-1"; }
+// Every saved location lies on sub-place 1 of its square. A text that is no
+// location code (a damaged record's) names no square and is kept as it is,
+// so that saving it again does not lengthen it.
+std::string SavedLocation(const std::string& code) {
+    return IsLocationCode(code) && code.size() == 7 ? code.substr(0, 5) + "-1" : code;
+}
 
 bool HasSafeByte(int16_t value) {
     if (value < LOWEST_BYTE_VALUE || value > HIGHEST_BYTE_VALUE) return false;

@@ -180,7 +180,10 @@ void KeepPromisedReply() {
     std::vector<std::string> lines = ReadDataLines(REPLY_FILE, ReplyFileName());
     Promise promise;
     if (lines.size() <= REPLY_COUNT + 1 || !ReadPromise(lines[REPLY_COUNT + 1], promise)) return;
+    // The promise goes, and the next reply is the one after the promised
+    // reply (what the promise was written with, unless the line was damaged).
     lines.resize(REPLY_COUNT + 1);
+    lines[REPLY_COUNT] = int16_to_text(NextReply(promise.reply));
     replyText = DecodeReply(lines[promise.reply - 1]);
     std::vector<std::string> message = ReplyMessage(replyText);
     if (!ReplyArrived(promise, message)) SendMail(std::to_string(promise.sender), message);

@@ -344,6 +344,33 @@ TEST(Files, AnAbandonedAppendAddsNothing) {
     EXPECT_EQ(console.folder.files(), std::vector<std::string>{"NEWS.TDY"});
 }
 
+// An append makes a missing file only at its close, when it writes the
+// whole of its bytes: a run killed with the append open (nothing cleaned up
+// after it) leaves no empty file behind. A file made meanwhile by another
+// file number is appended to.
+TEST(Files, AnAppendMakesItsFileOnlyWhenItWrites) {
+    Headless console;
+    open_file(25, "MAIL5.ML", FileMode::Append);
+    print_to_file(25, "%p");
+    EXPECT_EQ(file_length(25), 4);
+    EXPECT_FALSE(console.folder.exists("MAIL5.ML"));
+    close_file(25);
+    EXPECT_EQ(console.folder.read("MAIL5.ML"), "%p\r\n");
+
+    open_file(26, "1-003.SLP", FileMode::Append);
+    open_file(27, "1-003.SLP", FileMode::Append);
+    print_to_file(27, "Yorick");
+    close_file(27);
+    print_to_file(26, "Zarina");
+    close_file(26);
+    EXPECT_EQ(console.folder.read("1-003.SLP"), "Yorick\r\nZarina\r\n");
+
+    open_file(28, "NEWS.TDY", FileMode::Append);
+    close_file(28);
+    EXPECT_FALSE(console.folder.exists("NEWS.TDY"));
+    EXPECT_EQ(failure_count(), 0u);
+}
+
 // The test hook that ends a run as a kill would: just before the chosen
 // change to a data file (a written or appended file taking effect, a delete,
 // a rename). Opening, reading and an append that adds nothing change nothing.

@@ -131,7 +131,9 @@ TEST(UserRecord, NewCharacterLoadsBackUnchanged) {
 
 TEST(UserRecord, SavedLocationsLieOnSubPlaceOne) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"1-003-2", "1-003-1"}, {"5-037-1", "5-037-1"}, {"2-095", "2-095"}, {"0-000", "0-000"}, {"", "-1"},
+        {"1-003-2", "1-003-1"}, {"5-037-1", "5-037-1"}, {"2-095", "2-095"}, {"0-000", "0-000"},
+        // No location code: kept as it is, so a record saved again is unchanged.
+        {"", ""}, {"-1", "-1"}, {"1-003-", "1-003-"}, {"1-003-23", "1-003-23"}, {"Tower", "Tower"},
     };
     for (const auto& [location, saved] : cases) {
         SCOPED_TRACE("location \"" + location + "\"");

@@ -455,13 +455,16 @@ TEST(BossTurns, AReplyNeverCarriesALineEndOrAnEndOfFileByte) {
 // A promise of a reply that the run before could not keep (it stopped after
 // the reply file was rewritten) is kept by the next turn, which answers no
 // other note that day; a promise whose reply already arrived is only taken
-// off. Any other twelfth line is no promise.
+// off. Any other twelfth line is no promise. The file is left with the
+// reply after the promised one as its next, also where its index line was
+// damaged.
 TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
     struct Case {
         const char* name;
         std::string promise;
         bool arrived;
         size_t replies;  // replies in Bob's mailbox afterwards
+        std::string indexLine = " 4";
     };
     const std::string reply3 = Lines({"|13Harro" + NOTE_ENDING, "|13It reads as follows:", "", "Reply 3", "",
                                       "|13To write a response, you must first locate Harro!", "%p"});
@@ -469,11 +472,12 @@ TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
         {"not yet mailed", "%r 4 2 3", false, 1},
         {"mailed already", "%r 4 2 3", true, 1},
         {"no promise", "%r 4 2", false, 0},
+        {"a damaged index", "%r 4 2 3", false, 1, "\"4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BossDay day;
-        day.console.folder.write("Harr.RES", ReplyFile(" 4") + c.promise + "\r\n");
+        day.console.folder.write("Harr.RES", ReplyFile(c.indexLine) + c.promise + "\r\n");
         std::string waiting = Lines({"|12Al has attacked you in your sleep!", "%p"});
         day.console.folder.write("MAIL4.ML", waiting + (c.arrived ? reply3 : ""));
         // The note that was being answered is still in Harro's mailbox.

@@ -1,0 +1,150 @@
+#include "crashtest/player.h"
+
+#include "console/console.h"
+#include "support/harness.h"
+
+namespace dravenmoor::crashtest {
+
+namespace {
+
+// A visit that needs more keys than this is going round in circles.
+constexpr int MOST_KEYS = 2000;
+// Walks between Highfold and the Long Pass before the fight is given up.
+constexpr int MOST_WALKS = 60;
+
+bool Shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
+
+// The direction key of the first enemy the play screen names on row 12.
+std::string EnemyDirection() {
+    std::string row = harness::Row(12);
+    size_t at = row.find("following directions:");
+    if (at == std::string::npos) return "";
+    for (char c : row.substr(at + 21)) {
+        if (c == 'N') return "8";
+        if (c == 'S') return "2";
+        if (c == 'E') return "6";
+        if (c == 'W') return "4";
+    }
+    return "";
+}
+
+std::string Square() { return harness::Cells(8, 5, 7); }
+
+}  // namespace
+
+void Player::advance() {
+    ++step_;
+    started_ = false;
+    walks_ = 0;
+}
+
+std::string Player::playScreenKeys() {
+    reachedWorld = true;
+    for (;;) {
+        if (step_ >= plan_.steps.size()) return "q";
+        Step step = plan_.steps[step_];
+        switch (step) {
+            case Step::Shop:
+                if (started_) break;
+                started_ = true;
+                return "t";
+            case Step::Battle: {
+                if (started_) break;
+                std::string enemy = EnemyDirection();
+                if (!enemy.empty()) {
+                    started_ = true;
+                    return enemy;
+                }
+                if (++walks_ > MOST_WALKS) break;
+                return Square() == "003" ? "2" : "8";
+            }
+            case Step::GoHome:
+                if (Square() == "003" || ++walks_ > MOST_WALKS) break;
+                return "8";
+            case Step::StapleNote:
+            case Step::Seduce:
+            case Step::AttackSleeper:
+                if (started_) break;
+                started_ = true;
+                return "p";
+            case Step::Quit: return "q";
+        }
+        advance();
+    }
+}
+
+std::string Player::next() {
+    if (++keys_ > MOST_KEYS) {
+        stuck = "more than " + std::to_string(MOST_KEYS) + " keys:\n" + ScreenText();
+        return "";
+    }
+    const std::string screen = ScreenText();
+    auto shows = [&](const char* text) { return Shows(screen, text); };
+    if (shows("Unhandled Error")) {
+        ++errorBoxes;
+        return "y";
+    }
+    if (shows("could not be saved")) {
+        refused = true;
+        return "x";
+    }
+    if (shows("That name is already in use")) {
+        nameTaken = true;
+        stuck = screen;
+        return "";
+    }
+    if (shows("OK to log in as")) {
+        loggedIn = shows(("OK to log in as " + plan_.handle).c_str());
+        return "y";
+    }
+    if (shows("NEW PASSWORD")) {
+        created = true;
+        return "y";
+    }
+    if (shows("Is this OK?")) return "y";
+    if (shows("And whom do you fancy?")) return "1";
+    if (shows("And what are you?")) return plan_.sex;
+    if (shows("What name shall be written?")) return plan_.handle + "<enter>";
+    if (shows("Password:")) return plan_.password + "<enter>";
+    if (shows("Quick Hints")) return "x";
+    if (shows("background story")) return "n";
+    if (shows("Where Does Your Road Begin?")) return "1";
+    if (shows("ORLAVIAN NEWS LOG")) return "q";
+    if (shows("Did you accept?")) return "y";
+    if (shows("The Gatehouse")) return "e";
+    if (shows("You wanna buy")) {
+        ++purchases;
+        return "y";
+    }
+    if (shows("The Merchant's Wares")) {
+        if (bought_) return "q";
+        bought_ = true;
+        return "2";
+    }
+    if (shows("Care to check out the merchandise?")) return "y";
+    if (shows("Enter your message")) return "Hello there<enter>/s<enter>";
+    if (shows("Do you wish to send this message")) return "y";
+    if (shows("So you want to bother")) {
+        Step step = step_ < plan_.steps.size() ? plan_.steps[step_] : Step::Quit;
+        if (step == Step::StapleNote) return "m";
+        if (step == Step::Seduce) {
+            ++proposals;
+            return "!";
+        }
+        if (step == Step::AttackSleeper) return "a";
+        return "q";
+    }
+    if (shows("Interact with:")) return shows(" 1) ") ? "1" : "q";
+    if (shows("[A]ttack")) {
+        if (shows("You are approached by")) ++battles;
+        return shows("<press any key>") ? "x" : "a";
+    }
+    if (shows("Quit for now?")) return "y";
+    if (shows("Your story is not over")) died = true;
+    if (shows("< press a key >") || shows("<press any key")) return "x";
+    if (harness::Row(25).starts_with("?Help Examine")) return playScreenKeys();
+    stuck = screen;
+    return "";
+}
+
+}  // namespace dravenmoor::crashtest
