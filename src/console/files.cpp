@@ -10,8 +10,8 @@
 // - An append lands whole or not at all: the appended bytes are kept until
 //   the file is closed and then written at its end in one piece; when they
 //   do not all reach the disk, the file is cut back to its old length. A
-//   file that an append makes is made only then, so a run killed with the
-//   append open leaves no empty file behind.
+//   file that an append makes is made only then, whole, from a scratch file
+//   moved into place, so a run killed at any moment leaves no empty file.
 // - A name that is not in the folder as written is looked up in the index of
 //   the watched folder (folder_watch.cpp), and a small file read lately and
 //   unchanged since comes from memory.
@@ -174,6 +174,29 @@ OpenFile* find_open(int16_t number) {
     return found == openFiles.end() ? nullptr : &found->second;
 }
 
+// Makes a missing file with the appended bytes: they are written to a
+// scratch file that is then moved into place, so the file appears whole or
+// not at all, never empty. Returns false, with nothing made, when the file
+// appeared in the meantime or cannot be moved into place; the bytes are then
+// appended as to any file.
+bool make_appended_file(OpenFile& file) {
+    std::string scratch = scratch_name(file.target);
+    std::FILE* stream = std::fopen(scratch.c_str(), "wb");
+    if (!stream) return false;
+    size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), stream);
+    bool whole = put == file.appended.size() && std::fflush(stream) == 0 && !std::ferror(stream);
+    if (std::fclose(stream) != 0) whole = false;
+    std::error_code error;
+    if (!whole) {
+        fs::remove(scratch, error);
+        file.writeFailed = true;
+        return true;
+    }
+    if (renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, file.target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    fs::remove(scratch, error);
+    return false;
+}
+
 // Writes the appended bytes at the end of the file in one piece, making the
 // file first when it is missing. When they do not all reach the disk, the
 // file is cut back to its old length (a file made here goes again), so no
@@ -182,8 +205,9 @@ OpenFile* find_open(int16_t number) {
 void finish_append(OpenFile& file, bool commit) {
     if (commit && !file.appended.empty()) {
         if (!file.stream) {
-            // A file that appeared since the open is appended to.
             std::error_code error;
+            if (!fs::exists(file.target, error) && make_appended_file(file)) return;
+            // A file that appeared since the open is appended to.
             file.created = !fs::exists(file.target, error);
             file.stream = std::fopen(file.target.c_str(), "ab");
             if (!file.stream) {

@@ -346,7 +346,8 @@ TEST(Files, AnAbandonedAppendAddsNothing) {
 
 // An append makes a missing file only at its close, when it writes the
 // whole of its bytes: a run killed with the append open (nothing cleaned up
-// after it) leaves no empty file behind. A file made meanwhile by another
+// after it) leaves no empty file behind, and the file is made whole from a
+// scratch file, so that no kill at any moment finds it empty. A file made meanwhile by another
 // file number is appended to.
 TEST(Files, AnAppendMakesItsFileOnlyWhenItWrites) {
     Headless console;
@@ -356,6 +357,9 @@ TEST(Files, AnAppendMakesItsFileOnlyWhenItWrites) {
     EXPECT_FALSE(console.folder.exists("MAIL5.ML"));
     close_file(25);
     EXPECT_EQ(console.folder.read("MAIL5.ML"), "%p\r\n");
+    // It was made whole from a scratch file moved into place.
+    for (const auto& entry : std::filesystem::directory_iterator(console.folder.dataPath("")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 
     open_file(26, "1-003.SLP", FileMode::Append);
     open_file(27, "1-003.SLP", FileMode::Append);
