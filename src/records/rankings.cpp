@@ -86,12 +86,6 @@ void WriteRankingsScreen() {
 
 }  // namespace
 
-void RankCharacters(const std::vector<PlayerState>& characters) {
-    if (characters.empty()) return;
-    UpdateScoreList(characters);
-    WriteRankingsScreen();
-}
-
 void ShowRankings(int16_t mode) {
     if (mode <= 1) {
         ClearScreen();

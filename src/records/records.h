@@ -106,10 +106,6 @@ inline const std::string SCORE_LIST = "DRVSCORE.LST";
 // Merges the player's entry into the score list in place of its older one.
 // A character without a handle is never ranked.
 void UpdateScoreList();
-// Merges the entries of several characters, each as UpdateScoreList merges
-// it after the one before, with one reading and one writing of the list.
-// The player state is left as it is.
-void UpdateScoreList(const std::vector<PlayerState>& characters);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 
@@ -119,10 +115,6 @@ std::string PadRight(int16_t width, const std::string& text);
 // Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
 // key (keyPressed is "" afterwards), 2 and above leave the screen alone.
 void ShowRankings(int16_t mode);
-// The rankings of several characters at once: the score list and the
-// rankings screen as ShowRankings(2) for each in turn leaves them, the
-// screen made once. Nothing is written for no characters.
-void RankCharacters(const std::vector<PlayerState>& characters);
 
 // --- Random integers --------------------------------------------------------
 // A whole number from low to high; always takes one draw. high < low gives high.

@@ -139,15 +139,4 @@ void UpdateScoreList() {
     MergeIntoScoreList({Ranked()});
 }
 
-void UpdateScoreList(const std::vector<PlayerState>& characters) {
-    PlayerState own = TakePlayerState();
-    std::vector<RankedCharacter> ranked;
-    for (const PlayerState& character : characters) {
-        PutPlayerState(character);
-        if (!playerName.empty()) ranked.push_back(Ranked());
-    }
-    PutPlayerState(own);
-    MergeIntoScoreList(ranked);
-}
-
 }  // namespace dravenmoor

@@ -221,9 +221,6 @@ void PutBossToSleep() {
 }  // namespace
 
 void PlayBossTurns() {
-    // Each boss's mail and renewal, in turn.
-    std::vector<int16_t> played;
-    std::vector<PlayerState> states;
     for (bossNumber = 1; bossNumber <= BOSS_COUNT; ++bossNumber) {
         userNumber = bossNumber;
         LoadPlayer();
@@ -239,27 +236,16 @@ void PlayBossTurns() {
         hp = hpMax;
         mp = mpMax;
         trystToday = 0;
-        played.push_back(bossNumber);
-        states.push_back(TakePlayerState());
-    }
-    const PlayerState last = TakePlayerState();
-    const int16_t lastUser = userNumber;
-    // Ranked (the rankings rebuilt once for all of them) and asleep on their
-    // squares before they are saved: the saved date marks a turn as done, so
-    // a run that stops earlier plays the rest of a turn again at its next
-    // start (the mail steps answer each message once, and ranking and sleep
-    // can be taken twice without a second entry).
-    RankCharacters(states);
-    for (size_t boss = 0; boss < played.size(); ++boss) {
-        bossNumber = played[boss];
-        userNumber = played[boss];
-        PutPlayerState(states[boss]);
+        // Ranked and asleep on its square before it is saved: the saved
+        // date marks the turn as done, so a run that stops earlier plays the
+        // rest of the turn again at its next start (both steps can be taken
+        // twice without a second entry). Each boss's turn is whole before
+        // the next begins: what its mail earned is saved before another
+        // boss's step can stop the run.
+        ShowRankings(2);
         PutBossToSleep();
         WriteUserRecord(bossNumber);
     }
-    // The player state as the last boss's turn leaves it.
-    PutPlayerState(last);
-    userNumber = lastUser;
     bossNumber = BOSS_COUNT;
 }
 

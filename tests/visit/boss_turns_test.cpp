@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "records/records.h"
 #include "support/harness.h"
@@ -496,4 +497,40 @@ TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
             EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 5"));
         }
     }
+}
+
+// A run stopped between two bosses' turns (the first saved, the next not yet
+// begun), and the next run: every file comes out as from a run never
+// stopped, the score list's backup included.
+TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
+    auto files = [](const BossDay& day) {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : day.console.folder.files()) all[name] = day.console.folder.read(name);
+        return all;
+    };
+    std::map<std::string, std::string> whole;
+    int changes = 0;
+    {
+        BossDay day;
+        HarrosMail(day);
+        int before = FileChangeCount();
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        changes = FileChangeCount() - before;
+        whole = files(day);
+    }
+    bool stoppedBetween = false;
+    for (int stop = 1; stop <= changes && !stoppedBetween; ++stop) {
+        BossDay day;
+        HarrosMail(day);
+        EndRunBeforeFileChange(stop);
+        ASSERT_EQ(day.play(), Outcome::WindowClosed);
+        day.load(1);
+        if (messageText != TODAY) continue;
+        // The first stop after Tolmund's save.
+        stoppedBetween = true;
+        SCOPED_TRACE(stop);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        EXPECT_EQ(files(day), whole);
+    }
+    EXPECT_TRUE(stoppedBetween);
 }
