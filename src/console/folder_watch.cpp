@@ -51,12 +51,13 @@ public:
         if (!namesKnown_) {
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(folder, error)) add(entry.path().filename().string());
-            // Changes made while the folder was read are in the notes.
+            // Changes made while the folder was read are in the notes, and
+            // go into the index with them.
+            namesKnown_ = true;
             if (error || !take_notes()) {
                 forget();
                 return false;
             }
-            namesKnown_ = true;
         }
         found.clear();
         auto entry = names_.find(lower_case(name));

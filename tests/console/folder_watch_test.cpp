@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "support/harness.h"
 
@@ -126,4 +128,31 @@ TEST(WatchedFolder, NamesFollowFilesMadeAndRemovedBehindTheGamesBack) {
     EXPECT_EQ(GameReads("NEWS.YST"), "today\r\n");
     delete_file("NEWS.YST");
     EXPECT_FALSE(data_file_exists("news.yst"));
+}
+
+// The first lookup of a name in other letters reads the whole folder; files
+// that another program makes meanwhile are found afterwards as well.
+TEST(WatchedFolder, FilesMadeWhileTheFolderIsFirstReadAreFound) {
+    constexpr int ATTEMPTS = 20;
+    constexpr int FILES_AROUND = 2000;  // a folder that takes a while to read
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Headless console;
+        const fs::path data = fs::path(console.folder.path()) / "data";
+        for (int i = 0; i < FILES_AROUND; ++i) Write(data / ("OLD" + std::to_string(i) + ".TXT"), "x");
+        std::atomic<bool> stop = false;
+        std::atomic<int> made = 0;
+        std::thread other([&] {
+            for (int n = 0; !stop; ++n) {
+                Write(data / ("late" + std::to_string(n) + ".txt"), "x");
+                made = n + 1;
+            }
+        });
+        while (made == 0) std::this_thread::yield();
+        EXPECT_FALSE(data_file_exists("NONE.TXT"));
+        stop = true;
+        other.join();
+        for (int n = 0; n < made; ++n)
+            ASSERT_TRUE(data_file_exists("LATE" + std::to_string(n) + ".TXT")) << n << " of " << made << " made";
+    }
 }
