@@ -240,12 +240,14 @@ void wake_window() {
     (void)written;  // a full pipe wakes the window as well
 }
 
-// Takes the wake-up: changes made from now on wake the window again.
+// Takes the wake-up: changes made from now on wake the window again. The
+// pipe is emptied first: a wake-up that comes in between leaves its byte
+// there, never a pending mark without one.
 void take_wake_up() {
-    wakePending = false;
     char bytes[64];
     while (wakeRead >= 0 && read(wakeRead, bytes, sizeof bytes) > 0) {
     }
+    wakePending = false;
 }
 
 bool any_key_held() {

@@ -254,6 +254,54 @@ TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
     EXPECT_EQ(*status, 0) << game.errors();
 }
 
+// The window's own rest, in this process: after a burst of prints the
+// screen is quiet, and its last change is painted at once, however the
+// wake-ups of the burst fell, not when a rest would have ended.
+TEST_F(GameWindow, TheLastChangeOfABurstIsPaintedAtOnce) {
+    constexpr int ROUNDS = 10;
+    constexpr int PRINTS = 5000;
+    const auto AT_ONCE = chr::milliseconds(1000);
+    UseHeadlessConsole();
+    std::string error;
+    ASSERT_TRUE(open_window(font, error)) << error;
+    set_window_title("Burst");
+    std::string failure;
+    std::thread logic([&] {
+        Window window = find_window("Burst");
+        if (window == 0) failure = "no window titled Burst";
+        // The colour the window shows in the top left cell.
+        auto corner = [&] {
+            XImage* image = XGetImage(display.x(), window, 1, 1, 1, 1, AllPlanes, ZPixmap);
+            if (!image) return ~0u;
+            uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+            XDestroyImage(image);
+            return pixel;
+        };
+        for (int round = 0; round < ROUNDS && failure.empty(); ++round) {
+            std::this_thread::sleep_for(chr::milliseconds(100));  // the window rests
+            set_colours(7, 0);
+            for (int i = 0; i < PRINTS; ++i) {
+                set_cursor_position(10, static_cast<int16_t>(1 + i % 70));
+                print_text("x");
+            }
+            const int16_t background = round % 2 == 0 ? 4 : 2;
+            set_colours(7, background);
+            set_cursor_position(1, 1);
+            print_text(" ");
+            auto printed = chr::steady_clock::now();
+            if (!wait_until([&] { return corner() == PC_COLOURS[background]; }, AT_ONCE))
+                failure = "round " + std::to_string(round) + ": the last change was not painted after " +
+                          std::to_string(chr::duration_cast<chr::milliseconds>(chr::steady_clock::now() - printed).count()) +
+                          " ms";
+        }
+        logic_thread_ended();
+    });
+    run_window();
+    logic.join();
+    close_window();
+    EXPECT_EQ(failure, "");
+}
+
 // Without a desktop the game must not run unseen, waiting for keys nobody
 // can type.
 TEST(GameWithoutADesktop, SaysSoAndEndsWithAnError) {
