@@ -364,7 +364,11 @@ void run_window() {
         if (logicEnded) return;
 
         auto until = now + LONGEST_REST;
-        if (!paintDue || everything) until = std::min(until, lastPaint + FRAME);
+        // A frame after a paint the window looks at its events once more:
+        // the screen library may put a painting on the display only at a
+        // later look at the events, never during the rest.
+        bool paintedNow = lastPaint == now;
+        if (!paintDue || everything || paintedNow) until = std::min(until, lastPaint + FRAME);
         if (blinking) {
             auto sinceStart = chr::steady_clock::now() - start;
             until = std::min(until, start + (sinceStart / BLINK_HALF_PERIOD + 1) * BLINK_HALF_PERIOD);

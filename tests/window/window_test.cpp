@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,9 @@ protected:
             limit);
     }
 
+    // Bursts of prints painted by the window in this process (see below).
+    std::string paint_after_bursts(bool busy);
+
     ConsoleFont font;
     VirtualDisplay display;
 };
@@ -254,21 +258,32 @@ TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
     EXPECT_EQ(*status, 0) << game.errors();
 }
 
-// The window's own rest, in this process: after a burst of prints the
-// screen is quiet, and its last change is painted at once, however the
-// wake-ups of the burst fell, not when a rest would have ended.
-TEST_F(GameWindow, TheLastChangeOfABurstIsPaintedAtOnce) {
+// The window's own rest, in this process: rounds of a burst of prints, then
+// a quiet screen, whose last change must be painted at once, however the
+// wake-ups of the burst fell, not when a rest would have ended. With busy,
+// other work keeps every processor busy, so that the window runs late.
+// Returns what went wrong, or "".
+std::string GameWindow::paint_after_bursts(bool busy) {
     constexpr int ROUNDS = 10;
     constexpr int PRINTS = 5000;
     const auto AT_ONCE = chr::milliseconds(1000);
     UseHeadlessConsole();
     std::string error;
-    ASSERT_TRUE(open_window(font, error)) << error;
+    if (!open_window(font, error)) return error;
     set_window_title("Burst");
     std::string failure;
+    std::atomic<bool> working = true;
+    std::vector<std::thread> others;
+    for (unsigned i = 0; busy && i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        others.emplace_back([&] {
+            while (working) {
+            }
+        });
     std::thread logic([&] {
         Window window = find_window("Burst");
-        if (window == 0) failure = "no window titled Burst";
+        int width = 0, height = 0;
+        if (window == 0 || !wait_until([&] { return window_size(window, width, height); }))
+            failure = "no window titled Burst on the screen";
         // The colour the window shows in the top left cell.
         auto corner = [&] {
             XImage* image = XGetImage(display.x(), window, 1, 1, 1, 1, AllPlanes, ZPixmap);
@@ -289,17 +304,31 @@ TEST_F(GameWindow, TheLastChangeOfABurstIsPaintedAtOnce) {
             set_cursor_position(1, 1);
             print_text(" ");
             auto printed = chr::steady_clock::now();
-            if (!wait_until([&] { return corner() == PC_COLOURS[background]; }, AT_ONCE))
-                failure = "round " + std::to_string(round) + ": the last change was not painted after " +
-                          std::to_string(chr::duration_cast<chr::milliseconds>(chr::steady_clock::now() - printed).count()) +
-                          " ms";
+            if (!wait_until([&] { return corner() == PC_COLOURS[background]; }, AT_ONCE)) {
+                bool late = wait_until([&] { return corner() == PC_COLOURS[background]; });
+                failure = "round " + std::to_string(round) + ": the last change was painted " +
+                          (late ? "after " + std::to_string(chr::duration_cast<chr::milliseconds>(
+                                                                chr::steady_clock::now() - printed)
+                                                                .count()) +
+                                      " ms"
+                                : "never");
+            }
         }
         logic_thread_ended();
     });
     run_window();
     logic.join();
+    working = false;
+    for (std::thread& other : others) other.join();
     close_window();
-    EXPECT_EQ(failure, "");
+    return failure;
+}
+
+// Each in a process of its own: the window is opened once in a process.
+TEST_F(GameWindow, TheLastChangeOfABurstIsPaintedAtOnce) { EXPECT_EQ(paint_after_bursts(false), ""); }
+
+TEST_F(GameWindow, TheLastChangeOfABurstIsPaintedAtOnceWhileTheProcessorsAreBusy) {
+    EXPECT_EQ(paint_after_bursts(true), "");
 }
 
 // Without a desktop the game must not run unseen, waiting for keys nobody
