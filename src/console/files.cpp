@@ -413,8 +413,10 @@ std::string read_line_from_file(int16_t number, Where where) {
     OpenFile* file = readable(number, where);
     if (!file) return "";
     size_t start = file->position;
-    size_t end = file->data.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = file->data.size();
+    // A plain scan: a set search would look each byte up in the set.
+    const std::string& data = file->data;
+    size_t end = start;
+    while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
     file->position = end;
     take_line_end(*file);
     return file->data.substr(start, end - start);

@@ -67,14 +67,6 @@ double OldCompletions(const ScoreEntry& entry) {
 }
 std::string OldHandle(const ScoreEntry& entry) { return trim_right(Columns(entry.first, 15, 12)); }
 
-// The entries of a list's lines, two lines each; a last entry without its
-// second line gets an empty one.
-std::vector<ScoreEntry> PairLines(const std::vector<std::string>& lines) {
-    std::vector<ScoreEntry> entries;
-    for (size_t i = 0; i < lines.size(); i += 2) entries.emplace_back(lines[i], i + 1 < lines.size() ? lines[i + 1] : "");
-    return entries;
-}
-
 }  // namespace
 
 std::string PadRight(int16_t width, const std::string& text) {
@@ -87,18 +79,24 @@ namespace {
 
 // The old entries with the new one merged in: it goes in front of the first
 // old entry that beats it in neither experience nor completions, and the
-// character's old entry is dropped wherever it stands.
+// character's old entry is dropped wherever it stands. A last entry without
+// its second line gets an empty one.
 std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const ScoreEntry& entry, const std::string& handle,
                                 int16_t experienceHeld, int16_t completions) {
     std::vector<std::string> merged;
-    merged.reserve(oldLines.size() + 2);
+    merged.reserve(oldLines.size() + 3);
     bool placed = false;
-    for (const ScoreEntry& old : PairLines(oldLines)) {
+    static const std::string NO_LINE;
+    for (size_t i = 0; i < oldLines.size(); i += 2) {
+        ScoreEntry old(oldLines[i], i + 1 < oldLines.size() ? oldLines[i + 1] : NO_LINE);
         if (!placed && OldExperience(old) <= experienceHeld && OldCompletions(old) <= completions) {
             merged.insert(merged.end(), {entry.first, entry.second});
             placed = true;
         }
-        if (OldHandle(old) != handle) merged.insert(merged.end(), {old.first, old.second});
+        if (OldHandle(old) != handle) {
+            merged.push_back(std::move(old.first));
+            merged.push_back(std::move(old.second));
+        }
     }
     if (!placed) merged.insert(merged.end(), {entry.first, entry.second});
     return merged;
