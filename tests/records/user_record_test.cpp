@@ -34,18 +34,6 @@ void ScramblePlayerState() {
     knownSpells.fill(4321);
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 const std::string NEW_LINE_8 =
     " 0            "
     " 1            "
@@ -171,7 +159,7 @@ TEST(UserRecord, NumberZonesHoldForEveryValue) {
             *number = value;
         equipped(1) = equipped(2) = value;
         WriteUserRecord(4);
-        std::vector<std::string> lines = SplitLines(headless.folder.read("USER4"));
+        std::vector<std::string> lines = harness::FileLines(headless.folder.read("USER4"));
         ASSERT_EQ(lines.size(), 12u);
         EXPECT_EQ(lines[4], "-1 ");
         std::string text = int16_to_text(value);
@@ -219,7 +207,7 @@ TEST(UserRecord, EveryEntryValueComesBack) {
         Indexed<int16_t, 0, 24> writtenSpells = knownSpells;
         WriteUserRecord(5);
 
-        std::vector<std::string> lines = SplitLines(headless.folder.read("USER5"));
+        std::vector<std::string> lines = harness::FileLines(headless.folder.read("USER5"));
         ASSERT_GE(lines.size(), 12u);
         EXPECT_LE(lines.size(), 13u);
         EXPECT_EQ(lines[5].size(), 80u);
@@ -256,7 +244,7 @@ TEST(UserRecord, EntriesWithoutASafeByteForm) {
     inventory(51) = 300;
     knownSpells(2) = -3;
     WriteUserRecord(6);
-    std::vector<std::string> lines = SplitLines(headless.folder.read("USER6"));
+    std::vector<std::string> lines = harness::FileLines(headless.folder.read("USER6"));
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[5][46 - 1], '\x09');
     EXPECT_EQ(lines[5][48 - 1], '\x19');
@@ -278,7 +266,7 @@ TEST(UserRecord, ValuesWithABytePlainForm) {
     knownSpells(1) = -1;
     knownSpells(2) = 254;
     WriteUserRecord(11);
-    std::vector<std::string> lines = SplitLines(headless.folder.read("USER11"));
+    std::vector<std::string> lines = harness::FileLines(headless.folder.read("USER11"));
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[5].substr(0, 9), std::string("\x00\x09\x0b\x0c\x0e\x19\x1b\xff\x01", 9));
     EXPECT_EQ(lines[6].substr(0, 3), std::string("\x00\xff\x01", 3));
@@ -414,7 +402,7 @@ TEST(UserRecord, RewriteReplacesTheEarlierRecord) {
     WriteUserRecord(10);
     inventory(46) = 2;
     WriteUserRecord(10);
-    std::vector<std::string> lines = SplitLines(headless.folder.read("USER10"));
+    std::vector<std::string> lines = harness::FileLines(headless.folder.read("USER10"));
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[3], "06-30-2027");
     EXPECT_EQ(lines[5][46 - 1], '\x03');

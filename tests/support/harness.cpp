@@ -93,6 +93,23 @@ std::string Row(int row) {
 
 std::string Cells(int row, int from, int to) { return ScreenRow(row).substr(from - 1, to - from + 1); }
 
+std::vector<std::string> FileLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        start = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    return lines;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 std::string ShippedDataFolder() { return std::string(DRAVENMOOR_SOURCE_DIR) + "/data"; }
 
 std::string RunRunner(const std::vector<std::string>& arguments, int& status) {

@@ -54,6 +54,12 @@ std::string Row(int row);
 // Columns from..to (1-based, both included) of a row, as glyph bytes.
 std::string Cells(int row, int from, int to);
 
+// The lines of a data file's bytes, split at CR LF; a last line without its
+// CR LF counts as well.
+std::vector<std::string> FileLines(const std::string& bytes);
+// How many times a text stands in another (overlapping places counted).
+size_t Occurrences(const std::string& text, const std::string& part);
+
 // How many password hashes (Argon2id) the game has made in this process.
 long PasswordHashCount();
 

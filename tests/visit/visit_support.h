@@ -61,23 +61,8 @@ struct Visit : harness::Headless {
 };
 
 // The lines of a data file's bytes, split at CR LF.
-inline std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        lines.push_back(bytes.substr(start, end - start));
-        start = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return lines;
-}
-
-// How many times a text stands in another (overlapping places counted).
-inline size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+inline std::vector<std::string> Lines(const std::string& bytes) { return harness::FileLines(bytes); }
+using harness::Occurrences;
 
 // A row's text centred as the login and creation texts are: on the text's
 // whole length, trailing blanks included; trailing blanks of the row cut.

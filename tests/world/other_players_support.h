@@ -76,15 +76,8 @@ struct Others : World {
     // The lines of a user's mailbox; none when it has no mailbox.
     std::vector<std::string> mailbox(int16_t user) const {
         std::string name = "MAIL" + std::to_string(user) + ".ML";
-        std::vector<std::string> result;
-        if (!folder.exists(name)) return result;
-        std::string bytes = folder.read(name);
-        for (size_t start = 0; start < bytes.size();) {
-            size_t end = bytes.find("\r\n", start);
-            result.push_back(bytes.substr(start, end - start));
-            start = end == std::string::npos ? bytes.size() : end + 2;
-        }
-        return result;
+        if (!folder.exists(name)) return {};
+        return harness::FileLines(folder.read(name));
     }
 };
 

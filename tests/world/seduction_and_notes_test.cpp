@@ -25,13 +25,7 @@ std::string Seduced(const std::string& handle) { return "You seduced " + handle 
 
 // Sets line `number` (from 1) of a data file.
 void SetLine(const World& world, const std::string& name, size_t number, const std::string& text) {
-    std::string bytes = world.folder.read(name);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find("\r\n", start);
-        lines.push_back(bytes.substr(start, end - start));
-        start = end == std::string::npos ? bytes.size() : end + 2;
-    }
+    std::vector<std::string> lines = harness::FileLines(world.folder.read(name));
     lines.resize(std::max(lines.size(), number));
     lines[number - 1] = text;
     world.lines(name, lines);

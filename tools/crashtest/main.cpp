@@ -120,22 +120,8 @@ std::string Difference(const Files& a, const Files& b) {
     return "";
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        lines.push_back(bytes.substr(start, end - start));
-        start = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return lines;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using harness::FileLines;
+using harness::Occurrences;
 
 // One visit played in this process on the folder, from the program's start.
 struct Played {
@@ -179,11 +165,11 @@ std::string FolderProblem(const std::string& folder, int proposals) {
         bool text = !name.ends_with(".ANS") || name == "DRAVHIGH.ANS";
         if (text && !bytes.empty() && !bytes.ends_with("\r\n")) return name + " ends in the middle of a line";
     }
-    std::vector<std::string> passwords = Lines(files["USERS.DAT"]);
-    std::vector<std::string> handles = Lines(files["USERS.HND"]);
+    std::vector<std::string> passwords = FileLines(files["USERS.DAT"]);
+    std::vector<std::string> handles = FileLines(files["USERS.HND"]);
     if (handles.size() < passwords.size()) return "USERS.HND has fewer lines than USERS.DAT";
     for (size_t n = 1; n <= passwords.size(); ++n) {
-        std::vector<std::string> record = Lines(files["USER" + std::to_string(n)]);
+        std::vector<std::string> record = FileLines(files["USER" + std::to_string(n)]);
         if (record.empty() || record[0] != handles[n - 1]) return "USER" + std::to_string(n) + " is not " + handles[n - 1];
         for (size_t m = 1; m < n; ++m)
             if (handles[m - 1] == handles[n - 1]) return handles[n - 1] + " is registered twice";
@@ -194,7 +180,7 @@ std::string FolderProblem(const std::string& folder, int proposals) {
     }
     for (const auto& [name, bytes] : files) {
         if (!name.ends_with(".SLP")) continue;
-        std::vector<std::string> sleepers = Lines(bytes);
+        std::vector<std::string> sleepers = FileLines(bytes);
         for (size_t i = 0; i < sleepers.size(); ++i)
             if (std::count(sleepers.begin(), sleepers.end(), sleepers[i]) > 1)
                 return sleepers[i] + " sleeps twice in " + name;
@@ -246,7 +232,7 @@ bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day) {
         day.push_back(std::move(reference));
     }
     std::printf("crashtest: the clean day's news:\n");
-    for (const std::string& line : Lines(DataFiles(folder)["NEWS.TDY"])) std::printf("  %s\n", line.c_str());
+    for (const std::string& line : FileLines(DataFiles(folder)["NEWS.TDY"])) std::printf("  %s\n", line.c_str());
     return true;
 }
 
@@ -317,7 +303,7 @@ std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& k
     }
     // Whether the killed visit's character had its password line: then it
     // logs in again, else it is made again.
-    std::vector<std::string> passwords = Lines(now["USERS.DAT"]);
+    std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
     const Plan& killedPlan = Day()[kill.visit].plan;
     bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[killedPlan.password]) != passwords.end();
     int proposals = 0;
