@@ -15,7 +15,6 @@ namespace dravenmoor {
 
 namespace {
 
-const std::string ITEM_EFFECTS = "item.eff";
 constexpr int16_t BATTLE_LINE = 1;
 constexpr int16_t IN_BATTLE = 1;
 constexpr int16_t RETREAT_ROLL_MAX = 100;

@@ -13,7 +13,6 @@ namespace dravenmoor {
 
 namespace {
 
-const std::string NEWS_FILE = "NEWS.TDY";
 constexpr int16_t DEFEAT_PANEL_ROW = 14;
 constexpr int16_t DEFEAT_PANEL_COLUMN = 4;
 constexpr int16_t VICTORY_ROW = 14;
@@ -54,7 +53,7 @@ void LoseBattle() {
     if (battleKind > BATTLE_KIND_PVP_OFFSET)
         ReportAttackerSlain();
     else
-        AppendLine(NEWS_FILE, "|12" + playerName + " was killed in battle by " + enemyName + "!");
+        AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " was killed in battle by " + enemyName + "!");
     battleMenu.fill(0);
     MoveCursor(DEFEAT_PANEL_ROW, DEFEAT_PANEL_COLUMN);
     for (const char* line : {"|12 You've been killed", "", "|07  Exp down by 1/10", "|07  Gold down by 1/2", "",

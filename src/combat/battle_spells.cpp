@@ -15,7 +15,6 @@ namespace dravenmoor {
 namespace {
 
 constexpr int16_t SPELL_COUNT = 23;
-const std::string SPELL_EFFECTS = "magic.eff";
 constexpr int16_t BATTLE_LINE = 1;
 constexpr int16_t IN_BATTLE = 1;
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int16_t VICTIM_RECORD_FILE = 36;
 constexpr int16_t MAILBOX_FILE = 37;
-const std::string NEWS_FILE = "NEWS.TDY";
 const std::string MAIL_CODE_END = "%p";
 constexpr double GODBOOK_TURNS = 1000;
 
@@ -184,12 +183,12 @@ void LoadSleeperOpponent(int16_t target) {
 
 void ReportAttackerSlain() {
     MailAttackReport({"|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat."});
-    AppendLine(NEWS_FILE, "|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
+    AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
 }
 
 void ReportAttackerEscaped() {
     MailAttackReport({"|11But, " + attackerSubjectPronoun + " ran away like a frightened cat."});
-    AppendLine(NEWS_FILE, "|10" + playerName + " attacked " + enemyName + ", but feared for " +
+    AppendLine(TODAYS_NEWS_FILE, "|10" + playerName + " attacked " + enemyName + ", but feared for " +
                               attackerPossessivePronoun + " life and ran!");
 }
 
@@ -197,7 +196,7 @@ void SettleSleeperKill(int16_t target) {
     MailAttackReport({"|04And you were, unfortunately, defeated.",
                       "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
                       "|04to the shrine. You swear that revenge will one day be yours!"});
-    AppendLine(NEWS_FILE, "|12" + playerName + " attacked and killed " + enemyName + "!");
+    AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " attacked and killed " + enemyName + "!");
     std::string sleepersList = SleepersListName(victimLocation);
     if (!sleepersList.empty()) RemoveLine(sleepersList, enemyName);
     PenalizeVictim(target);

@@ -31,7 +31,6 @@ void FillElementNames() {
 
 namespace {
 
-const std::string EFFECT_FILE = "item.eff";
 
 constexpr int16_t ITEM_NAME_ROW = 1;
 constexpr int16_t ITEM_NAME_COLUMN = 5;
@@ -95,7 +94,7 @@ void PrintValues(int16_t firstRow, int16_t colour, const EquipmentValues& values
 // The values of the item's battle line; a weapon's minimum carries the
 // sharpening in its holding.
 EquipmentValues ReadEquipmentValues(int16_t item, bool weapon) {
-    ReadEffect(item, 1, EFFECT_FILE);
+    ReadEffect(item, 1, ITEM_EFFECTS);
     if (!weapon) return {FieldValue(messageText, 0, 2), FieldValue(messageText, 2, 1), LastCharacterValue(messageText)};
     int16_t newAttackMin = FieldValue(messageText, 0, 3);
     store_int16(newAttackMin, int32_t{newAttackMin} + inventory(item) - 1);
@@ -138,7 +137,7 @@ using namespace effects_detail;
 // The item worn before stays in the inventory with its holding (and so its
 // sharpening); equipping consumes nothing and saves nothing.
 void EquipItem(int16_t item) {
-    ReadEffect(item, 0, EFFECT_FILE);
+    ReadEffect(item, 0, ITEM_EFFECTS);
     if (effectCode >= 0)
         PrintCentred(NOTICE_ROW, "You can only equip weapons or armor!", NOTICE_COLOUR);
     else if (effectCode == EQUIP_WEAPON)

@@ -129,7 +129,7 @@ void ShowItemInfo() {
 // item closes the screen.
 void UseItem() {
     int16_t item = pageItems[listPage][listChoice];
-    ReadEffect(item, 0, "item.eff");
+    ReadEffect(item, 0, ITEM_EFFECTS);
     inventory(item) = static_cast<int16_t>(std::max<int32_t>(int32_t{inventory(item)} - effectConsumption, 0));
     effectConsumption = 0;
     int16_t code = effectCode;

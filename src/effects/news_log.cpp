@@ -4,6 +4,7 @@
 
 #include "effects/effects.h"
 #include "effects/effects_internal.h"
+#include "records/records.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"
@@ -17,7 +18,6 @@ constexpr int16_t FIRST_NEWS_ROW = 3;
 constexpr int16_t PAGE_FULL_ROW = 20;  // rows 3 to 19: 17 news lines a page
 constexpr int16_t FOOTER_ROW = 21;
 
-const std::string TODAY_FILE = "NEWS.TDY";
 const std::string YESTERDAY_FILE = "NEWS.YST";
 
 bool NewsEnded() { return end_of_file(NEWS_FILE); }
@@ -50,7 +50,7 @@ void ShowNewsLog() {
     std::string newsLine;
     std::string newsDayChoice;
 
-    open_file(NEWS_FILE, TODAY_FILE, FileMode::Read);
+    open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Read);
     newsDate = read_line_from_file(NEWS_FILE);
     ClearScreen();
     MoveCursor(1, 1);
@@ -88,7 +88,7 @@ void ShowNewsLog() {
         if (keyPressed == "q") break;
         if (keyPressed == "t") {
             newsShowsToday = 1;
-            SwitchDay(TODAY_FILE, newsDate);
+            SwitchDay(TODAYS_NEWS_FILE, newsDate);
         } else if (keyPressed == "y") {
             newsShowsToday = 0;
             SwitchDay(YESTERDAY_FILE, newsDate);

@@ -90,7 +90,7 @@ void ShowSpellInfo(int16_t spell) {
 // otherwise take for a travel spell's number.
 void CastFromBook(int16_t spell) {
     effectResult = spell;
-    ReadEffect(spell, 0, "magic.eff");
+    ReadEffect(spell, 0, SPELL_EFFECTS);
     if (effectCode < 1) return;
     int16_t castCost = real_to_int16(text_to_number(ReadSpellCost(spell)));
     effectResult = MAGIC_RESULT_CAST;

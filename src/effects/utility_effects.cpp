@@ -99,7 +99,7 @@ void AttainImmortality(int16_t inBattle) {
         return;
     }
     messageText = "The book makes you as a god. You are immortal now, with infinite turns.";
-    AppendLine("NEWS.TDY", "|31" + playerName + " has attained immortality!");
+    AppendLine(TODAYS_NEWS_FILE, "|31" + playerName + " has attained immortality!");
     turnsLeft = TURN_COUNT_UNLIMITED;
 }
 

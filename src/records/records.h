@@ -31,6 +31,9 @@ std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fi
 // whether the new file is in place.
 bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines);
 
+// Today's news: the date on the first line, then the day's news lines.
+inline const std::string TODAYS_NEWS_FILE = "NEWS.TDY";
+
 // --- Sleepers lists ---------------------------------------------------------
 // Whether a text is a location code "R-SSS" or "R-SSS-K" (digits).
 bool IsLocationCode(const std::string& code);
@@ -47,7 +50,10 @@ std::string ReadItemDescription(int16_t item);
 std::string ReadSpellName(int16_t spell);
 std::string ReadSpellDescription(int16_t spell);
 std::string ReadSpellCost(int16_t spell);  // the cost as the file writes it
-// Reads one effect line of fileName ("item.eff" or "magic.eff"): the battle
+// The effect lists of the items and the spells: two lines each.
+inline const std::string ITEM_EFFECTS = "item.eff";
+inline const std::string SPELL_EFFECTS = "magic.eff";
+// Reads one effect line of fileName (ITEM_EFFECTS or SPELL_EFFECTS): the battle
 // line 2 * id when secondLine is 1, else the use line 2 * id - 1. Sets
 // effectCode (characters 1-2), effectConsumption (character 3) and
 // messageText (the argument text from character 4 on).

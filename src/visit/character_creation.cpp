@@ -242,7 +242,7 @@ void CreateCharacter() {
     // character that is saved is announced.
     SavePlayer();
     if (registered != 1) RefuseUnsavedCharacter();
-    AppendLine("NEWS.TDY", "|11" + arrivalLine);
+    AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
     arrivalLine.clear();
 }
 

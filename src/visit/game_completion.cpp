@@ -16,7 +16,6 @@ namespace {
 constexpr int16_t COMPLETIONS_MAX = 99;
 constexpr int16_t FINAL_COMPLETION = 5;
 const std::string LOCATION_AFTER_ENDING = "0-000";
-const std::string NEWS_FILE = "NEWS.TDY";
 
 constexpr int16_t SPELL_COUNT = 23;
 constexpr int16_t SPELL_KNOWN = 1;  // learned in the current game; 2 is known for good
@@ -58,7 +57,7 @@ void RestartCharacter(int16_t count) {
     inventory(RewardItem(count)) = 1;
     ChooseStartRegion();
     WaitKey();
-    AppendLine(NEWS_FILE, "|08" + playerName + " woke up -- was it all just a dream?");
+    AppendLine(TODAYS_NEWS_FILE, "|08" + playerName + " woke up -- was it all just a dream?");
     defense = 5;
     weaponElement = 0;
     playerResist = 0;
@@ -82,7 +81,7 @@ void EndFinalQuest(int16_t count) {
     revivePoint = LOCATION_AFTER_ENDING;
     for (int16_t item = ITEM_MARK_FIRST; item <= ITEM_MARK_LAST; ++item) inventory(item) = 0;
     inventory(ITEM_FINAL_REWARD) = 1;
-    AppendLine(NEWS_FILE, "|15Thanks to " + playerName + ", the land is at peace... for now.");
+    AppendLine(TODAYS_NEWS_FILE, "|15Thanks to " + playerName + ", the land is at peace... for now.");
 }
 
 // The turns are set, not raised; unlimited turns stay unlimited.

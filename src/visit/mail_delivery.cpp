@@ -33,7 +33,6 @@ namespace {
 
 constexpr int16_t SEND_FILE = 41;
 constexpr int16_t USER_LIST_FILE = 42;
-const std::string NEWS_FILE = "NEWS.TDY";
 
 // The mailbox being read: its lines, the next one to read, the first one
 // the file still keeps, and the mail held back for it.
@@ -142,14 +141,14 @@ void SendSeduceAnswer(bool accepted) {
     if (accepted) {
         SendMail(proposerNumber, {"|13You just remembered what happened with " + playerName + "...",
                                   "|13and it was WILD...", "", "|05Experience up by 25!", MAIL_CODE_ACCEPTED});
-        AppendLine(NEWS_FILE, "|13" + playerName + " and " + proposerName + " had wild " + proposalKind +
+        AppendLine(TODAYS_NEWS_FILE, "|13" + playerName + " and " + proposerName + " had wild " + proposalKind +
                                   " sex last night!");
         AddExperience(SEDUCE_ACCEPT_BONUS);
     } else {
         SendMail(proposerNumber, {"|06You just remembered what happened with " + playerName + "...",
                                   "|06and it hurt... it was quite a slap...", "", "|01Experience down by 50!",
                                   MAIL_CODE_REFUSED});
-        AppendLine(NEWS_FILE, "|06" + playerName + " slapped " + proposerName + " for suggesting a night of " +
+        AppendLine(TODAYS_NEWS_FILE, "|06" + playerName + " slapped " + proposerName + " for suggesting a night of " +
                                   proposalKind + " sex!");
         AddExperience(SEDUCE_REFUSE_BONUS);
     }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int16_t NEWS_FILE = 1;
 
-const std::string TODAY_FILE = "NEWS.TDY";
 const std::string YESTERDAY_FILE = "news.yst";
 
 // The weather of a new news day, by a draw from 1 to 3.
@@ -27,15 +26,15 @@ const std::string WEATHER_LINES[3] = {
 // when there is a today's file to take its place, so a missing today's file
 // never costs yesterday's news.
 void MoveTodayToYesterday() {
-    if (!data_file_exists(TODAY_FILE)) return;
+    if (!data_file_exists(TODAYS_NEWS_FILE)) return;
     if (IsDataFileMissing(YESTERDAY_FILE) == 0) delete_file(YESTERDAY_FILE);
-    rename_file(TODAY_FILE, YESTERDAY_FILE);
+    rename_file(TODAYS_NEWS_FILE, YESTERDAY_FILE);
 }
 
 // The new file is written whole before it takes the name, so an interrupted
 // start leaves either no today's file or a complete one.
 void StartNewsDay() {
-    open_file(NEWS_FILE, TODAY_FILE, FileMode::Write);
+    open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Write);
     print_to_file(NEWS_FILE, date_string());
     int16_t weather = RollRandom(1, 3);
     print_to_file(NEWS_FILE, WEATHER_LINES[weather - 1]);
@@ -53,10 +52,10 @@ void RollOverNews() {
     // run stops before the new day's file takes its name: this start
     // finishes it without an error. (Before the very first start there is
     // neither, and the missing file is reported.)
-    bool rollOverStopped = !data_file_exists(TODAY_FILE) && data_file_exists(YESTERDAY_FILE);
+    bool rollOverStopped = !data_file_exists(TODAYS_NEWS_FILE) && data_file_exists(YESTERDAY_FILE);
     std::string newsDate;
     if (!rollOverStopped) {
-        open_file(NEWS_FILE, TODAY_FILE, FileMode::Read);
+        open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Read);
         newsDate = read_line_from_file(NEWS_FILE);
     }
     if (newsDate != date_string()) {
@@ -64,7 +63,7 @@ void RollOverNews() {
         MoveTodayToYesterday();
         // A today's file that could not be renamed still holds its news day,
         // which a new file would overwrite: it stays as it is.
-        if (!data_file_exists(TODAY_FILE)) StartNewsDay();
+        if (!data_file_exists(TODAYS_NEWS_FILE)) StartNewsDay();
     }
     close_file(NEWS_FILE);
 }

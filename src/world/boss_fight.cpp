@@ -13,7 +13,6 @@ namespace {
 
 const std::string NO_BOSS = "No major foes nearby. To fight a normal enemy, simply walk in its direction.";
 const std::string BOSS_KEY_FINAL = "1105";  // level file 11, entry 5
-const std::string NEWS_FILE = "NEWS.TDY";
 
 // FFEESSS: the enemy level file, the entry in it and the square of the
 // fight. Any other line names no boss.
@@ -41,9 +40,9 @@ void FightBoss() {
     RunBattle(BOSS_BATTLE_ARGUMENT);
     if (retreatFlag != 1) {
         if (bossLine.starts_with(BOSS_KEY_FINAL))
-            AppendLine(NEWS_FILE, "|11" + playerName + " has slain The Varkalen and saved Orlavia!");
+            AppendLine(TODAYS_NEWS_FILE, "|11" + playerName + " has slain The Varkalen and saved Orlavia!");
         else
-            AppendLine(NEWS_FILE, "|14" + playerName + " encountered the " + messageText + " and emerged victorious!");
+            AppendLine(TODAYS_NEWS_FILE, "|14" + playerName + " encountered the " + messageText + " and emerged victorious!");
     }
     messageText.clear();
 }
