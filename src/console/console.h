@@ -47,7 +47,9 @@ constexpr int ERR_FILE_EXISTS = 58;
 constexpr int ERR_DISK_FULL = 61;
 constexpr int ERR_INPUT_PAST_END = 62;
 constexpr int ERR_BAD_FILE_NAME = 64;
+constexpr int ERR_PERMISSION_DENIED = 70;
 constexpr int ERR_ACCESS = 75;
+constexpr int ERR_PATH_NOT_FOUND = 76;
 
 // Switches from the start-up regime (error box) to the play regime (failures
 // are skipped silently). Nothing switches it back.
@@ -280,6 +282,13 @@ const char* Cp437ToUtf8(uint8_t byte);
 // From now on, opening the named data file for writing or appending fails as
 // if the file were write-protected ("" lifts it).
 void RefuseWritesTo(const std::string& name);
+// A fault of the disk under the data folder, for the tests: a full disk
+// (nothing written reaches it, whether a whole file or an append, while
+// deleting and renaming still work) or a folder that cannot be written
+// (every write, append, delete and rename is refused when it is opened or
+// made). None lifts it; UseHeadlessConsole starts without one.
+enum class DiskFault { None, Full, ReadOnly };
+void SimulateDiskFault(DiskFault fault);
 // The run ends (ProgramEnd, as a closed window ends it) just before the
 // count-th change to a data file from now on, as if the program were killed
 // there: a written or appended file taking effect at its close, a delete or

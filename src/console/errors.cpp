@@ -1,6 +1,7 @@
 // Failing operations, the start-up error box and the end of the program.
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "console/console_internal.h"
 
@@ -18,7 +19,8 @@ std::string lastMessage;
 constexpr int BOX_TOP = 9;
 constexpr int BOX_LEFT = 20;
 constexpr int BOX_WIDTH = 42;
-constexpr int BOX_HEIGHT = 8;
+constexpr int BOX_HEIGHT = 8;   // with a message of one line
+constexpr size_t MESSAGE_LINES = 5;
 constexpr uint8_t BOX_FG = 15;
 constexpr uint8_t BOX_BG = 4;
 constexpr uint8_t BUTTON_FG = 0;
@@ -40,22 +42,46 @@ std::string fit(const std::string& text, size_t width) {
     return out + std::string(width - out.size(), ' ');
 }
 
-// Draws the box on the cells (double-line frame, title in the top edge).
+// The message in lines of the box's inner width, broken between words where
+// it can be (a long path is broken anywhere), at most MESSAGE_LINES lines.
+std::vector<std::string> message_lines(const std::string& message, size_t width) {
+    std::vector<std::string> lines;
+    std::string rest = message;
+    while (!rest.empty() && lines.size() < MESSAGE_LINES) {
+        if (rest.size() <= width) {
+            lines.push_back(rest);
+            break;
+        }
+        size_t cut = rest.rfind(' ', width);
+        if (cut == std::string::npos || cut == 0) cut = width;
+        lines.push_back(rest.substr(0, cut));
+        rest = rest.substr(cut);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+    if (lines.empty()) lines.push_back("");
+    return lines;
+}
+
+// Draws the box on the cells (double-line frame, title in the top edge). A
+// long message makes the box taller.
 void draw_box(int number, const std::string& message, int line) {
     auto& cells = shared().screen.cells;
+    const size_t inner = BOX_WIDTH - 4;
+    std::vector<std::string> lines = message_lines(message, inner);
+    const int height = BOX_HEIGHT + static_cast<int>(lines.size()) - 1;
     const std::string horizontal(BOX_WIDTH - 2, '\xCD');
     put(cells, BOX_TOP, BOX_LEFT, "\xC9" + horizontal + "\xBB");
-    for (int r = BOX_TOP + 1; r < BOX_TOP + BOX_HEIGHT - 1; ++r)
+    for (int r = BOX_TOP + 1; r < BOX_TOP + height - 1; ++r)
         put(cells, r, BOX_LEFT, "\xBA" + std::string(BOX_WIDTH - 2, ' ') + "\xBA");
-    put(cells, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, "\xC8" + horizontal + "\xBC");
+    put(cells, BOX_TOP + height - 1, BOX_LEFT, "\xC8" + horizontal + "\xBC");
     std::string title = " Unhandled Error #" + std::to_string(number) + " ";
     put(cells, BOX_TOP, BOX_LEFT + (BOX_WIDTH - static_cast<int>(title.size())) / 2, title, 14, BOX_BG);
-    const size_t inner = BOX_WIDTH - 4;
     put(cells, BOX_TOP + 2, BOX_LEFT + 2, fit("Line: " + std::to_string(line), inner));
-    put(cells, BOX_TOP + 3, BOX_LEFT + 2, fit(message, inner));
-    put(cells, BOX_TOP + 4, BOX_LEFT + 2, fit("Continue?", inner));
-    put(cells, BOX_TOP + 6, BOX_LEFT + 10, " Yes ", BUTTON_FG, BUTTON_BG);
-    put(cells, BOX_TOP + 6, BOX_LEFT + 27, " No ", BUTTON_FG, BUTTON_BG);
+    int row = BOX_TOP + 3;
+    for (const std::string& text : lines) put(cells, row++, BOX_LEFT + 2, fit(text, inner));
+    put(cells, row, BOX_LEFT + 2, fit("Continue?", inner));
+    put(cells, row + 2, BOX_LEFT + 10, " Yes ", BUTTON_FG, BUTTON_BG);
+    put(cells, row + 2, BOX_LEFT + 27, " No ", BUTTON_FG, BUTTON_BG);
     shared().screen.changed = true;
 }
 

@@ -12,6 +12,13 @@
 //   do not all reach the disk, the file is cut back to its old length. A
 //   file that an append makes is made only then, whole, from a scratch file
 //   moved into place, so a run killed at any moment leaves no empty file.
+// - An append to a file whose last line has no line end ends that line
+//   first, so the appended line never continues someone else's.
+// - Only regular files are data files: anything else under a data file's
+//   name (a named pipe, a folder) is never opened, so nothing can block.
+// - A failure says what happened in words an administrator can act on: the
+//   disk is full, the data folder cannot be written, the folder is missing
+//   (with where it was looked for), a name that is no plain file.
 // - A name that is not in the folder as written is looked up in the index of
 //   the watched folder (folder_watch.cpp), and a small file read lately and
 //   unchanged since comes from memory.
@@ -44,7 +51,10 @@ struct OpenFile {
     std::string target;           // writing: the file the scratch file replaces; appending: the file
     std::string scratch;
     bool writeFailed = false;     // a write did not reach the disk whole
+    int writeError = 0;           // the system's error number of that write
+    bool writeReported = false;   // writing: that failure was told when it happened
     bool makeFailed = false;      // appending: the file could not be made at the close
+    int makeError = 0;            // the system's error number of that
     std::string appended;         // appending: the bytes that go on at close
     long oldLength = 0;           // appending: the file's length before them
     bool created = false;         // appending: the close made the file
@@ -52,6 +62,7 @@ struct OpenFile {
 
 std::map<int, OpenFile> openFiles;
 std::string refusedName;  // test hook: a file that cannot be written
+DiskFault diskFault = DiskFault::None;  // test hook: the disk's fault
 std::string gameFolder = ".";
 std::string dataFolder = "./data";  // gameFolder's data/
 int fileChanges = 0;      // changes that took effect on data files
@@ -62,6 +73,48 @@ int endBeforeChange = 0;  // test hook: the run ends before this change (0: neve
 constexpr size_t MAX_FIELD = 400;
 
 const std::string& data_folder() { return dataFolder; }
+
+// Where the data folder was looked for, in full.
+std::string data_folder_in_full() {
+    std::error_code error;
+    fs::path full = fs::absolute(data_folder(), error);
+    return (error ? fs::path(data_folder()) : full.lexically_normal()).string();
+}
+
+// Reports a write, delete or rename in the data folder that the system
+// refused, by the system's error number: a full disk, a folder that cannot
+// be written, a folder that is not there.
+void report_write_failure(int error, Where where) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            report_failure(ERR_DISK_FULL, "Disk full", where);
+            return;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            report_failure(ERR_PERMISSION_DENIED, "Permission denied: the data folder cannot be written", where);
+            return;
+        case ENOENT:
+            report_failure(ERR_PATH_NOT_FOUND, "Path not found: no data folder at " + data_folder_in_full(), where);
+            return;
+        default:
+            report_failure(ERR_ACCESS, "Path/File access error", where);
+    }
+}
+
+// Whether something that is no regular file stands under the name (a named
+// pipe, a folder, a device): it is never opened as a data file.
+bool taken_by_other_than_file(const std::string& path) {
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    return !error && fs::exists(status) && !fs::is_regular_file(status);
+}
+
+void report_not_a_file(const std::string& name, Where where) {
+    report_failure(ERR_ACCESS, "Path/File access error: " + name + " is no plain file", where);
+}
 
 bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
 
@@ -174,6 +227,34 @@ OpenFile* find_open(int16_t number) {
     return found == openFiles.end() ? nullptr : &found->second;
 }
 
+// Opens a data file for appending (and for a look at its last byte) without
+// ever blocking: anything that is no regular file, such as a named pipe with
+// nobody at its other end, is refused. nullptr, with errno set, when it
+// cannot be opened; with create, a missing file is made.
+std::FILE* open_for_append(const std::string& path, bool create) {
+    int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
+    int descriptor = open(path.c_str(), flags, 0666);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(descriptor, "ab");
+    if (!stream) close(descriptor);
+    return stream;
+}
+
+// Whether a file of the given length ends with a line end (an empty one
+// does): an appended line must not continue a last line left without one.
+bool ends_with_line_end(std::FILE* stream, long length) {
+    if (length <= 0) return true;
+    char last = 0;
+    if (pread(fileno(stream), &last, 1, length - 1) != 1) return true;
+    return last == '\r' || last == '\n';
+}
+
 // Makes a missing file with the appended bytes: they are written to a
 // scratch file that is then moved into place, so the file appears whole or
 // not at all, never empty. Returns false, with nothing made, when the file
@@ -185,7 +266,11 @@ bool make_appended_file(OpenFile& file) {
     if (!stream) return false;
     size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), stream);
     bool whole = put == file.appended.size() && std::fflush(stream) == 0 && !std::ferror(stream);
-    if (std::fclose(stream) != 0) whole = false;
+    if (!whole) file.writeError = errno;
+    if (std::fclose(stream) != 0 && whole) {
+        whole = false;
+        file.writeError = errno;
+    }
     std::error_code error;
     if (!whole) {
         fs::remove(scratch, error);
@@ -198,29 +283,40 @@ bool make_appended_file(OpenFile& file) {
 }
 
 // Writes the appended bytes at the end of the file in one piece, making the
-// file first when it is missing. When they do not all reach the disk, the
-// file is cut back to its old length (a file made here goes again), so no
-// torn line is left for the next append to be glued onto. Abandoned bytes
-// are never written, and an append that writes nothing makes no file.
+// file first when it is missing, and ending its last line first when that
+// has no line end. When they do not all reach the disk, the file is cut back
+// to its old length (a file made here goes again), so no torn line is left
+// for the next append to be glued onto. Abandoned bytes are never written,
+// and an append that writes nothing makes no file.
 void finish_append(OpenFile& file, bool commit) {
-    if (commit && !file.appended.empty()) {
+    if (commit && !file.appended.empty() && diskFault == DiskFault::Full) {
+        file.writeFailed = true;
+        file.writeError = ENOSPC;
+    } else if (commit && !file.appended.empty()) {
         if (!file.stream) {
             std::error_code error;
             if (!fs::exists(file.target, error) && make_appended_file(file)) return;
             // A file that appeared since the open is appended to.
             file.created = !fs::exists(file.target, error);
-            file.stream = std::fopen(file.target.c_str(), "ab");
+            file.stream = open_for_append(file.target, true);
             if (!file.stream) {
                 file.makeFailed = true;
+                file.makeError = errno;
                 return;
             }
             if (std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
         }
+        if (!ends_with_line_end(file.stream, file.oldLength)) file.appended.insert(0, "\r\n");
         size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), file.stream);
-        if (put != file.appended.size() || std::fflush(file.stream) != 0 || std::ferror(file.stream))
+        if (put != file.appended.size() || std::fflush(file.stream) != 0 || std::ferror(file.stream)) {
             file.writeFailed = true;
+            file.writeError = errno;
+        }
     }
-    if (file.stream && std::fclose(file.stream) != 0) file.writeFailed = true;
+    if (file.stream && std::fclose(file.stream) != 0 && !file.writeFailed) {
+        file.writeFailed = true;
+        file.writeError = errno;
+    }
     file.stream = nullptr;
     if (!file.writeFailed) return;
     std::error_code error;
@@ -235,23 +331,37 @@ void finish(OpenFile& file, bool commit) {
     if (file.mode == FileMode::Append) {
         finish_append(file, commit);
     } else if (file.stream) {
-        if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) file.writeFailed = true;
-        if (std::fclose(file.stream) != 0) file.writeFailed = true;
+        if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) {
+            file.writeFailed = true;
+            file.writeError = errno;
+        }
+        if (std::fclose(file.stream) != 0 && !file.writeFailed) {
+            file.writeFailed = true;
+            file.writeError = errno;
+        }
         file.stream = nullptr;
+        if (commit && diskFault == DiskFault::Full) {
+            file.writeFailed = true;
+            file.writeError = ENOSPC;
+        }
     }
-    bool renameFailed = false;
+    int renameError = 0;
     if (file.mode == FileMode::Write && !file.scratch.empty()) {
         std::error_code error;
         if (commit && !file.writeFailed) {
             fs::rename(file.scratch, file.target, error);
-            renameFailed = static_cast<bool>(error);
+            renameError = error ? error.value() : 0;
         }
-        if (!commit || file.writeFailed || renameFailed) fs::remove(file.scratch, error);
+        if (!commit || file.writeFailed || renameError != 0) fs::remove(file.scratch, error);
     }
-    if (commit && file.writeFailed)
-        report_failure(ERR_DISK_FULL, "Disk full");
-    else if (renameFailed || (commit && file.makeFailed))
-        report_failure(ERR_ACCESS, "Path/File access error");
+    if (!commit) return;
+    if (file.writeFailed) {
+        if (!file.writeReported) report_write_failure(file.writeError != 0 ? file.writeError : ENOSPC, Where::current());
+    }
+    else if (renameError != 0)
+        report_write_failure(renameError, Where::current());
+    else if (file.makeFailed)
+        report_write_failure(file.makeError, Where::current());
 }
 
 OpenFile* readable(int16_t number, Where where) {
@@ -307,6 +417,7 @@ void files_reset() {
     abandon_open_files();
     console_detail::forget_folder();
     refusedName.clear();
+    diskFault = DiskFault::None;
     fileChanges = 0;
     endBeforeChange = 0;
 }
@@ -314,6 +425,8 @@ void files_reset() {
 }  // namespace console_detail
 
 void RefuseWritesTo(const std::string& name) { refusedName = name; }
+
+void SimulateDiskFault(DiskFault fault) { diskFault = fault; }
 
 void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChanges + count : 0; }
 
@@ -358,7 +471,13 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
     file.mode = mode;
     if (mode == FileMode::Read) {
         if (!read_data_file(name, file.data)) {
-            report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+            std::error_code error;
+            if (taken_by_other_than_file(exact_path(name)))
+                report_not_a_file(name, where);
+            else if (!fs::is_directory(data_folder(), error))
+                report_failure(ERR_FILE_NOT_FOUND, "File not found: no data folder at " + data_folder_in_full(), where);
+            else
+                report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
             return;
         }
         file.fullLength = static_cast<int32_t>(std::min<size_t>(file.data.size(), INT32_MAX));
@@ -367,28 +486,35 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
     } else {
         std::string existing = resolve(name);
         std::string path = existing.empty() ? exact_path(name) : existing;
-        if (!refusedName.empty() && same_name(name, refusedName)) {
-            report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        if (existing.empty() && taken_by_other_than_file(path)) {
+            report_not_a_file(name, where);
             return;
         }
+        if (diskFault == DiskFault::ReadOnly || (!refusedName.empty() && same_name(name, refusedName))) {
+            report_write_failure(EROFS, where);
+            return;
+        }
+        int error = 0;
         if (mode == FileMode::Write) {
             file.target = path;
             file.scratch = scratch_name(path);
             file.stream = std::fopen(file.scratch.c_str(), "wb");
+            if (!file.stream) error = errno;
         } else {
             file.target = path;
             if (!existing.empty()) {
-                file.stream = std::fopen(path.c_str(), "ab");
+                file.stream = open_for_append(path, false);
+                if (!file.stream) error = errno;
                 if (file.stream && std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
+            } else if (access(data_folder().c_str(), W_OK) != 0) {
+                // A file that the append will make at its close needs a
+                // data folder it can be made in.
+                error = errno;
             }
         }
-        // A file that the append will make at its close needs a data folder
-        // it can be made in.
-        bool ready = file.stream || (existing.empty() && mode == FileMode::Append &&
-                                     access(data_folder().c_str(), W_OK) == 0);
-        if (!ready) {
+        if (error != 0) {
             file.scratch.clear();
-            report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+            report_write_failure(error, where);
             return;
         }
     }
@@ -512,9 +638,12 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
     }
     bool written = std::fwrite(text.data(), 1, text.size(), file->stream) == text.size();
     if (written && lineEnd) written = std::fwrite(LINE_END.data(), 1, LINE_END.size(), file->stream) == LINE_END.size();
-    if (!written) {
+    if (!written && !file->writeFailed) {
+        // Told once: the close that follows leaves the old version and says
+        // nothing more.
         file->writeFailed = true;
-        report_failure(ERR_DISK_FULL, "Disk full", where);
+        file->writeReported = true;
+        report_write_failure(errno, where);
     }
 }
 
@@ -528,9 +657,17 @@ void delete_file(const std::string& name, Where where) {
         report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
         return;
     }
+    if (diskFault == DiskFault::ReadOnly) {
+        report_write_failure(EROFS, where);
+        return;
+    }
     before_file_change();
     std::error_code error;
-    if (!fs::remove(existing, error) || error) report_failure(ERR_ACCESS, "Path/File access error", where);
+    bool removed = fs::remove(existing, error);
+    if (error)
+        report_write_failure(error.value(), where);
+    else if (!removed)
+        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
 }
 
 void rename_file(const std::string& from, const std::string& to, Where where) {
@@ -548,10 +685,18 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         report_failure(ERR_FILE_EXISTS, "File already exists", where);
         return;
     }
+    if (taken.empty() && taken_by_other_than_file(exact_path(to))) {
+        report_not_a_file(to, where);
+        return;
+    }
+    if (diskFault == DiskFault::ReadOnly) {
+        report_write_failure(EROFS, where);
+        return;
+    }
     before_file_change();
     std::error_code error;
     fs::rename(source, exact_path(to), error);
-    if (error) report_failure(ERR_ACCESS, "Path/File access error", where);
+    if (error) report_write_failure(error.value(), where);
 }
 
 bool data_file_exists(const std::string& name) { return is_plain_file_name(name) && !resolve(name).empty(); }

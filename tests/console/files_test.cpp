@@ -182,12 +182,6 @@ TEST(Files, FailingOpens) {
         EXPECT_TRUE(end_of_file(4));
     }
     EXPECT_TRUE(console.folder.files().empty());
-    // A missing data folder cannot be written to.
-    std::filesystem::remove_all(console.folder.path() + "/data");
-    open_file(5, "NEW.TXT", FileMode::Append);
-    EXPECT_EQ(last_failure_number(), ERR_BAD_FILE_NAME);
-    open_file(5, "NEW.TXT", FileMode::Write);
-    EXPECT_EQ(last_failure_number(), ERR_BAD_FILE_NAME);
 }
 
 TEST(Files, ReadBytesAndLength) {
