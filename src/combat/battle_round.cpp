@@ -32,17 +32,22 @@ std::string ReadoutText(int16_t value) {
 }
 
 // The opponent's HP, its current value in colour 2 once it is down to a
-// tenth of its starting value.
+// tenth of its starting value. The readout is printed over the last one, so
+// it is filled with blanks to the width of a readout at full HP: a shorter
+// one ("636/1800" after "1800/1800") leaves no digit of the longer standing.
 void ShowEnemyReadout() {
     MoveCursor(ENEMY_HP_ROW, ENEMY_HP_COLUMN);
+    const size_t fullWidth = 2 * enemyHpMaxText.size() + 1;
+    const size_t width = enemyHpText.size() + 1 + enemyHpMaxText.size();
+    const std::string blanks(width < fullWidth ? fullWidth - width : 0, ' ');
     if (enemyHp <= enemyHpMax / 10) {
         textColour = LOW_HP_COLOUR;
         PrintPlain(enemyHpText + ";");
         textColour = READOUT_COLOUR;
-        PrintPlain("/" + enemyHpMaxText);
+        PrintPlain("/" + enemyHpMaxText + blanks);
     } else {
         textColour = READOUT_COLOUR;
-        PrintPlain(enemyHpText + "/" + enemyHpMaxText);
+        PrintPlain(enemyHpText + "/" + enemyHpMaxText + blanks);
     }
 }
 

@@ -293,9 +293,9 @@ TEST(RunBattle, RoundsGoOnUntilTheOpponentFalls) {
     ASSERT_EQ(RunGame([&] { RunBattle(boss); }), Outcome::Returned);
     SetKeyWaitHook(nullptr);
     // Blows of 400 through 60 % armour, and the key after the kill. A
-    // shorter readout leaves the last cell of a longer one standing.
+    // shorter readout blanks the last cell of the longer one before it.
     EXPECT_EQ(readouts, (std::vector<std::string>{"1500/1500", "1500/1500", "1500/1500", "1500/1500",
-                                                  "1100/1500", "700/15000", "300/15000", "300/15000"}));
+                                                  "1100/1500", "700/1500 ", "300/1500 ", "300/1500 "}));
     EXPECT_EQ(enemyHp, -100);
     EXPECT_EQ(PendingKeys(), 0);
 }
