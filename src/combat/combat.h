@@ -156,6 +156,9 @@ void RunBattle(int16_t target);
 void LoadMonster(int16_t target);
 // "ENEMIES.L" and the level with at least two digits.
 std::string EnemyLevelFileName(int16_t level);
+// Whether entry 1-10 of an enemy level file holds a whole record with a
+// name: a boss line that names no such monster is no boss. Reads only.
+bool MonsterIsThere(int16_t level, int16_t entry);
 // One round's start: the readouts, one key, and the player's command it chooses.
 // keyPressed is "*" afterwards when the command took no turn.
 void StartRound();

@@ -60,6 +60,22 @@ std::string EnemyLevelFileName(int16_t level) {
     return "ENEMIES.L" + digits;
 }
 
+bool MonsterIsThere(int16_t level, int16_t entry) {
+    if (level < 1 || entry < 1 || entry > ENEMIES_PER_LEVEL) return false;
+    uint64_t before = failure_count();
+    open_file(ENEMY_FILE, EnemyLevelFileName(level), FileMode::Read);
+    if (failure_count() != before) return false;
+    // The reward line, the records before it, then its name, its weapon and
+    // its numbers, as ReadMonster reads them.
+    for (int field = 1; field <= 4; ++field) read_number_field(ENEMY_FILE);
+    for (int line = 1; line <= ENEMY_RECORD_LINES * (entry - 1); ++line) read_line_from_file(ENEMY_FILE);
+    std::string name = read_line_from_file(ENEMY_FILE);
+    read_line_from_file(ENEMY_FILE);
+    for (size_t field = 1; field <= RecordNumbers().size(); ++field) read_number_field(ENEMY_FILE);
+    close_file(ENEMY_FILE);
+    return failure_count() == before && !name.empty();
+}
+
 void LoadMonster(int16_t target) {
     enemyHasGodbook = 0;  // no monster and no boss holds it
     int16_t level = 0;

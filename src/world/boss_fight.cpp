@@ -26,7 +26,11 @@ void FightBoss() {
     bool present = FindScriptEntry(LOC_TAG_BOSS, false);
     std::string bossLine = present ? ReadScriptLine() : std::string();
     CloseLocationScript();
-    if (!IsBossLine(bossLine)) {
+    // A line that names no monster of its level file (entry 00, one past the
+    // file's records, a missing file) is no boss either: no empty opponent,
+    // no free victory, no news.
+    if (!IsBossLine(bossLine) ||
+        !MonsterIsThere(ScriptNumber(bossLine.substr(0, 2)), ScriptNumber(bossLine.substr(2, 2)))) {
         ShowMessage(NO_BOSS);
         return;
     }

@@ -13,10 +13,17 @@ namespace {
 const std::string NO_BOSS = "No major foes nearby. To fight a normal enemy, simply walk in its direction.";
 const std::string NEWS = "12-14-2026\r\n|03Sunny\r\n";
 
+// The fixture world's boss lines name level files 05 and 11: they get the
+// monsters of its level 12.
+void GiveTheBossesTheirFiles(const World& world) {
+    for (const char* file : {"ENEMIES.L05", "ENEMIES.L11"}) world.folder.write(file, world.folder.read("ENEMIES.L12"));
+}
+
 }  // namespace
 
 TEST(BossFight, TheBossOfTheCellar) {
     World world;
+    GiveTheBossesTheirFiles(world);
     world.folder.write("NEWS.TDY", NEWS);
     BattleSpy spy([] { messageText = "Cave Troll"; });
     locationCode = "1-003-2";
@@ -45,6 +52,7 @@ TEST(BossFight, TheBossOfTheCellar) {
 
 TEST(BossFight, TheFinalBoss) {
     World world;
+    GiveTheBossesTheirFiles(world);
     BattleSpy spy([] { messageText = "Varkalen"; });
     locationCode = "5-037-2";
     EXPECT_EQ(Press("f"), Outcome::Returned);
@@ -60,6 +68,7 @@ TEST(BossFight, TheFinalBoss) {
 // A boss fight left through an item's effect is no news.
 TEST(BossFight, LeftWithoutAVictory) {
     World world;
+    GiveTheBossesTheirFiles(world);
     world.folder.write("NEWS.TDY", NEWS);
     BattleSpy spy([] {
         messageText = "Cave Troll";
@@ -90,10 +99,22 @@ TEST(BossFight, NoBoss) {
         {"a blank in it", {"+f", "05 3027"}},
         {"an empty line", {"+f", ""}},
         {"a refusal text", {"+f", "|12Not here."}},
+        // Lines of seven digits that name no monster of a level file.
+        {"entry 00", {"+f", "1200027"}},
+        {"entry 11", {"+f", "1211027"}},
+        {"a missing level file", {"+f", "0903027"}},
+        {"one past the file's records", {"+f", "1303027"}},
+        {"a record without a name", {"+f", "1302027"}},
+        {"a record cut short", {"+f", "1401027"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
+        // Level 13 holds two records, the second without a name; level 14
+        // one record without its numbers.
+        const std::string record = "Rat\r\nTeeth\r\n10 1 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+        world.folder.write("ENEMIES.L13", "5 10 2 8\r\n" + record + "\r\nTeeth\r\n10 1 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n");
+        world.folder.write("ENEMIES.L14", "5 10 2 8\r\nRat\r\nTeeth\r\n");
         BattleSpy spy;
         std::vector<std::string> script = {"0000", "art", "/", "text", "/"};
         script.insert(script.end(), c.entries.begin(), c.entries.end());
