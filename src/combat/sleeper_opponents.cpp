@@ -142,9 +142,16 @@ bool RefuseSleeperAttack(int16_t target) {
     // A character without a readable record, or without a name, is no
     // opponent: no free victory, no made-up record, no mail.
     VictimRecord record;
-    if (ReadVictimRecord(target, record) && !record.name.empty()) return false;
-    ShowMessage("|12That character is nowhere to be found.");
-    return true;
+    if (!ReadVictimRecord(target, record) || record.name.empty()) {
+        ShowMessage("|12That character is nowhere to be found.");
+        return true;
+    }
+    // Slain today, it lies dead until tomorrow: it cannot be slain again.
+    if (LiesDeadToday(target)) {
+        ShowMessage("|12" + record.name + " lies dead until tomorrow. Let the dead rest.");
+        return true;
+    }
+    return false;
 }
 
 void LoadSleeperOpponent(int16_t target) {

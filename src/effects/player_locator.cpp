@@ -132,6 +132,13 @@ void RelocateToPlayer() {
         inventory(ITEM_RELOCATOR) = 1;
         return;
     }
+    // A character that died today lies dead until tomorrow: there is no
+    // fight to be had with it, and the relocator is kept.
+    if (LiesDeadToday(found.userNumber)) {
+        messageText = found.handle + " lies dead until tomorrow. The relocator will not lead you there.";
+        inventory(ITEM_RELOCATOR) = 1;
+        return;
+    }
     RedrawMainScreen(LOCATION_MODE_REDRAW);
     ConfrontPlayer(found.handle);
     messageText = "";

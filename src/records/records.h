@@ -76,6 +76,10 @@ void WriteUserRecord(int16_t number, const std::string& lastPlayDate);
 // Reads the record of userNumber into the player state; its last play date
 // goes into messageText.
 void LoadPlayer();
+// Whether the record of user number is of a character that died today: it
+// lies dead until tomorrow (no HP, saved today), and nobody can reach it.
+// A record that cannot be read whole is not.
+bool LiesDeadToday(int16_t number);
 // The player variables that a record holds, with the last play date
 // (messageText): taken aside while another character's record fills them,
 // and put back.

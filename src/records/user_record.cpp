@@ -210,6 +210,22 @@ void LoadPlayer() {
     close_file(USER_RECORD_FILE);
 }
 
+bool LiesDeadToday(int16_t number) {
+    uint64_t before = failure_count();
+    open_file(USER_RECORD_FILE, UserRecordName(number), FileMode::Read);
+    if (failure_count() != before) return false;
+    for (int line = 1; line <= 3; ++line) read_line_from_file(USER_RECORD_FILE);  // name, location, revive point
+    const std::string lastPlayDate = read_line_from_file(USER_RECORD_FILE);
+    read_number_field(USER_RECORD_FILE);  // turns
+    read_line_from_file(USER_RECORD_FILE);  // items
+    read_line_from_file(USER_RECORD_FILE);  // spells
+    read_number_field(USER_RECORD_FILE);  // experience
+    read_number_field(USER_RECORD_FILE);  // level
+    const int16_t savedHp = read_number_field(USER_RECORD_FILE);
+    close_file(USER_RECORD_FILE);
+    return failure_count() == before && savedHp <= 0 && lastPlayDate == date_string();
+}
+
 PlayerState TakePlayerState() {
     return {playerName,   locationCode,   revivePoint, messageText, playerSex,     turnsLeft,
             experience,   level,          hp,          mp,          hpMax,         mpMax,

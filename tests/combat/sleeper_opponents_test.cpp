@@ -223,6 +223,45 @@ TEST(RunBattle, SomeSleepersCannotBeAttacked) {
     }
 }
 
+// A character that died today lies dead until tomorrow: no second fight, no
+// second penalty, no mail. From the next day on it can be fought again.
+TEST(RunBattle, TheDeadRestUntilTomorrow) {
+    struct Case {
+        const char* diedOn;
+        bool fought;
+    };
+    for (const Case& c : {Case{"12-14-2026", false}, Case{"12-13-2026", true}}) {
+        SCOPED_TRACE(c.diedOn);
+        Sleepers world;
+        ResetPlayerState();
+        playerName = "Harro";
+        locationCode = "2-045-3";
+        revivePoint = "2-001";
+        hpMax = 5;
+        hp = 0;
+        evadePct = 0;
+        gold = 100;
+        WriteUserRecord(3, c.diedOn);
+        ResetPlayerState();
+        userNumber = 1;
+        LoadPlayer();
+        registered = 1;
+        const std::string victimRecord = world.folder.read("USER3");
+        EXPECT_EQ(world.Attack(3, "aaaa"), Outcome::Returned);
+        if (c.fought) {
+            EXPECT_LT(PendingKeys(), 4);
+            EXPECT_NE(world.folder.read("USER3"), victimRecord);
+            continue;
+        }
+        EXPECT_EQ(PendingKeys(), 4) << "no round";
+        EXPECT_EQ(Row(14), "Harro lies dead until tomorrow. Let the dead rest.");
+        EXPECT_EQ(world.folder.read("USER3"), victimRecord);
+        EXPECT_FALSE(world.folder.exists("MAIL3.ML"));
+        EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS);
+        EXPECT_EQ(battleKind, 0);
+    }
+}
+
 TEST(RunBattle, AVictimSlainInItsSleep) {
     Sleepers world;
     world.folder.write("MAIL2.ML", OLD_MAIL);

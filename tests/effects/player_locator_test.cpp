@@ -211,6 +211,27 @@ TEST(Relocator, OpensTheMenuForAnotherCharacterOnly) {
     }
 }
 
+// The relocator never leads to a character that died today: it lies dead
+// until tomorrow. The relocator is kept and the record is left alone.
+TEST(Relocator, NeverLeadsToTheDeadOfToday) {
+    Visit visit;
+    WriteCharacters(visit.folder);
+    PlayerState player = TakePlayerState();
+    ResetPlayerState();
+    playerName = "Mira";
+    locationCode = revivePoint = "4-012";
+    hp = 0;
+    WriteUserRecord(4);
+    PutPlayerState(player);
+    const std::string record = visit.folder.read("USER4");
+    EmptyInventory();
+    EXPECT_EQ(Locate(EFFECT_RELOCATE_TO_PLAYER, 0, "mira<enter>"), Outcome::Returned);
+    EXPECT_EQ(messageText, "Mira lies dead until tomorrow. The relocator will not lead you there.");
+    EXPECT_EQ(inventory(ITEM_RELOCATOR), 1);
+    EXPECT_EQ(visit.folder.read("USER4"), record);
+    EXPECT_EQ(locationCode, "3-070");
+}
+
 // The menu gets the handle as the list stores it, whatever letter case was
 // typed: the menu looks the handle up exactly.
 TEST(Relocator, HandsTheStoredHandleToTheMenu) {
