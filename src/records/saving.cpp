@@ -12,8 +12,9 @@
 // written), in this order:
 //
 //   1. Both lists are read. The password list must hold exactly n - 1 lines
-//      and the handle list at least n - 1, or the number is not this
-//      character's to take and nothing is written. Empty lines at the end of
+//      and the handle list n - 1 or n, and no record may stand beyond
+//      USER<n>, or the number is not this character's to take (or a list
+//      is damaged) and nothing is written. Empty lines at the end of
 //      the password list name nobody (no password has an empty stored form):
 //      they are dropped, and the character takes the number after the last
 //      line that names someone.
@@ -58,6 +59,17 @@ std::string RegisterPlayer() {
     auto number = static_cast<int16_t>(earlierUsers + 1);
     if (handles.size() < earlierUsers)
         return DataPath(HANDLE_LIST) + " is missing or has fewer lines than " + DataPath(PASSWORD_LIST) + ".";
+    // A password list shorter than the characters that exist (missing,
+    // emptied, cut short by hand) would hand out the number of a character
+    // that has one: its record would be overwritten and the handle list cut
+    // back. The handle list may hold one line more (a registration stopped
+    // after step 3), and only USER<n> may be there already (one stopped
+    // after step 2); anything beyond that belongs to someone.
+    if (handles.size() > earlierUsers + 1)
+        return DataPath(PASSWORD_LIST) + " is missing lines: " + DataPath(HANDLE_LIST) + " names more characters.";
+    if (data_file_exists(UserRecordName(static_cast<int16_t>(earlierUsers + 2))))
+        return DataPath(PASSWORD_LIST) + " is missing lines: " +
+               DataPath(UserRecordName(static_cast<int16_t>(earlierUsers + 2))) + " belongs to a later character.";
 
     uint64_t before = failure_count();
     WriteUserRecord(number);

@@ -337,6 +337,15 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         {"no handle list", "AAA\r\nBBB\r\n", "", 3, 0, "data/USERS.HND is missing or has fewer lines than data/USERS.DAT."},
         {"another copy registered", "AAA\r\nBBB\r\nCCC\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 3, 0,
          "data/USERS.DAT changed while the character was being made."},
+        {"a handle line left by a stopped registration", "AAA\r\nBBB\r\n", "Tolmund\r\nHarro\r\nGone\r\n", 3, 3,
+         ""},
+        // A password list behind the characters that exist names the
+        // damaged list and overwrites nobody.
+        {"password list emptied", "", "Tolmund\r\nHarro\r\n", 1, 0,
+         "data/USERS.DAT is missing lines: data/USERS.HND names more characters."},
+        {"password list cut short", "AAA\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 2, 0,
+         "data/USERS.DAT is missing lines: data/USERS.HND names more characters."},
+        {"both lists emptied", "", "", 1, 0, "data/USERS.DAT is missing lines: data/USER2 belongs to a later character."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,12 +353,16 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         set_skip_on_error();
         headless.folder.write("USERS.DAT", c.passwords);
         if (!c.handles.empty()) headless.folder.write("USERS.HND", c.handles);
+        // The records of the characters the lists should hold.
+        for (int n = 1; n <= 2; ++n) headless.folder.write("USER" + std::to_string(n), "Someone\r\n");
         MakeNewCharacter(c.number, "Aldric", "XYZ");
         SavePlayer();
         EXPECT_EQ(saveProblem, c.problem);
         if (c.registeredAs == 0) {
             EXPECT_EQ(registered, 0);
             EXPECT_EQ(headless.folder.read("USERS.DAT"), c.passwords);
+            EXPECT_EQ(headless.folder.exists("USERS.HND") ? headless.folder.read("USERS.HND") : "", c.handles);
+            for (int n = 1; n <= 2; ++n) EXPECT_EQ(headless.folder.read("USER" + std::to_string(n)), "Someone\r\n");
             continue;
         }
         EXPECT_EQ(registered, 1);
