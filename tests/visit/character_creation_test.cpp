@@ -71,15 +71,39 @@ TEST(CreateCharacter, RegistersTheCharacterAndAnnouncesIt) {
 
 TEST(CreateCharacter, MissingNewsIsCreatedAndEmptyListsNumberTheFirstUser) {
     Creation game;
-    std::remove(game.folder.dataPath("NEWS.TDY").c_str());
-    std::remove(game.folder.dataPath("USERS.DAT").c_str());
-    std::remove(game.folder.dataPath("USERS.HND").c_str());
+    for (const char* file : {"NEWS.TDY", "USERS.DAT", "USERS.HND", "USER1", "USER2", "USER3"})
+        std::remove(game.folder.dataPath(file).c_str());
     passwordLineCount = 0;
     PushKeys("ann<enter>f4y" + HINTS_STORY_PLACE_KEY);
     ASSERT_EQ(RunGame(CreateCharacter), Outcome::Returned);
     EXPECT_EQ(userNumber, 1);
     EXPECT_EQ(game.folder.read("USERS.HND"), "Ann\r\n");
     EXPECT_EQ(game.folder.read("NEWS.TDY"), "|11A celibate woman named Ann has arrived in Orlavia!\r\n");
+}
+
+// A password list that is missing or emptied while the characters' records
+// and handles are there would number the new character as user 1: it is
+// refused, naming the damaged list, and nobody's record or handle is lost.
+TEST(CreateCharacter, ADamagedPasswordListDestroysNobody) {
+    for (bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied);
+        Creation game;
+        if (emptied)
+            game.folder.write("USERS.DAT", "");
+        else
+            std::remove(game.folder.dataPath("USERS.DAT").c_str());
+        passwordLineCount = 0;
+        const auto files = game.folder.files();
+        const std::string tolmund = game.folder.read("USER1");
+        const std::string handles = game.folder.read("USERS.HND");
+        PushKeys("ann<enter>f4y" + HINTS_STORY_PLACE_KEY);
+        EXPECT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(1), "Your character could not be saved:");
+        EXPECT_EQ(Row(2), "data/USERS.DAT is missing lines: data/USERS.HND names more characters.");
+        EXPECT_EQ(game.folder.read("USER1"), tolmund);
+        EXPECT_EQ(game.folder.read("USERS.HND"), handles);
+        EXPECT_EQ(game.folder.files(), files);
+    }
 }
 
 TEST(CreateCharacter, HandlesInUseAreRefusedWithoutRegardToCase) {
