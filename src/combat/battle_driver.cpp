@@ -3,6 +3,7 @@
 #include "combat/combat.h"
 #include "records/records.h"
 #include "screen/screen.h"
+#include "visit/visit.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"
@@ -114,6 +115,7 @@ void CloseBattle() {
     }
     battleKind = BATTLE_KIND_NORMAL;
     SavePlayer();
+    TellSaveProblem();
     ShowVitals(STATUS_ROW, STATUS_HP_COLUMN, STATUS_MP_COLUMN);
     keyPressed.clear();
     ShowLocation(LOCATION_MODE_REDRAW);

@@ -50,17 +50,22 @@ int16_t CappedSum(int16_t value, int16_t gain, int16_t limit) {
 }  // namespace
 
 void LoseBattle() {
-    if (battleKind > BATTLE_KIND_PVP_OFFSET)
-        ReportAttackerSlain();
-    else
-        AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " was killed in battle by " + enemyName + "!");
+    // The death is taken and saved first: the news and the victim's mail
+    // tell of it only once the records hold it, and closing the window on
+    // the panel below does not undo it.
+    if (TakeDeath()) {
+        if (battleKind > BATTLE_KIND_PVP_OFFSET)
+            ReportAttackerSlain();
+        else
+            AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " was killed in battle by " + enemyName + "!");
+    }
     battleMenu.fill(0);
     MoveCursor(DEFEAT_PANEL_ROW, DEFEAT_PANEL_COLUMN);
     for (const char* line : {"|12 You've been killed", "", "|07  Exp down by 1/10", "|07  Gold down by 1/2", "",
                              "|10  <press any key>"})
         PrintBattleLine(MENU_PANE, line);
     WaitKey();
-    HandlePlayerDeath();
+    ShowDeathAndLeave();
 }
 
 void EscapeBattle() {
@@ -69,6 +74,9 @@ void EscapeBattle() {
 }
 
 void WinBattle() {
+    // What the player held before the rewards: a fight with a sleeper that
+    // cannot be settled gives none of them.
+    const PlayerState beforeRewards = TakePlayerState();
     expGained = RollRandom(expRewardMin, expRewardMax);
     goldGained = RollRandom(goldRewardMin, goldRewardMax);
     MoveCursor(VICTORY_ROW, 1);
@@ -84,7 +92,8 @@ void WinBattle() {
         MoveCursor(row, 1);
         PrintLine("");
     }
-    if (battleKind > BATTLE_KIND_PVP_OFFSET) SettleSleeperKill(static_cast<int16_t>(battleKind - BATTLE_KIND_PVP_OFFSET));
+    if (battleKind > BATTLE_KIND_PVP_OFFSET)
+        SettleSleeperKill(static_cast<int16_t>(battleKind - BATTLE_KIND_PVP_OFFSET), beforeRewards);
 }
 
 void ApplyLevelUps() {

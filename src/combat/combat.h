@@ -206,15 +206,20 @@ void DamagePlayer();
 // A fallen opponent rises again through its Life spell or its Godbook, or is slain.
 void ReviveOrSlayEnemy();
 // Whether the player may not fight the sleeping character of user target:
-// the player's own, or one whose record cannot be read whole or has no name.
-// Says why on the message line and returns true then.
+// the player's own, one whose record cannot be read whole or has no name, or
+// one that died today. Says why on the message line and returns true then.
 bool RefuseSleeperAttack(int16_t target);
 // A sleeping player's character as the opponent (target: its user number).
 void LoadSleeperOpponent(int16_t target);
 // What the victim's mailbox and the news get when the attacker falls or escapes.
 void ReportAttackerSlain();
 void ReportAttackerEscaped();
-// The victim slain: its mail, the news, its square's sleepers list and its penalty.
-void SettleSleeperKill(int16_t target);
+struct PlayerState;  // records/records.h
+// The victim slain: the player's reward and the victim's penalty, its mail,
+// the news and its square's sleepers list, all landing together. When none
+// of it can land, the player goes back to beforeRewards and is told; when
+// it lands only in part, the rest waits for the next start and the visit
+// ends.
+void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards);
 
 }  // namespace dravenmoor

@@ -13,6 +13,7 @@
 #include "combat/combat.h"
 #include "records/records.h"
 #include "screen/screen.h"
+#include "visit/visit.h"
 
 #include "console/no_platform.h"
 
@@ -199,14 +200,35 @@ void ReportAttackerEscaped() {
                               attackerPossessivePronoun + " life and ran!");
 }
 
-void SettleSleeperKill(int16_t target) {
-    MailAttackReport({"|04And you were, unfortunately, defeated.",
-                      "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
-                      "|04to the shrine. You swear that revenge will one day be yours!"});
-    AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " attacked and killed " + enemyName + "!");
-    std::string sleepersList = SleepersListName(victimLocation);
-    if (!sleepersList.empty()) RemoveLine(sleepersList, enemyName);
-    PenalizeVictim(target);
+void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
+    SleeperKillNotes notes;
+    notes.mailbox = "MAIL" + victimNumberText + ".ML";
+    notes.report = {"|12" + playerName + " has attacked you in your sleep!", "|04And you were, unfortunately, defeated.",
+                    "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
+                    "|04to the shrine. You swear that revenge will one day be yours!", MAIL_CODE_END};
+    notes.newsFile = TODAYS_NEWS_FILE;
+    notes.news = {"|12" + playerName + " attacked and killed " + enemyName + "!"};
+    switch (SettleSlainSleeper(target, notes)) {
+        case SettlementOutcome::Settled:
+            return;
+        case SettlementOutcome::NotBegun:
+            // Nothing of the fight reached the records: the victim sleeps on,
+            // and the rewards are taken back.
+            PutPlayerState(beforeRewards);
+            TellProblem({"|12The fight could not be settled:", "|14" + saveProblem,
+                         "|07Nothing of it is kept: " + enemyName + " sleeps on, and your rewards are gone.",
+                         "|07Please tell whoever looks after this game."});
+            saveProblem.clear();
+            return;
+        case SettlementOutcome::Unfinished:
+            // The outcome is in the journal, whole: the next start finishes
+            // it. The visit ends here, so that nothing played after it can
+            // cross it.
+            TellProblem({"|12The fight could not be settled in full: " + saveProblem + ".",
+                         "|07It is kept, and will be finished when the game next starts. Your visit",
+                         "|07ends here. Please tell whoever looks after this game."});
+            LeaveWithoutSaving();
+    }
 }
 
 }  // namespace dravenmoor

@@ -88,7 +88,8 @@ void RestoreWithEvasion(int16_t inBattle) {
 }
 
 // In a battle only the message: the battle slays the opponent. Outside, the
-// tome works once; the turns are set whether or not the news took the line.
+// tome works once: the turns are set and saved at once, and the news tells
+// of it only once the record holds it.
 void AttainImmortality(int16_t inBattle) {
     if (inBattle == 1) {
         messageText = "The enemy has been smitten!";
@@ -99,8 +100,12 @@ void AttainImmortality(int16_t inBattle) {
         return;
     }
     messageText = "The book makes you as a god. You are immortal now, with infinite turns.";
-    AppendLine(TODAYS_NEWS_FILE, "|31" + playerName + " has attained immortality!");
     turnsLeft = TURN_COUNT_UNLIMITED;
+    SavePlayer();
+    if (saveProblem.empty())
+        AppendLine(TODAYS_NEWS_FILE, "|31" + playerName + " has attained immortality!");
+    else
+        TellSaveProblem();
 }
 
 }  // namespace dravenmoor::effects_detail

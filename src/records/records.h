@@ -73,6 +73,8 @@ void WriteUserRecord(int16_t number);
 // The same with the given last play date on line 4: a slain sleeper's record
 // keeps its own date.
 void WriteUserRecord(int16_t number, const std::string& lastPlayDate);
+// The lines that WriteUserRecord writes for the player state.
+std::vector<std::string> UserRecordLines(const std::string& lastPlayDate);
 // Reads the record of userNumber into the player state; its last play date
 // goes into messageText.
 void LoadPlayer();
@@ -106,16 +108,57 @@ void SavePlayer();
 // Why the last save did not reach the records, in words for the player
 // ("data/USERS.HND is missing ..."); "" when it did.
 inline std::string saveProblem;
-// Saves the player, then loads the slain sleeper's record, applies the death
-// penalty, merges its score entry and writes it back; the player's own record
-// is loaded again at the end. A victim without a readable record is left alone.
+// Why the last failing file operation failed, in words for the player:
+// "the disk is full", "the data folder cannot be written", ...
+std::string FailureReason();
+
+// --- A sleeping character slain (journal data/FIGHT.JNL) ----------------------
+// What a slain sleeper is told and what everyone learns: the report appended
+// to its mailbox and the line appended to the news (empty: none).
+struct SleeperKillNotes {
+    std::string mailbox;
+    std::vector<std::string> report;
+    std::string newsFile;
+    std::vector<std::string> news;
+};
+enum class SettlementOutcome {
+    Settled,     // every change made
+    NotBegun,    // nothing changed (the journal could not be written)
+    Unfinished,  // the journal is whole: the rest is made at the next start
+};
+// Settles a sleeper slain by the player: the player's state is saved as its
+// record, and the victim's record gets the death penalty (1/10 of its
+// experience and 1/2 of its gold lost, back to its revive point, listed dead
+// in the score list, full HP, its own last play date); it leaves its sleepers
+// list and the notes are appended. All of it lands or none of it: it is
+// written to a journal first, which the next start carries out should the
+// run stop on the way. A victim without
+// a readable record is left alone (and gets no notes). saveProblem says why
+// when the outcome is not Settled. Once settled, the player state is loaded
+// from the player's record; otherwise it is left as it was.
+SettlementOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& notes);
+// The settlement without notes.
 void PenalizeVictim(int16_t victimNumber);
+// Carries out the journal of a settlement that a stopped run left behind;
+// called at the start, before anything else reads or writes the records.
+void FinishInterruptedSettlement();
 
 // --- Score list (data/DRVSCORE.LST, previous version DRVSCORE.LBK) ----------
 inline const std::string SCORE_LIST = "DRVSCORE.LST";
 // Merges the player's entry into the score list in place of its older one.
 // A character without a handle is never ranked.
 void UpdateScoreList();
+// A character's entry of the score list (its two lines) with what the merge
+// places it by.
+struct RankedCharacter {
+    std::string line1, line2, handle;
+    int16_t experience = 0;
+    int16_t completions = 0;
+};
+// The entry of the player state.
+RankedCharacter PlayerRanking();
+// Merges an entry as UpdateScoreList merges the player's.
+void MergeRanking(const RankedCharacter& character);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 

@@ -47,6 +47,11 @@ const std::string USER_COUNT_FILE = "users.num";
 
 std::string DataPath(const std::string& name) { return "data/" + name; }
 
+// "data/USER5 could not be written: the disk is full."
+std::string CouldNotBeWritten(const std::string& name) {
+    return DataPath(name) + " could not be written: " + FailureReason() + ".";
+}
+
 // Steps 1 to 5 of the registration (see the top of this file). Returns ""
 // once the character is registered, or why it could not be.
 std::string RegisterPlayer() {
@@ -73,14 +78,14 @@ std::string RegisterPlayer() {
 
     uint64_t before = failure_count();
     WriteUserRecord(number);
-    if (failure_count() != before) return DataPath(UserRecordName(number)) + " could not be written.";
+    if (failure_count() != before) return CouldNotBeWritten(UserRecordName(number));
 
     handles.resize(earlierUsers);
     handles.push_back(playerName);
-    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return DataPath(HANDLE_LIST) + " could not be written.";
+    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return CouldNotBeWritten(HANDLE_LIST);
 
     passwords.push_back(passwordCode);
-    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return DataPath(PASSWORD_LIST) + " could not be written.";
+    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return CouldNotBeWritten(PASSWORD_LIST);
     userNumber = number;
 
     open_file(LIST_FILE, USER_COUNT_FILE, FileMode::Write);
@@ -89,10 +94,22 @@ std::string RegisterPlayer() {
     return "";
 }
 
-// The player's own user number while PenalizeVictim handles the victim.
-int16_t savedUserNumber = 0;
-
 }  // namespace
+
+std::string FailureReason() {
+    switch (last_failure_number()) {
+        case ERR_DISK_FULL: return "the disk is full";
+        case ERR_PERMISSION_DENIED: return "the data folder cannot be written";
+        case ERR_PATH_NOT_FOUND: return "the data folder is missing";
+        default: {
+            // The console's message, in its own words ("Path/File access
+            // error: USER5 is no plain file" gives "USER5 is no plain file").
+            const std::string& message = last_failure_message();
+            size_t detail = message.find(": ");
+            return detail == std::string::npos ? lower_case(message) : message.substr(detail + 2);
+        }
+    }
+}
 
 void SavePlayer() {
     saveProblem.clear();
@@ -100,49 +117,11 @@ void SavePlayer() {
     if (registered == 1) {
         uint64_t before = failure_count();
         WriteUserRecord(userNumber);
-        if (failure_count() != before) saveProblem = DataPath(UserRecordName(userNumber)) + " could not be written.";
+        if (failure_count() != before) saveProblem = CouldNotBeWritten(UserRecordName(userNumber));
         return;
     }
     saveProblem = RegisterPlayer();
     if (saveProblem.empty()) registered = 1;
-}
-
-void PenalizeVictim(int16_t victimNumber) {
-    // The player's state goes to its record first. Should that save fail, the
-    // record on disk is older than the state (or, for a character whose
-    // registration failed, not its own), so the state is brought back from
-    // memory instead of from the record.
-    PlayerState playerState = TakePlayerState();
-    uint64_t before = failure_count();
-    SavePlayer();
-    bool playerSaved = registered == 1 && failure_count() == before;
-
-    savedUserNumber = userNumber;
-    userNumber = victimNumber;
-    before = failure_count();
-    LoadPlayer();
-    // A victim whose record is missing or cannot be read whole is left alone:
-    // no record is made up for it and it gets no score entry.
-    if (failure_count() == before) {
-        hp = 0;
-        mp = mpMax;
-        locationCode = revivePoint;
-        experience = static_cast<int16_t>(experience - experience / 10);
-        gold = static_cast<int16_t>(gold / 2);
-        UpdateScoreList();  // listed dead, with the reduced experience
-        hp = hpMax;
-        // The victim keeps its own last play date: being slain in its sleep
-        // does not cost it the next day's refill.
-        WriteUserRecord(victimNumber, messageText);
-    }
-
-    userNumber = savedUserNumber;
-    if (playerSaved) {
-        before = failure_count();
-        LoadPlayer();
-        if (failure_count() == before) return;
-    }
-    PutPlayerState(playerState);
 }
 
 }  // namespace dravenmoor

@@ -102,15 +102,6 @@ std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const 
     return merged;
 }
 
-struct RankedCharacter {
-    ScoreEntry entry;
-    std::string handle;
-    int16_t experience;
-    int16_t completions;
-};
-
-RankedCharacter Ranked() { return {PlayerEntry(), playerName, experience, gamesCompleted}; }
-
 // Merges the characters in turn. The list is read once; the backup is the
 // list before the last merge, and the merged list then replaces the old one.
 void MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
@@ -121,9 +112,10 @@ void MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
     std::vector<std::string> backup;
     for (const RankedCharacter& character : characters) {
         backup = std::move(lines);
-        lines = Merged(backup, character.entry, character.handle, character.experience, character.completions);
+        ScoreEntry entry(character.line1, character.line2);
+        lines = Merged(backup, entry, character.handle, character.experience, character.completions);
         // The first entry ever (no list, or an empty one) is the backup as well.
-        if (backup.empty()) backup = {character.entry.first, character.entry.second};
+        if (backup.empty()) backup = {character.line1, character.line2};
     }
     WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup);
     WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines);
@@ -131,10 +123,17 @@ void MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
 
 }  // namespace
 
-void UpdateScoreList() {
-    // A record without a handle (a missing one reads so) names nobody to rank.
-    if (playerName.empty()) return;
-    MergeIntoScoreList({Ranked()});
+RankedCharacter PlayerRanking() {
+    ScoreEntry entry = PlayerEntry();
+    return {entry.first, entry.second, playerName, experience, gamesCompleted};
 }
+
+void MergeRanking(const RankedCharacter& character) {
+    // A record without a handle (a missing one reads so) names nobody to rank.
+    if (character.handle.empty()) return;
+    MergeIntoScoreList({character});
+}
+
+void UpdateScoreList() { MergeRanking(PlayerRanking()); }
 
 }  // namespace dravenmoor

@@ -164,24 +164,31 @@ std::string UserRecordName(int16_t number) { return "USER" + std::to_string(numb
 
 void WriteUserRecord(int16_t number) { WriteUserRecord(number, date_string()); }
 
+std::vector<std::string> UserRecordLines(const std::string& lastPlayDate) {
+    std::string exactValues;
+    std::vector<std::string> lines = {
+        playerName,
+        SavedLocation(locationCode),
+        SavedLocation(revivePoint),
+        lastPlayDate,
+        NumberItem(turnsLeft),
+        EntryBytes(inventory, ITEM_COUNT, ITEM_KEY_BASE, exactValues),
+        EntryBytes(knownSpells, SPELL_COUNT, SPELL_KEY_BASE, exactValues),
+        ZonedNumbers(LineEightNumbers()),
+        ZonedNumbers(LineNineNumbers()),
+        playerSex,
+        NumberItem(playerPreference),
+        NumberItem(trystToday),
+    };
+    if (!exactValues.empty()) lines.push_back(exactValues);
+    return lines;
+}
+
 void WriteUserRecord(int16_t number, const std::string& lastPlayDate) {
     uint64_t before = failure_count();
     open_file(USER_RECORD_FILE, UserRecordName(number), FileMode::Write);
     if (failure_count() != before) return;  // the earlier record stays
-    print_to_file(USER_RECORD_FILE, playerName);
-    print_to_file(USER_RECORD_FILE, SavedLocation(locationCode));
-    print_to_file(USER_RECORD_FILE, SavedLocation(revivePoint));
-    print_to_file(USER_RECORD_FILE, lastPlayDate);
-    print_to_file(USER_RECORD_FILE, NumberItem(turnsLeft));
-    std::string exactValues;
-    print_to_file(USER_RECORD_FILE, EntryBytes(inventory, ITEM_COUNT, ITEM_KEY_BASE, exactValues));
-    print_to_file(USER_RECORD_FILE, EntryBytes(knownSpells, SPELL_COUNT, SPELL_KEY_BASE, exactValues));
-    print_to_file(USER_RECORD_FILE, ZonedNumbers(LineEightNumbers()));
-    print_to_file(USER_RECORD_FILE, ZonedNumbers(LineNineNumbers()));
-    print_to_file(USER_RECORD_FILE, playerSex);
-    print_to_file(USER_RECORD_FILE, NumberItem(playerPreference));
-    print_to_file(USER_RECORD_FILE, NumberItem(trystToday));
-    if (!exactValues.empty()) print_to_file(USER_RECORD_FILE, exactValues);
+    for (const std::string& line : UserRecordLines(lastPlayDate)) print_to_file(USER_RECORD_FILE, line);
     close_file(USER_RECORD_FILE);
 }
 

@@ -9,12 +9,11 @@
 
 namespace dravenmoor {
 
-namespace {
-
 // The rankings, the two death screens and the end of the visit, without a
-// place on a sleepers list.
-[[noreturn]] void ShowDeathAndLeave() {
-    ShowRankings(0);
+// place on a sleepers list. A death that the records do not hold is not
+// ranked; the end of the visit tries the save once more and tells of it.
+void ShowDeathAndLeave() {
+    if (saveProblem.empty()) ShowRankings(0);
     ShowArt("YOU-DIED.ANS");
     WaitKey();
     ShowArt("DRAVEND.ANS");
@@ -23,9 +22,7 @@ namespace {
     QuitGame(1);
 }
 
-}  // namespace
-
-void HandlePlayerDeath() {
+bool TakeDeath() {
     locationCode = revivePoint;
     hp = 0;
     experience = static_cast<int16_t>(experience - experience / 10);
@@ -33,10 +30,18 @@ void HandlePlayerDeath() {
     // Saved at once, so that closing the window on the death screens does
     // not undo the losses.
     SavePlayer();
+    return saveProblem.empty();
+}
+
+void HandlePlayerDeath() {
+    TakeDeath();
     ShowDeathAndLeave();
 }
 
 // One death, one penalty: the losses were taken when the character died.
-void HandleEarlierDeath() { ShowDeathAndLeave(); }
+void HandleEarlierDeath() {
+    saveProblem.clear();
+    ShowDeathAndLeave();
+}
 
 }  // namespace dravenmoor

@@ -17,6 +17,9 @@ constexpr int16_t COMPLETIONS_MAX = 99;
 constexpr int16_t FINAL_COMPLETION = 5;
 const std::string LOCATION_AFTER_ENDING = "0-000";
 
+// The news line of the completion, written once the character is saved.
+std::string completionNews;
+
 constexpr int16_t SPELL_COUNT = 23;
 constexpr int16_t SPELL_KNOWN = 1;  // learned in the current game; 2 is known for good
 
@@ -57,7 +60,7 @@ void RestartCharacter(int16_t count) {
     inventory(RewardItem(count)) = 1;
     ChooseStartRegion();
     WaitKey();
-    AppendLine(TODAYS_NEWS_FILE, "|08" + playerName + " woke up -- was it all just a dream?");
+    completionNews = "|08" + playerName + " woke up -- was it all just a dream?";
     defense = 5;
     weaponElement = 0;
     playerResist = 0;
@@ -81,7 +84,7 @@ void EndFinalQuest(int16_t count) {
     revivePoint = LOCATION_AFTER_ENDING;
     for (int16_t item = ITEM_MARK_FIRST; item <= ITEM_MARK_LAST; ++item) inventory(item) = 0;
     inventory(ITEM_FINAL_REWARD) = 1;
-    AppendLine(TODAYS_NEWS_FILE, "|15Thanks to " + playerName + ", the land is at peace... for now.");
+    completionNews = "|15Thanks to " + playerName + ", the land is at peace... for now.";
 }
 
 // The turns are set, not raised; unlimited turns stay unlimited.
@@ -107,6 +110,12 @@ void CompleteGame() {
     gamesCompleted = count;
     ResetTurnsAfterCompletion();
     SavePlayer();
+    // The completion is news once the records hold it, and only then.
+    if (saveProblem.empty())
+        AppendLine(TODAYS_NEWS_FILE, completionNews);
+    else
+        TellSaveProblem();
+    completionNews.clear();
     // The new start place, with its description and without new encounters.
     RedrawMainScreen(LOCATION_MODE_DESCRIBE);
 }

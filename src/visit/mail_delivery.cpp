@@ -181,6 +181,7 @@ void ApplyAnswer(int16_t change) {
     else
         experience = static_cast<int16_t>(std::max<int32_t>(experience + change, 0));
     SavePlayer();
+    TellSaveProblem();
 }
 
 }  // namespace
@@ -245,6 +246,7 @@ bool AnswerProposal() {
     MessageHandled();
     SendSeduceAnswer(accepted);
     SavePlayer();
+    TellSaveProblem();
     return true;
 }
 

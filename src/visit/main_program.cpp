@@ -1,4 +1,5 @@
 // The visit driver: the whole run of the program, step by step.
+#include "records/records.h"
 #include "screen/screen.h"
 #include "visit/visit.h"
 #include "world/world.h"
@@ -9,6 +10,9 @@ namespace dravenmoor {
 
 void RunMainProgram() {
     InitializeProgram();
+    // A fight with a sleeper that an earlier run left half settled is
+    // finished first, on the news day it belongs to.
+    FinishInterruptedSettlement();
     RollOverNews();
     PlayBossTurns();
     // From here on a failing operation is skipped without a word.

@@ -10,15 +10,32 @@
 
 namespace dravenmoor {
 
+namespace {
+
+constexpr int16_t RECORD_LOCATION_LINE = 2;
+
+// The square the character sleeps on: the one its record holds. After a
+// save that failed, that is the square of its last save, not the one it
+// stands on, so that it never sleeps on two squares; a character the
+// records do not hold at all sleeps nowhere.
+std::string SleepingSquareList() {
+    if (saveProblem.empty()) return SleepersListName(locationCode);
+    if (registered != 1) return "";
+    return SleepersListName(ReadDataLine(UserRecordName(userNumber), RECORD_LOCATION_LINE));
+}
+
+}  // namespace
+
 void QuitGame(int16_t noSleep) {
     close_all_files();
     SetPrintColours(7, 0);
     ClearScreen();
     SavePlayer();
+    TellSaveProblem();
     if (noSleep == 0) {
         // The character sleeps on its square, where others can find it until
         // its next visit. A location that is no location code names no list.
-        std::string sleepers = SleepersListName(locationCode);
+        std::string sleepers = SleepingSquareList();
         if (!sleepers.empty()) AppendLine(sleepers, playerName);
     }
     clear_screen();

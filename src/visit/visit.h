@@ -98,6 +98,12 @@ void EnterWorld();
 // Closes every file, saves the character and, when noSleep is 0, puts it to
 // sleep on its square; then the program ends.
 [[noreturn]] void QuitGame(int16_t noSleep);
+// When the last save did not reach the records (saveProblem), tells the
+// player on rows 14 to 22 why, and that what was done since the last save
+// is not kept, and waits for a key; nothing otherwise.
+void TellSaveProblem();
+// Shows lines on rows 14 to 22 and waits for a key.
+void TellProblem(const std::vector<std::string>& lines);
 // Ends the program like QuitGame, but saves nothing and puts nobody to
 // sleep: leaving at the title menu, where the character was only looked at,
 // and a new character that the records refused.
@@ -145,6 +151,11 @@ void ReplyToStapledNote();
 // experience and half the gold lost, the rankings updated, the death screens,
 // and the end of the program without a place on a sleepers list.
 [[noreturn]] void HandlePlayerDeath();
+// Its two halves: the losses taken and saved (true when the save reached
+// the records; saveProblem says why not), and what follows them (a save
+// that failed told, the rankings, the death screens, the end).
+bool TakeDeath();
+[[noreturn]] void ShowDeathAndLeave();
 // A character that died earlier today and logs in again: the rankings and
 // the death screens once more, without a second penalty, and the end of the
 // visit. It plays again once a new day has refilled its HP.

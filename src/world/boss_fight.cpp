@@ -1,5 +1,5 @@
 // The boss of a place: its boss line names the enemy and the square of the
-// fight, and a victory is told in today's news.
+// fight, and a victory that the records hold is told in today's news.
 #include "combat/combat.h"
 #include "records/records.h"
 #include "screen/screen.h"
@@ -42,7 +42,8 @@ void FightBoss() {
     // sub-place, however far away, and pays no turn for it.
     locationCode.replace(2, 3, bossLine.substr(4, 3));
     RunBattle(BOSS_BATTLE_ARGUMENT);
-    if (retreatFlag != 1) {
+    // The victory is news once the battle's save holds it.
+    if (retreatFlag != 1 && saveProblem.empty()) {
         if (bossLine.starts_with(BOSS_KEY_FINAL))
             AppendLine(TODAYS_NEWS_FILE, "|11" + playerName + " has slain The Varkalen and saved Orlavia!");
         else

@@ -261,6 +261,8 @@ TEST(RunBattle, ABossLeftThroughAnEffectIsStillNamed) {
     battleKind = BATTLE_KIND_BOSS;
     revivePoint = "1-003";
     locationCode = "1-004";
+    userNumber = 1;
+    registered = 1;
     knownSpells.fill(0);
     knownSpells(12) = 1;  // Homeward, the only battle spell known
     PushKeys("m1");

@@ -140,6 +140,8 @@ TEST(ApplyEffect, OnlyAttackEffectsWriteTheResult) {
             SCOPED_TRACE(std::to_string(effect) + (inBattle ? " in battle" : ""));
             Visit visit;
             locationCode = revivePoint = "1-003";
+            userNumber = 1;
+            registered = 1;
             effectResult = -1;
             EXPECT_EQ(Apply(effect, 10, inBattle), Outcome::Returned);
             EXPECT_EQ(effectResult, -1);

@@ -145,7 +145,7 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
         SavePlayer();
         EXPECT_EQ(registered, 0);
         // The player is told which file it was.
-        EXPECT_EQ(saveProblem, "data/" + broken + " could not be written.");
+        EXPECT_EQ(saveProblem, "data/" + broken + " could not be written: " + broken + " is no plain file.");
         EXPECT_EQ(UserOfPassword("XYZ"), 0);  // the login does not know the character
         EXPECT_FALSE(headless.folder.exists("users.num"));
 

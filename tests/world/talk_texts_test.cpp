@@ -369,6 +369,8 @@ TEST(WinGame, CompletesTheGame) {
     }
     TextWorld world;
     locationCode = revivePoint = "2-152";
+    userNumber = 1;
+    registered = 1;
     gamesCompleted = 5;
     // Escape at the prompt does not end the visit.
     ASSERT_EQ(Text("t", "<esc>a"), Outcome::Returned);

@@ -1,0 +1,39 @@
+// What the player is told when the records cannot keep what happened: a
+// save that did not reach the disk, or a fight that could not be settled.
+// Nothing is ever lost without a word.
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+constexpr int16_t NOTICE_FIRST_ROW = 14;
+constexpr int16_t NOTICE_LAST_ROW = 22;
+
+}  // namespace
+
+void TellProblem(const std::vector<std::string>& lines) {
+    for (int16_t row = NOTICE_FIRST_ROW; row <= NOTICE_LAST_ROW; ++row) {
+        MoveCursor(row, 1);
+        PrintLine("");
+    }
+    MoveCursor(NOTICE_FIRST_ROW, 1);
+    for (const std::string& line : lines) PrintLine(line);
+    PrintLine("");
+    PrintLine("|10<press any key to continue>");
+    WaitKey();
+    keyPressed.clear();
+}
+
+void TellSaveProblem() {
+    if (saveProblem.empty()) return;
+    TellProblem({"|12Your character could not be saved:", "|14" + saveProblem,
+                 "|07What you did since the last save is not kept. Please tell whoever looks",
+                 "|07after this game."});
+}
+
+}  // namespace dravenmoor
