@@ -379,3 +379,142 @@ TEST(RunBattle, AMailboxThatCannotBeWrittenKeepsItsMail) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a won fight against Zarina changes, as the files of the folder.
+struct FightFiles {
+    std::string attacker, victim, mail, news, sleepers, scores;
+    bool operator==(const FightFiles&) const = default;
+};
+
+FightFiles FilesOf(const harness::GameFolder& folder) {
+    auto read = [&](const char* name) { return folder.exists(name) ? folder.read(name) : "(none)"; };
+    return {read("USER1"), read("USER2"), read("MAIL2.ML"), read("NEWS.TDY"), read("2-045.SLP"), read(SCORE_LIST.c_str())};
+}
+
+// Zarina asleep on her square, with mail waiting, before the fight.
+void PrepareFight(const harness::GameFolder& folder) {
+    folder.write("MAIL2.ML", OLD_MAIL);
+    folder.write("2-045.SLP", "Vell\r\nZarina\r\nHarro\r\n");
+}
+
+}  // namespace
+
+// The fight's outcome is all or nothing whatever moment the run stops: the
+// run is ended before each of the fight's changes to a data file in turn,
+// and the next start (which finishes a journal left behind) finds either
+// the folder as before the fight, or the fight's whole outcome: the reward,
+// the penalty, the victim off its square, one report and one news line.
+TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
+    FightFiles before, after;
+    int changes = 0;
+    {
+        Sleepers world;
+        PrepareFight(world.folder);
+        before = FilesOf(world.folder);
+        int start = FileChangeCount();
+        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+        changes = FileChangeCount() - start;
+        after = FilesOf(world.folder);
+        EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+    }
+    ASSERT_GE(changes, 7);  // the journal, two records, list, score list and its backup, mail, news
+    int untouched = 0, whole = 0;
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE(stop);
+        Sleepers world;
+        PrepareFight(world.folder);
+        EndRunBeforeFileChange(stop);
+        EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        bool journal = world.folder.exists("FIGHT.JNL");
+        FinishInterruptedSettlement();  // the next start
+        FightFiles now = FilesOf(world.folder);
+        if (now == before) {
+            EXPECT_FALSE(journal) << "a journal was left and not carried out";
+            ++untouched;
+            continue;
+        }
+        ++whole;
+        // The battle's own last save may not have been made: the attacker's
+        // record holds the victory, as the journal wrote it.
+        EXPECT_EQ(now.victim, after.victim);
+        EXPECT_EQ(now.mail, after.mail);
+        EXPECT_EQ(now.news, after.news);
+        EXPECT_EQ(now.sleepers, after.sleepers);
+        EXPECT_EQ(now.scores, after.scores);
+        EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);  // experience, level, gold
+        EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+        // A second start changes nothing more.
+        FinishInterruptedSettlement();
+        EXPECT_EQ(FilesOf(world.folder), now);
+    }
+    // Stopped before the journal: nothing; after it: everything.
+    EXPECT_EQ(untouched, 1);
+    EXPECT_EQ(whole, changes - 1);
+}
+
+// A fight that cannot be settled at all (the journal cannot be written)
+// changes nothing: the victim sleeps on, the rewards are taken back, and the
+// player is told why.
+TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
+    Sleepers world;
+    PrepareFight(world.folder);
+    const FightFiles before = FilesOf(world.folder);
+    const int16_t experienceBefore = experience;
+    const int16_t goldBefore = gold;
+    RefuseWritesTo("FIGHT.JNL");
+    std::vector<std::string> shown;
+    SetKeyWaitHook([&] { shown.push_back(ScreenText()); });
+    EXPECT_EQ(world.Attack(2, "a<enter>xx"), Outcome::Returned);
+    SetKeyWaitHook(nullptr);
+    RefuseWritesTo("");
+    std::string screens;
+    for (const std::string& screen : shown) screens += screen;
+    EXPECT_NE(screens.find("The fight could not be settled:"), std::string::npos);
+    EXPECT_NE(screens.find("data/FIGHT.JNL could not be written: the data folder cannot be written."), std::string::npos);
+    EXPECT_EQ(experience, experienceBefore);
+    EXPECT_EQ(gold, goldBefore);
+    FightFiles now = FilesOf(world.folder);
+    EXPECT_EQ(now.victim, before.victim);
+    EXPECT_EQ(now.mail, before.mail);
+    EXPECT_EQ(now.news, before.news);
+    EXPECT_EQ(now.sleepers, before.sleepers);
+    EXPECT_EQ(now.scores, before.scores);
+    EXPECT_EQ(Lines(now.attacker)[7], Lines(before.attacker)[7]);
+}
+
+// A fight that lands only in part (the victim's record cannot be written)
+// keeps its journal and ends the visit; the next start that can write the
+// record finishes it.
+TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
+    FightFiles after;
+    {
+        Sleepers world;
+        PrepareFight(world.folder);
+        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+        after = FilesOf(world.folder);
+    }
+    Sleepers world;
+    PrepareFight(world.folder);
+    RefuseWritesTo("USER2");
+    std::vector<std::string> shown;
+    SetKeyWaitHook([&] { shown.push_back(ScreenText()); });
+    EXPECT_EQ(world.Attack(2, "a<enter>x"), Outcome::Ended);
+    SetKeyWaitHook(nullptr);
+    RefuseWritesTo("");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("The fight could not be settled in full: the data folder cannot be written."),
+              std::string::npos);
+    EXPECT_TRUE(world.folder.exists("FIGHT.JNL"));
+    FinishInterruptedSettlement();
+    FightFiles now = FilesOf(world.folder);
+    EXPECT_EQ(now.victim, after.victim);
+    EXPECT_EQ(now.mail, after.mail);
+    EXPECT_EQ(now.news, after.news);
+    EXPECT_EQ(now.sleepers, after.sleepers);
+    EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
+    EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+}

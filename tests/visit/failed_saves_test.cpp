@@ -1,0 +1,175 @@
+// Saves that do not reach the disk: at every point where the character is
+// saved, the player is told why and that the progress is not kept, the
+// record on disk stays whole, the news says nothing the record does not
+// hold, and the character sleeps on the square its record holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "combat/combat.h"
+#include "effects/effects.h"
+#include "records/records.h"
+#include "screen/screen.h"
+#include "support/harness.h"
+#include "visit/visit.h"
+#include "visit/visit_support.h"
+#include "world/world.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string NEWS = "12-14-2026\r\n|03Sunny\r\n";
+
+// Zarina, user 1, saved at the Eagle start place and standing one square
+// east of it, strong enough to beat anything of the fixture world.
+struct SavedCharacter : visit_test::Visit {
+    SavedCharacter() {
+        folder.copyFixtureWorld();
+        for (const char* file : {"ENEMIES.L05", "ENEMIES.L11"}) folder.write(file, folder.read("ENEMIES.L12"));
+        folder.write("USERS.DAT", "x\r\n");
+        folder.write("USERS.HND", "Zarina\r\n");
+        folder.write("NEWS.TDY", NEWS);
+        playerName = "Zarina";
+        playerSex = "F";
+        userNumber = 1;
+        registered = 1;
+        locationCode = revivePoint = "1-003";
+        hp = hpMax = 999;
+        mp = mpMax = 99;
+        attackMin = attackMax = 30000;
+        evadePct = 0;
+        equipped(1) = 48;
+        inventory(3) = 1;  // the Godbook
+        WriteUserRecord(1);
+        record = folder.read("USER1");
+        locationCode = "1-004";
+    }
+    std::string record;
+};
+
+enum class Fault { DiskFull, ReadOnly, RecordRefused };
+
+void Cause(Fault fault) {
+    if (fault == Fault::DiskFull) SimulateDiskFault(DiskFault::Full);
+    if (fault == Fault::ReadOnly) SimulateDiskFault(DiskFault::ReadOnly);
+    if (fault == Fault::RecordRefused) RefuseWritesTo("USER1");
+}
+
+void Lift() {
+    SimulateDiskFault(DiskFault::None);
+    RefuseWritesTo("");
+}
+
+// Runs game code with plenty of keys, keeping the screen of every key wait.
+std::string ScreensOf(const std::function<void()>& code, const std::string& keys) {
+    std::string screens;
+    SetKeyWaitHook([&] { screens += ScreenText(); });
+    PushKeys(keys);
+    RunGame(code);
+    SetKeyWaitHook(nullptr);
+    return screens;
+}
+
+void FightTheBoss() {
+    locationCode = "1-003-2";
+    FightBoss();
+}
+
+}  // namespace
+
+TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
+    struct SavePoint {
+        const char* name;
+        std::function<void()> code;
+    };
+    const SavePoint points[] = {
+        {"a battle's end", [] {
+             battleKind = BATTLE_KIND_BOSS;
+             encounterLevel(1) = 12;
+             encounterLevel(2) = 1;
+             RunBattle(BOSS_BATTLE_ARGUMENT);
+         }},
+        {"a boss's victory", FightTheBoss},
+        {"a death", [] {
+             battleKind = BATTLE_KIND_BOSS;
+             encounterLevel(1) = 12;
+             encounterLevel(2) = 1;
+             hp = 1;
+             attackMin = attackMax = 0;
+             RunBattle(BOSS_BATTLE_ARGUMENT);
+         }},
+        {"quitting", [] { QuitGame(0); }},
+        {"the completion", [] {
+             gamesCompleted = 5;
+             CompleteGame();
+         }},
+        {"the Godbook", [] { ApplyEffect(EFFECT_IMMORTALITY, 0, 0); }},
+    };
+    struct Reason {
+        Fault fault;
+        std::string words;
+    };
+    const Reason reasons[] = {
+        {Fault::DiskFull, "data/USER1 could not be written: the disk is full."},
+        {Fault::ReadOnly, "data/USER1 could not be written: the data folder cannot be written."},
+        // The record alone refused: the news could still be written, and is not.
+        {Fault::RecordRefused, "data/USER1 could not be written: the data folder cannot be written."},
+    };
+    for (const SavePoint& point : points) {
+        for (const Reason& reason : reasons) {
+            SCOPED_TRACE(std::string(point.name) + ", " + reason.words + " " +
+                         std::to_string(static_cast<int>(reason.fault)));
+            SavedCharacter zarina;
+            Cause(reason.fault);
+            std::string screens = ScreensOf(point.code, std::string(400, 'a'));
+            Lift();
+            EXPECT_NE(screens.find("Your character could not be saved:"), std::string::npos);
+            EXPECT_NE(screens.find(reason.words), std::string::npos);
+            EXPECT_NE(screens.find("What you did since the last save is not kept."), std::string::npos);
+            EXPECT_EQ(zarina.folder.read("USER1"), zarina.record);
+            EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS);
+            EXPECT_FALSE(zarina.folder.exists(SCORE_LIST));
+        }
+    }
+}
+
+// With the same save reaching the disk, the news tells of what was saved.
+TEST(FailedSaves, TheNewsTellsOfWhatWasSaved) {
+    struct Case {
+        const char* name;
+        std::function<void()> code;
+        std::string news;
+    };
+    const Case cases[] = {
+        {"a boss's victory", FightTheBoss, "|14Zarina encountered the Storm Hound and emerged victorious!"},
+        {"the completion", [] {
+             gamesCompleted = 5;
+             CompleteGame();
+         },
+         "|15Thanks to Zarina, the land is at peace... for now."},
+        {"the Godbook", [] { ApplyEffect(EFFECT_IMMORTALITY, 0, 0); }, "|31Zarina has attained immortality!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedCharacter zarina;
+        std::string screens = ScreensOf(c.code, std::string(400, 'a'));
+        EXPECT_EQ(screens.find("could not be saved"), std::string::npos);
+        EXPECT_NE(zarina.folder.read("USER1"), zarina.record);
+        EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS + c.news + "\r\n");
+    }
+}
+
+// A character whose last save failed sleeps on the square its record holds,
+// not on the one it stands on: it is never on two sleepers lists.
+TEST(FailedSaves, TheCharacterSleepsWhereItsRecordHoldsIt) {
+    SavedCharacter zarina;
+    zarina.folder.write("1-003.SLP", "Harro\r\n");
+    RefuseWritesTo("USER1");
+    ScreensOf([] { QuitGame(0); }, "x");
+    RefuseWritesTo("");
+    EXPECT_EQ(zarina.folder.read("1-003.SLP"), "Harro\r\nZarina\r\n");
+    EXPECT_FALSE(zarina.folder.exists("1-004.SLP"));
+    EXPECT_EQ(zarina.folder.read("USER1"), zarina.record);
+}
