@@ -3,12 +3,17 @@
 //
 //   dravenmoor-crashtest [--kills N] [--workers W] [--seed S]
 //
-// One day of three visits: Yorick is made (the day's first start rolls the
-// news over and plays the boss characters' turn), buys a sword at Highfold,
-// fights on the Long Pass and goes to sleep at Highfold; Zarina is made,
-// staples a note to the sleeping Yorick, courts him and attacks him; Yorick
-// logs in, reads his mail (the note, the proposal he answers, the report of
-// the attack), walks and quits.
+// One day of nine visits (crashtest/day.h). Yorick is made (the day's first
+// start rolls the news over and plays the boss characters' turn), buys a
+// sword at Highfold, fights on the Long Pass and goes to sleep at Highfold;
+// Zarina is made, staples a note to the sleeping Yorick, courts him and
+// attacks him; Yorick logs in, reads his mail (the note, the proposal he
+// answers, the report of the attack), walks and quits. Then characters
+// written into the folder before the day, whose outcomes are certain:
+// Brannoc attacks and slays the sleeping Wendel; Ostrid wins against a boss
+// and Varga against the final boss (their places found in the place
+// scripts); Maelis reads the ending and wakes up in Eagle, Peregrine reads
+// it a fifth time and brings peace; Godric uses the Godbook.
 //
 // The clean day is played first. For every visit it is also stopped just
 // before each of its changes to a data file, which gives the states the
@@ -47,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "crashtest/day.h"
 #include "crashtest/player.h"
 #include "records/records.h"
 #include "support/harness.h"
@@ -58,26 +64,6 @@ using namespace dravenmoor;
 using namespace dravenmoor::crashtest;
 namespace fs = std::filesystem;
 
-const std::string DAY = "03-02-2027";
-
-struct Visit {
-    Plan plan;
-    double seconds;  // the clock at its start
-};
-
-const std::vector<Visit>& Day() {
-    static const std::vector<Visit> day = {
-        {{"YORICK", "Yorick", "m", {Step::Shop, Step::Battle, Step::GoHome, Step::Quit}}, 36000},
-        {{"ZARINA", "Zarina", "f", {Step::StapleNote, Step::Seduce, Step::AttackSleeper, Step::Quit}}, 40000},
-        {{"YORICK", "Yorick", "m", {Step::Battle, Step::GoHome, Step::Quit}}, 44000},
-    };
-    return day;
-}
-
-// The data files of a folder by name; scratch files of unfinished writes
-// (named with a leading dot) are not data files.
-using Files = std::map<std::string, std::string>;
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -85,6 +71,8 @@ std::string ReadFile(const fs::path& path) {
     return bytes.str();
 }
 
+// The data files of a folder by name; scratch files of unfinished writes
+// (named with a leading dot) are not data files.
 Files DataFiles(const std::string& folder) {
     Files files;
     for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data")) {
@@ -202,34 +190,47 @@ struct Reference {
     double seconds = 0;           // how long the clean visit took
 };
 
+// What the clean visit did not do of what it is there for.
+std::string CleanVisitProblem(const Played& clean, size_t v, const Files& after) {
+    const Visit& visit = Day().visits[v];
+    std::string which = "clean visit " + std::to_string(v + 1);
+    std::string problem = VisitProblem(clean, which);
+    if (problem.empty() && std::count(visit.plan.steps.begin(), visit.plan.steps.end(), Step::Seduce) > 0 &&
+        clean.player.proposals == 0)
+        problem = which + " made no proposal";
+    std::vector<std::string> news = FileLines(FileOf(after, "NEWS.TDY"));
+    if (problem.empty() && !visit.cleanNews.empty() &&
+        std::none_of(news.begin(), news.end(), [&](const std::string& line) { return line.starts_with(visit.cleanNews); }))
+        problem = which + " wrote no news line \"" + visit.cleanNews + "...\"";
+    return problem;
+}
+
 // Plays the clean day and the states of each of its visits.
 bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day) {
-    for (size_t v = 0; v < Day().size(); ++v) {
-        Reference reference;
-        reference.before = DataFiles(folder);
-        Played clean = PlayVisit(folder, Day()[v]);
-        std::string problem = VisitProblem(clean, "clean visit " + std::to_string(v + 1));
-        if (problem.empty() && Day()[v].plan.steps.size() > 1 && clean.player.proposals == 0 && v == 1)
-            problem = "clean visit 2 made no proposal";
+    for (size_t v = 0; v < Day().visits.size(); ++v) {
+        day.push_back({DataFiles(folder), {}, 0});
+        Reference& reference = day.back();
+        Played clean = PlayVisit(folder, Day().visits[v]);
+        Files after = DataFiles(folder);
+        std::string problem = CleanVisitProblem(clean, v, after);
         if (!problem.empty()) {
             std::fprintf(stderr, "crashtest: %s\n", problem.c_str());
             return false;
         }
         reference.seconds = clean.seconds;
-        Files after = DataFiles(folder);
         harness::GameFolder scratch;
         for (int change = 1; change <= clean.changes; ++change) {
             PutDataFiles(scratch.path(), reference.before);
-            PlayVisit(scratch.path(), Day()[v], change);
+            PlayVisit(scratch.path(), Day().visits[v], change);
             reference.states.push_back(DataFiles(scratch.path()));
         }
         reference.states.push_back(after);
         const Player& player = clean.player;
-        std::printf("crashtest: clean visit %zu: %s %s, %d bought, %d battles, %d proposals%s; %d changes to data "
+        std::printf("crashtest: clean visit %zu: %s %s, %d bought, %d battles, %d proposals%s%s; %d changes to data "
                     "files, %.2f s\n",
-                    v + 1, Day()[v].plan.handle.c_str(), player.created ? "made" : "logged in", player.purchases,
-                    player.battles, player.proposals, player.died ? ", died" : "", clean.changes, clean.seconds);
-        day.push_back(std::move(reference));
+                    v + 1, Day().visits[v].plan.handle.c_str(), player.created ? "made" : "logged in", player.purchases,
+                    player.battles, player.proposals, player.usedItem ? ", used an item" : "",
+                    player.died ? ", died" : "", clean.changes, clean.seconds);
     }
     std::printf("crashtest: the clean day's news:\n");
     for (const std::string& line : FileLines(DataFiles(folder)["NEWS.TDY"])) std::printf("  %s\n", line.c_str());
@@ -260,8 +261,8 @@ bool KillVisit(const std::string& folder, const Kill& kill) {
     if (child == 0) {
         UseHeadlessConsole();
         SetGameFolder(folder);
-        SetTestClock(DAY, Day()[kill.visit].seconds);
-        Player player(Day()[kill.visit].plan);
+        SetTestClock(DAY, Day().visits[kill.visit].seconds);
+        Player player(Day().visits[kill.visit].plan);
         SetScriptEndHook([&player] { return player.next(); });
         if (kill.beforeChange > 0) EndRunBeforeFileChange(kill.beforeChange);
         try {
@@ -304,11 +305,11 @@ std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& k
     // Whether the killed visit's character had its password line: then it
     // logs in again, else it is made again.
     std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
-    const Plan& killedPlan = Day()[kill.visit].plan;
+    const Plan& killedPlan = Day().visits[kill.visit].plan;
     bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[killedPlan.password]) != passwords.end();
     int proposals = 0;
-    for (size_t v = kill.visit; v < Day().size(); ++v) {
-        Played next = PlayVisit(folder.path(), Day()[v]);
+    for (size_t v = kill.visit; v < Day().visits.size(); ++v) {
+        Played next = PlayVisit(folder.path(), Day().visits[v]);
         std::string which = v == kill.visit ? "the visit played again" : "visit " + std::to_string(v + 1);
         std::string problem = VisitProblem(next, which);
         if (!problem.empty()) return problem;
@@ -348,13 +349,23 @@ int main(int argc, char** argv) {
     }
 
     // The shipped world with its password salt made once, so that a
-    // password has one stored form in every copy.
+    // password has one stored form in every copy, and the prepared
+    // characters written into it.
     harness::GameFolder base;
     for (const auto& entry : fs::directory_iterator(harness::ShippedDataFolder()))
         base.copyShipped(entry.path().filename().string());
+    std::string lack = PlanDay(base.path());
+    if (!lack.empty()) {
+        std::fprintf(stderr, "crashtest: the world does not hold the day: %s\n", lack.c_str());
+        return 1;
+    }
     UseHeadlessConsole();
     SetGameFolder(base.path());
-    for (const Visit& visit : Day()) StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
+    for (const Visit& visit : Day().visits)
+        StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
+    for (const Prepared& character : Day().prepared)
+        StoredForms()[character.password] = StoredPasswordForm(character.password);
+    WritePrepared(base.path(), StoredForms());
     std::vector<Reference> day;
     if (!PlayCleanDay(base.path(), day)) return 1;
 
