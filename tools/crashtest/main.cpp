@@ -25,14 +25,18 @@
 // - the data folder is one of the states the clean visit passes through
 //   (scratch files of an unfinished write aside): every data file is before
 //   or after its change, never in between;
+// - the promises of crashtest/promises.h hold: nothing announced that the
+//   records do not hold or twice, an attack on a sleeper all or nothing
+//   (or its journal there), every character asleep on its own square;
 // - the visit is played again, and the rest of the day after it: every
 //   visit starts without an error box, the killed visit's character logs in
 //   again (or, when its registration never completed, is made again under
 //   its name), and every visit reaches the world;
 // - the user lists are in step and name every character once, every
 //   record names its character, every text file ends with a whole line,
-//   nobody is announced twice or sleeps twice on a square, and the proposal
-//   is answered no more often than it was made.
+//   nobody is announced twice or sleeps twice on a square, the proposal
+//   is answered no more often than it was made, and the promises hold again,
+//   now with every attack of the day whole.
 //
 // Exit status 0 when every kill passed, 1 when one did not, 2 for bad
 // arguments.
@@ -54,6 +58,7 @@
 
 #include "crashtest/day.h"
 #include "crashtest/player.h"
+#include "crashtest/promises.h"
 #include "records/records.h"
 #include "support/harness.h"
 #include "visit/visit.h"
@@ -190,6 +195,31 @@ struct Reference {
     double seconds = 0;           // how long the clean visit took
 };
 
+// The problems of a text that separates them by "; ".
+std::vector<std::string> Parts(const std::string& problems) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < problems.size();) {
+        size_t end = std::min(problems.find("; ", at), problems.size());
+        parts.push_back(problems.substr(at, end - at));
+        at = end + 2;
+    }
+    return parts;
+}
+
+// Each of the problems with the moment in front.
+std::string Told(const std::string& moment, const std::string& problems) {
+    std::string told;
+    for (const std::string& problem : Parts(problems)) told += (told.empty() ? "" : "; ") + moment + problem;
+    return told;
+}
+
+// The folders before each visit of the clean day.
+std::vector<Files> Starts(const std::vector<Reference>& day) {
+    std::vector<Files> starts;
+    for (const Reference& reference : day) starts.push_back(reference.before);
+    return starts;
+}
+
 // What the clean visit did not do of what it is there for.
 std::string CleanVisitProblem(const Played& clean, size_t v, const Files& after) {
     const Visit& visit = Day().visits[v];
@@ -213,6 +243,9 @@ bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day) {
         Played clean = PlayVisit(folder, Day().visits[v]);
         Files after = DataFiles(folder);
         std::string problem = CleanVisitProblem(clean, v, after);
+        if (problem.empty())
+            problem = Told("after clean visit " + std::to_string(v + 1) + ": ",
+                           PromiseProblem(after, Starts(day), {v + 1, false, false}));
         if (!problem.empty()) {
             std::fprintf(stderr, "crashtest: %s\n", problem.c_str());
             return false;
@@ -284,7 +317,8 @@ bool KillVisit(const std::string& folder, const Kill& kill) {
 }
 
 // Kills one visit and plays the day on from there; "" when every promise held.
-std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& killed, int& scratch) {
+std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>& starts, const Kill& kill, bool& killed,
+                    int& scratch) {
     harness::GameFolder folder;
     PutDataFiles(folder.path(), day[kill.visit].before);
     killed = KillVisit(folder.path(), kill);
@@ -302,6 +336,17 @@ std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& k
                std::none_of(states.begin(), states.end(), [&](const Files& state) { return state == now; })) {
         return "the folder is none of the states between two changes: " + Difference(now, states.back());
     }
+    // A data file that the visit makes and takes away again (an attack's
+    // journal) holds what the next start finishes.
+    bool journal = std::any_of(now.begin(), now.end(), [&](const auto& file) {
+        return !day[kill.visit].before.count(file.first) && !states.back().count(file.first);
+    });
+    // A promise broken right after the kill is told, and the day played on
+    // to show what the next visits make of it.
+    std::string broken = Told("right after the kill: ", PromiseProblem(now, starts, {kill.visit, true, journal}));
+    auto withBroken = [&broken](const std::string& problem) {
+        return broken.empty() ? problem : problem.empty() ? broken : broken + "; " + problem;
+    };
     // Whether the killed visit's character had its password line: then it
     // logs in again, else it is made again.
     std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
@@ -312,15 +357,19 @@ std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& k
         Played next = PlayVisit(folder.path(), Day().visits[v]);
         std::string which = v == kill.visit ? "the visit played again" : "visit " + std::to_string(v + 1);
         std::string problem = VisitProblem(next, which);
-        if (!problem.empty()) return problem;
-        if (v == kill.visit && exists && !next.player.loggedIn) return killedPlan.handle + " could not log in again";
-        if (v == kill.visit && !exists && !next.player.created) return killedPlan.handle + " was not made again";
+        if (problem.empty() && v == kill.visit && exists && !next.player.loggedIn)
+            problem = killedPlan.handle + " could not log in again";
+        if (problem.empty() && v == kill.visit && !exists && !next.player.created)
+            problem = killedPlan.handle + " was not made again";
+        if (!problem.empty()) return withBroken(problem);
         proposals += next.player.proposals;
     }
     // The proposals of the clean visits before the killed one, and at most
     // one of the killed visit itself.
     for (size_t v = 0; v <= kill.visit; ++v) proposals += v == 1 ? 1 : 0;
-    return FolderProblem(folder.path(), proposals);
+    std::string problem = FolderProblem(folder.path(), proposals);
+    if (problem.empty()) problem = PromiseProblem(DataFiles(folder.path()), starts, {Day().visits.size(), false, false});
+    return withBroken(Told("after the day: ", problem));
 }
 
 }  // namespace
@@ -368,6 +417,7 @@ int main(int argc, char** argv) {
     WritePrepared(base.path(), StoredForms());
     std::vector<Reference> day;
     if (!PlayCleanDay(base.path(), day)) return 1;
+    const std::vector<Files> starts = Starts(day);
 
     // Every change of every visit once, then moments at random. A short run
     // takes the changes at even steps and keeps a quarter for moments.
@@ -405,14 +455,16 @@ int main(int argc, char** argv) {
                 int scratch = 0;
                 std::string problem;
                 for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
-                    problem = TryKill(day, kill, killed, scratch);
+                    problem = TryKill(day, starts, kill, killed, scratch);
                     if (!killed) kill.moment /= 2;
                 }
                 std::fprintf(report, "%s %d %s\n", killed ? (problem.empty() ? "passed" : "FAILED") : "missed",
                              scratch, kill.name().c_str());
                 if (!problem.empty()) {
                     std::fprintf(stderr, "crashtest: %s: %s\n", kill.name().c_str(), problem.c_str());
-                    std::fprintf(report, "  %s\n", problem.substr(0, problem.find('\n')).c_str());
+                    // Each problem of the first line on a line of its own.
+                    for (const std::string& part : Parts(problem.substr(0, problem.find('\n'))))
+                        std::fprintf(report, "  %s\n", part.c_str());
                 }
                 std::fflush(report);
             }
@@ -426,7 +478,7 @@ int main(int argc, char** argv) {
     int passed = 0, failed = 0, missed = 0, scratch = 0;
     for (auto [worker, readEnd] : running) {
         FILE* report = fdopen(readEnd, "r");
-        char line[512];
+        char line[4096];
         while (std::fgets(line, sizeof line, report)) {
             std::string text = line;
             if (text.starts_with("passed") || text.starts_with("FAILED")) scratch += std::atoi(line + 7);
