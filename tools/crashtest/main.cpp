@@ -3,12 +3,17 @@
 //
 //   dravenmoor-crashtest [--kills N] [--workers W] [--seed S]
 //
-// One day of three visits: Yorick is made (the day's first start rolls the
-// news over and plays the boss characters' turn), buys a sword at Highfold,
-// fights on the Long Pass and goes to sleep at Highfold; Zarina is made,
-// staples a note to the sleeping Yorick, courts him and attacks him; Yorick
-// logs in, reads his mail (the note, the proposal he answers, the report of
-// the attack), walks and quits.
+// One day of nine visits (crashtest/day.h). Yorick is made (the day's first
+// start rolls the news over and plays the boss characters' turn), buys a
+// sword at Highfold, fights on the Long Pass and goes to sleep at Highfold;
+// Zarina is made, staples a note to the sleeping Yorick, courts him and
+// attacks him; Yorick logs in, reads his mail (the note, the proposal he
+// answers, the report of the attack), walks and quits. Then characters
+// written into the folder before the day, whose outcomes are certain:
+// Brannoc attacks and slays the sleeping Wendel; Ostrid wins against a boss
+// and Varga against the final boss (their places found in the place
+// scripts); Maelis reads the ending and wakes up in Eagle, Peregrine reads
+// it a fifth time and brings peace; Godric uses the Godbook.
 //
 // The clean day is played first. For every visit it is also stopped just
 // before each of its changes to a data file, which gives the states the
@@ -20,14 +25,18 @@
 // - the data folder is one of the states the clean visit passes through
 //   (scratch files of an unfinished write aside): every data file is before
 //   or after its change, never in between;
+// - the promises of crashtest/promises.h hold: nothing announced that the
+//   records do not hold or twice, an attack on a sleeper all or nothing
+//   (or its journal there), every character asleep on its own square;
 // - the visit is played again, and the rest of the day after it: every
 //   visit starts without an error box, the killed visit's character logs in
 //   again (or, when its registration never completed, is made again under
 //   its name), and every visit reaches the world;
 // - the user lists are in step and name every character once, every
 //   record names its character, every text file ends with a whole line,
-//   nobody is announced twice or sleeps twice on a square, and the proposal
-//   is answered no more often than it was made.
+//   nobody is announced twice or sleeps twice on a square, the proposal
+//   is answered no more often than it was made, and the promises hold again,
+//   now with every attack of the day whole.
 //
 // Exit status 0 when every kill passed, 1 when one did not, 2 for bad
 // arguments.
@@ -47,7 +56,9 @@
 #include <string>
 #include <vector>
 
+#include "crashtest/day.h"
 #include "crashtest/player.h"
+#include "crashtest/promises.h"
 #include "records/records.h"
 #include "support/harness.h"
 #include "visit/visit.h"
@@ -58,26 +69,6 @@ using namespace dravenmoor;
 using namespace dravenmoor::crashtest;
 namespace fs = std::filesystem;
 
-const std::string DAY = "03-02-2027";
-
-struct Visit {
-    Plan plan;
-    double seconds;  // the clock at its start
-};
-
-const std::vector<Visit>& Day() {
-    static const std::vector<Visit> day = {
-        {{"YORICK", "Yorick", "m", {Step::Shop, Step::Battle, Step::GoHome, Step::Quit}}, 36000},
-        {{"ZARINA", "Zarina", "f", {Step::StapleNote, Step::Seduce, Step::AttackSleeper, Step::Quit}}, 40000},
-        {{"YORICK", "Yorick", "m", {Step::Battle, Step::GoHome, Step::Quit}}, 44000},
-    };
-    return day;
-}
-
-// The data files of a folder by name; scratch files of unfinished writes
-// (named with a leading dot) are not data files.
-using Files = std::map<std::string, std::string>;
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -85,6 +76,8 @@ std::string ReadFile(const fs::path& path) {
     return bytes.str();
 }
 
+// The data files of a folder by name; scratch files of unfinished writes
+// (named with a leading dot) are not data files.
 Files DataFiles(const std::string& folder) {
     Files files;
     for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data")) {
@@ -202,34 +195,75 @@ struct Reference {
     double seconds = 0;           // how long the clean visit took
 };
 
+// The problems of a text that separates them by "; ".
+std::vector<std::string> Parts(const std::string& problems) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < problems.size();) {
+        size_t end = std::min(problems.find("; ", at), problems.size());
+        parts.push_back(problems.substr(at, end - at));
+        at = end + 2;
+    }
+    return parts;
+}
+
+// Each of the problems with the moment in front.
+std::string Told(const std::string& moment, const std::string& problems) {
+    std::string told;
+    for (const std::string& problem : Parts(problems)) told += (told.empty() ? "" : "; ") + moment + problem;
+    return told;
+}
+
+// The folders before each visit of the clean day.
+std::vector<Files> Starts(const std::vector<Reference>& day) {
+    std::vector<Files> starts;
+    for (const Reference& reference : day) starts.push_back(reference.before);
+    return starts;
+}
+
+// What the clean visit did not do of what it is there for.
+std::string CleanVisitProblem(const Played& clean, size_t v, const Files& after) {
+    const Visit& visit = Day().visits[v];
+    std::string which = "clean visit " + std::to_string(v + 1);
+    std::string problem = VisitProblem(clean, which);
+    if (problem.empty() && std::count(visit.plan.steps.begin(), visit.plan.steps.end(), Step::Seduce) > 0 &&
+        clean.player.proposals == 0)
+        problem = which + " made no proposal";
+    std::vector<std::string> news = FileLines(FileOf(after, "NEWS.TDY"));
+    if (problem.empty() && !visit.cleanNews.empty() &&
+        std::none_of(news.begin(), news.end(), [&](const std::string& line) { return line.starts_with(visit.cleanNews); }))
+        problem = which + " wrote no news line \"" + visit.cleanNews + "...\"";
+    return problem;
+}
+
 // Plays the clean day and the states of each of its visits.
 bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day) {
-    for (size_t v = 0; v < Day().size(); ++v) {
-        Reference reference;
-        reference.before = DataFiles(folder);
-        Played clean = PlayVisit(folder, Day()[v]);
-        std::string problem = VisitProblem(clean, "clean visit " + std::to_string(v + 1));
-        if (problem.empty() && Day()[v].plan.steps.size() > 1 && clean.player.proposals == 0 && v == 1)
-            problem = "clean visit 2 made no proposal";
+    for (size_t v = 0; v < Day().visits.size(); ++v) {
+        day.push_back({DataFiles(folder), {}, 0});
+        Reference& reference = day.back();
+        Played clean = PlayVisit(folder, Day().visits[v]);
+        Files after = DataFiles(folder);
+        std::string problem = CleanVisitProblem(clean, v, after);
+        if (problem.empty())
+            problem = Told("after clean visit " + std::to_string(v + 1) + ": ",
+                           PromiseProblem(after, Starts(day), {v + 1, false, false}));
         if (!problem.empty()) {
             std::fprintf(stderr, "crashtest: %s\n", problem.c_str());
             return false;
         }
         reference.seconds = clean.seconds;
-        Files after = DataFiles(folder);
         harness::GameFolder scratch;
         for (int change = 1; change <= clean.changes; ++change) {
             PutDataFiles(scratch.path(), reference.before);
-            PlayVisit(scratch.path(), Day()[v], change);
+            PlayVisit(scratch.path(), Day().visits[v], change);
             reference.states.push_back(DataFiles(scratch.path()));
         }
         reference.states.push_back(after);
         const Player& player = clean.player;
-        std::printf("crashtest: clean visit %zu: %s %s, %d bought, %d battles, %d proposals%s; %d changes to data "
+        std::printf("crashtest: clean visit %zu: %s %s, %d bought, %d battles, %d proposals%s%s; %d changes to data "
                     "files, %.2f s\n",
-                    v + 1, Day()[v].plan.handle.c_str(), player.created ? "made" : "logged in", player.purchases,
-                    player.battles, player.proposals, player.died ? ", died" : "", clean.changes, clean.seconds);
-        day.push_back(std::move(reference));
+                    v + 1, Day().visits[v].plan.handle.c_str(), player.created ? "made" : "logged in", player.purchases,
+                    player.battles, player.proposals, player.usedItem ? ", used an item" : "",
+                    player.died ? ", died" : "", clean.changes, clean.seconds);
     }
     std::printf("crashtest: the clean day's news:\n");
     for (const std::string& line : FileLines(DataFiles(folder)["NEWS.TDY"])) std::printf("  %s\n", line.c_str());
@@ -260,8 +294,8 @@ bool KillVisit(const std::string& folder, const Kill& kill) {
     if (child == 0) {
         UseHeadlessConsole();
         SetGameFolder(folder);
-        SetTestClock(DAY, Day()[kill.visit].seconds);
-        Player player(Day()[kill.visit].plan);
+        SetTestClock(DAY, Day().visits[kill.visit].seconds);
+        Player player(Day().visits[kill.visit].plan);
         SetScriptEndHook([&player] { return player.next(); });
         if (kill.beforeChange > 0) EndRunBeforeFileChange(kill.beforeChange);
         try {
@@ -283,7 +317,8 @@ bool KillVisit(const std::string& folder, const Kill& kill) {
 }
 
 // Kills one visit and plays the day on from there; "" when every promise held.
-std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& killed, int& scratch) {
+std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>& starts, const Kill& kill, bool& killed,
+                    int& scratch) {
     harness::GameFolder folder;
     PutDataFiles(folder.path(), day[kill.visit].before);
     killed = KillVisit(folder.path(), kill);
@@ -301,25 +336,40 @@ std::string TryKill(const std::vector<Reference>& day, const Kill& kill, bool& k
                std::none_of(states.begin(), states.end(), [&](const Files& state) { return state == now; })) {
         return "the folder is none of the states between two changes: " + Difference(now, states.back());
     }
+    // A data file that the visit makes and takes away again (an attack's
+    // journal) holds what the next start finishes.
+    bool journal = std::any_of(now.begin(), now.end(), [&](const auto& file) {
+        return !day[kill.visit].before.count(file.first) && !states.back().count(file.first);
+    });
+    // A promise broken right after the kill is told, and the day played on
+    // to show what the next visits make of it.
+    std::string broken = Told("right after the kill: ", PromiseProblem(now, starts, {kill.visit, true, journal}));
+    auto withBroken = [&broken](const std::string& problem) {
+        return broken.empty() ? problem : problem.empty() ? broken : broken + "; " + problem;
+    };
     // Whether the killed visit's character had its password line: then it
     // logs in again, else it is made again.
     std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
-    const Plan& killedPlan = Day()[kill.visit].plan;
+    const Plan& killedPlan = Day().visits[kill.visit].plan;
     bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[killedPlan.password]) != passwords.end();
     int proposals = 0;
-    for (size_t v = kill.visit; v < Day().size(); ++v) {
-        Played next = PlayVisit(folder.path(), Day()[v]);
+    for (size_t v = kill.visit; v < Day().visits.size(); ++v) {
+        Played next = PlayVisit(folder.path(), Day().visits[v]);
         std::string which = v == kill.visit ? "the visit played again" : "visit " + std::to_string(v + 1);
         std::string problem = VisitProblem(next, which);
-        if (!problem.empty()) return problem;
-        if (v == kill.visit && exists && !next.player.loggedIn) return killedPlan.handle + " could not log in again";
-        if (v == kill.visit && !exists && !next.player.created) return killedPlan.handle + " was not made again";
+        if (problem.empty() && v == kill.visit && exists && !next.player.loggedIn)
+            problem = killedPlan.handle + " could not log in again";
+        if (problem.empty() && v == kill.visit && !exists && !next.player.created)
+            problem = killedPlan.handle + " was not made again";
+        if (!problem.empty()) return withBroken(problem);
         proposals += next.player.proposals;
     }
     // The proposals of the clean visits before the killed one, and at most
     // one of the killed visit itself.
     for (size_t v = 0; v <= kill.visit; ++v) proposals += v == 1 ? 1 : 0;
-    return FolderProblem(folder.path(), proposals);
+    std::string problem = FolderProblem(folder.path(), proposals);
+    if (problem.empty()) problem = PromiseProblem(DataFiles(folder.path()), starts, {Day().visits.size(), false, false});
+    return withBroken(Told("after the day: ", problem));
 }
 
 }  // namespace
@@ -348,15 +398,26 @@ int main(int argc, char** argv) {
     }
 
     // The shipped world with its password salt made once, so that a
-    // password has one stored form in every copy.
+    // password has one stored form in every copy, and the prepared
+    // characters written into it.
     harness::GameFolder base;
     for (const auto& entry : fs::directory_iterator(harness::ShippedDataFolder()))
         base.copyShipped(entry.path().filename().string());
+    std::string lack = PlanDay(base.path());
+    if (!lack.empty()) {
+        std::fprintf(stderr, "crashtest: the world does not hold the day: %s\n", lack.c_str());
+        return 1;
+    }
     UseHeadlessConsole();
     SetGameFolder(base.path());
-    for (const Visit& visit : Day()) StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
+    for (const Visit& visit : Day().visits)
+        StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
+    for (const Prepared& character : Day().prepared)
+        StoredForms()[character.password] = StoredPasswordForm(character.password);
+    WritePrepared(base.path(), StoredForms());
     std::vector<Reference> day;
     if (!PlayCleanDay(base.path(), day)) return 1;
+    const std::vector<Files> starts = Starts(day);
 
     // Every change of every visit once, then moments at random. A short run
     // takes the changes at even steps and keeps a quarter for moments.
@@ -394,14 +455,16 @@ int main(int argc, char** argv) {
                 int scratch = 0;
                 std::string problem;
                 for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
-                    problem = TryKill(day, kill, killed, scratch);
+                    problem = TryKill(day, starts, kill, killed, scratch);
                     if (!killed) kill.moment /= 2;
                 }
                 std::fprintf(report, "%s %d %s\n", killed ? (problem.empty() ? "passed" : "FAILED") : "missed",
                              scratch, kill.name().c_str());
                 if (!problem.empty()) {
                     std::fprintf(stderr, "crashtest: %s: %s\n", kill.name().c_str(), problem.c_str());
-                    std::fprintf(report, "  %s\n", problem.substr(0, problem.find('\n')).c_str());
+                    // Each problem of the first line on a line of its own.
+                    for (const std::string& part : Parts(problem.substr(0, problem.find('\n'))))
+                        std::fprintf(report, "  %s\n", part.c_str());
                 }
                 std::fflush(report);
             }
@@ -415,7 +478,7 @@ int main(int argc, char** argv) {
     int passed = 0, failed = 0, missed = 0, scratch = 0;
     for (auto [worker, readEnd] : running) {
         FILE* report = fdopen(readEnd, "r");
-        char line[512];
+        char line[4096];
         while (std::fgets(line, sizeof line, report)) {
             std::string text = line;
             if (text.starts_with("passed") || text.starts_with("FAILED")) scratch += std::atoi(line + 7);

@@ -30,6 +30,18 @@ std::string EnemyDirection() {
 
 std::string Square() { return harness::Cells(8, 5, 7); }
 
+// The pack's place of an item on its first page: rows 5 to 14 hold places
+// 1 to 10 in the left column (names from column 16) and 11 to 20 in the
+// right one (from column 48). "0" (cancel) when the page does not show it.
+std::string PackPlace(const std::string& item) {
+    for (int row = 5; row <= 14; ++row) {
+        std::string text = harness::Row(row);
+        if (text.find(item, 15) == 15) return std::to_string(row - 4);
+        if (text.find(item, 47) == 47) return std::to_string(row + 6);
+    }
+    return "0";
+}
+
 }  // namespace
 
 void Player::advance() {
@@ -67,6 +79,15 @@ std::string Player::playScreenKeys() {
                 if (started_) break;
                 started_ = true;
                 return "p";
+            case Step::FightBoss:
+            case Step::ReadEnding:
+                if (started_ || Square() != plan_.square) break;
+                started_ = true;
+                return step == Step::FightBoss ? "f" : "r";
+            case Step::UseItem:
+                if (started_) break;
+                started_ = true;
+                return "i";
             case Step::Quit: return "q";
         }
         advance();
@@ -122,6 +143,15 @@ std::string Player::next() {
         return "2";
     }
     if (shows("Care to check out the merchandise?")) return "y";
+    // The pack: the item's place is asked for after "u"; once it is used
+    // (or the pack does not hold it) the pack is closed.
+    if (shows("Item number (")) {
+        packDone_ = true;
+        std::string place = PackPlace(plan_.item);
+        usedItem = place != "0";
+        return place + "<enter>";
+    }
+    if (shows("Please choose one of the above commands")) return packDone_ ? "q" : "u";
     if (shows("Enter your message")) return "Hello there<enter>/s<enter>";
     if (shows("Do you wish to send this message")) return "y";
     if (shows("So you want to bother")) {

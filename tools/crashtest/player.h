@@ -1,8 +1,8 @@
 // A player at the keyboard for the crash test: answers whatever screen the
 // game shows as a player would, and at the play screen carries out the
-// visit's plan (shop, fight, walk home, bother the sleeper, quit). It reads
-// only the screen, so it finishes a visit from whatever state an earlier,
-// killed visit left behind.
+// visit's plan (shop, fight, walk home, bother the sleeper, fight the boss,
+// read the ending, use an item, quit). It reads only the screen, so it
+// finishes a visit from whatever state an earlier, killed visit left behind.
 #pragma once
 
 #include <string>
@@ -18,6 +18,9 @@ enum class Step {
     StapleNote,     // staples a note to the first sleeper of the square
     Seduce,         // courts it
     AttackSleeper,  // attacks it
+    FightBoss,      // fights the boss of the place, on the plan's square only
+    ReadEnding,     // reads the place's text, on the plan's square only, and goes through the endings
+    UseItem,        // uses the plan's item from the pack
     Quit,
 };
 
@@ -26,6 +29,11 @@ struct Plan {
     std::string handle;
     std::string sex;  // the key of the creation's question
     std::vector<Step> steps;
+    // The square ("008") where FightBoss and ReadEnding act; elsewhere (a
+    // visit played again after the fight or the ending was saved) they are
+    // passed over.
+    std::string square = "";
+    std::string item = "";  // the name of the item UseItem uses
 };
 
 class Player {
@@ -45,6 +53,7 @@ public:
     int proposals = 0;         // proposals made to the sleeper
     int battles = 0;           // battles begun
     int purchases = 0;         // goods bought
+    bool usedItem = false;     // the plan's item was used from the pack
     std::string stuck;         // the screen it knew no answer for
 
 private:
@@ -57,6 +66,7 @@ private:
     int walks_ = 0;
     int keys_ = 0;
     bool bought_ = false;
+    bool packDone_ = false;  // the item was asked for in the pack
 };
 
 }  // namespace dravenmoor::crashtest

@@ -1,0 +1,49 @@
+// What the data folder must hold whenever the crash test looks at it: right
+// after a kill (before the killed visit is played again) and once the rest of
+// the day has been played.
+//
+// - Nothing is announced that the records do not hold, and nothing twice:
+//   a character's completion lines ("woke up", "the land is at peace") are
+//   at most the completions its record gained since the day's start; its
+//   immortality line only with the unlimited turns in its record, when it
+//   had them not at the start, once; its boss victory lines only with the
+//   fight's square and the victory's experience in its record, once; its
+//   death in battle (by a monster, a boss or the sleeper it attacked) only
+//   with the death (no HP) in its record, once.
+// - An attack on a sleeping character is all or nothing: the attacker
+//   rewarded (its gold), the victim penalised (experience, gold, location),
+//   the victim off its square, the report of the defeat in its mailbox, the
+//   news line and the victim's score entry change together, each at most
+//   once. Right after a kill of the attacker's visit a half-done fight is
+//   allowed only while a data file of the visit's own (one that neither its
+//   start nor its end holds: the fight's journal) is there; the next start
+//   finishes it. Once the visit has ended, an attack that cannot be lost is
+//   whole. Nothing of this is asked once the victim has played again (its
+//   visit reads the report and wakes it).
+// - Every character sleeps on at most one sleepers list, the one of its
+//   record's square, and on exactly one unless a visit of it is under way
+//   (the killed one), it died (no HP in its record, or slain in its sleep
+//   and not played since), or it is a boss character whose daily turn is
+//   still to come.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "crashtest/day.h"
+
+namespace dravenmoor::crashtest {
+
+// When the folder is looked at.
+struct Moment {
+    size_t visitsEnded;  // the day's visits played to their end, in order
+    bool killed;         // the next visit was killed and is not yet played again
+    bool journal;        // the killed visit left a data file that neither its start nor its end has
+};
+
+// Every promise the folder breaks, in words and separated by "; ", or "".
+// starts[v] is the folder before visit v of the clean day (starts[0]: the
+// day's start).
+std::string PromiseProblem(const Files& now, const std::vector<Files>& starts, const Moment& moment);
+
+}  // namespace dravenmoor::crashtest
