@@ -153,7 +153,7 @@ TEST(ShippedHints, AnArmorSoldWithAPromiseBlocksWhatItPromises) {
     };
     const Case cases[] = {
         {"4-012.LOC", "the lightning can't touch", 75, LIGHTNING},
-        {"3-071-1.LOC", "proof", 76, EARTH},  // "plate of our own stone-iron, proof against the earth itself"
+        {"3-071-1.LOC", "plate of our own stone-iron, proof", 76, EARTH},  // "... against the earth itself"
         {"2-096-1.LOC", "Salamander hide, proof against fire", 73, FIRE},
     };
     for (const Case& c : cases) {
