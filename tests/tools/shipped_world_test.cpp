@@ -104,7 +104,7 @@ TEST(ShippedWorld, ItemNamesAgreeWithTheArtAndTheMessages) {
     set_skip_on_error();
     console.folder.copyShipped("item.lst");
     const std::pair<int16_t, const char*> names[] = {
-        {3, "Orlavia Godbook"},       {36, "Shard of the Varkalen"}, {37, "Dreamstone"}, {43, "Debug Kit"},
+        {3, "Orlavia Godbook"},       {36, "Shard of The Varkalen"}, {37, "Dreamstone"}, {43, "Debug Kit"},
         {46, "Enchanted Coffer"},     {47, "Vial of Elixir"},        {67, "Changeling Blade"},
         {80, "Changeling Harness"},
     };

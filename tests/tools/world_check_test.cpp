@@ -202,6 +202,9 @@ const std::vector<Broken>& BrokenCases() {
          "ENEMIES.L01:0: holds 30 lines, not 31"},
         {"an enemy named with \"The\"", Line("ENEMIES.L01", 2, "The Giant Rat"),
          "ENEMIES.L01:2: the news writes \"the \" before an enemy's name"},
+        // Only the final boss (level 11, entry 5) has a victory line of its own.
+        {"a boss beside the final one named with \"The\"", Line("ENEMIES.L11", 11, "The Herald of Night"),
+         "ENEMIES.L11:11: the news writes \"the \" before an enemy's name"},
         {"an enemy record short of a number", Line("ENEMIES.L01", 4, "12,1,4,0,0,5,0,0,0,0,0,0,0,0,0,0,0"),
          "ENEMIES.L01:4: the record's third line holds eighteen whole numbers"},
         {"an enemy weapon of element 7", Line("ENEMIES.L01", 7, "10,1,4,7,0,15,0,0,0,0,0,0,0,0,0,0,0,0"),

@@ -38,11 +38,13 @@ std::optional<std::vector<long>> NumberFields(const std::string& text) {
     return numbers;
 }
 
-void CheckEnemyRecord(const std::string& file, int first, const std::vector<std::string>& lines) {
+// The news of a boss's defeat writes "the " before its name; only the final
+// boss's defeat has a line of its own, which names it "The Varkalen".
+void CheckEnemyRecord(const std::string& file, int first, const std::vector<std::string>& lines, bool finalBoss) {
     const std::string& name = lines[first - 1];
     const std::string& weapon = lines[first];
     CheckListText(file, first, name, ENEMY_NAME_WIDTH, "enemy's name");
-    if (upper_case(name.substr(0, 4)) == "THE " || upper_case(name) == "THE")
+    if (!finalBoss && (upper_case(name.substr(0, 4)) == "THE " || upper_case(name) == "THE"))
         Report(file, first, "the news writes \"the \" before an enemy's name, so it must not begin with \"The\"");
     CheckListText(file, first + 1, weapon, ENEMY_WEAPON_WIDTH, "weapon's name");
     auto numbers = NumberFields(lines[first + 1]);
@@ -82,7 +84,8 @@ void CheckEnemyFile(const std::string& storedName, int level) {
         if (r[0] < 0 || r[0] > r[1] || r[1] > 25480) Report(file, 1, "the experience must run from 0 up, the least first, at most 25480");
         if (r[2] < 0 || r[2] > r[3] || r[3] > 30000) Report(file, 1, "the gold must run from 0 up, the least first, at most 30000");
     }
-    for (int entry = 1; entry <= ENEMY_ENTRIES; ++entry) CheckEnemyRecord(file, 3 * entry - 1, *lines);
+    for (int entry = 1; entry <= ENEMY_ENTRIES; ++entry)
+        CheckEnemyRecord(file, 3 * entry - 1, *lines, level == FINAL_BOSS_LEVEL && entry == FINAL_BOSS_ENTRY);
     enemyLevels[level] = complete;
 }
 
