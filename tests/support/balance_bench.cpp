@@ -234,46 +234,12 @@ Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxD
         turnsToday = 0;
         ++stretch.days;
     };
-    while (level < untilLevel && stretch.days <= maxDays) {
-        if (turnsToday >= DAY_TURNS) {
-            endDay();
-            continue;
-        }
-        ++turnsToday;
-        ++stretch.turns;
-        seed_random(++draw);
-        std::vector<int16_t> waiting;
-        for (int direction = 0; direction < 4; ++direction) {
-            int16_t chance = RollRandom(0, 100);
-            if (chance > 75) waiting.push_back(RollRandom(run.levels.low, run.levels.high));
-        }
-        bool died = false;
-        for (int16_t foe : waiting) {
-            int32_t experienceBefore = experience, goldBefore = gold;
-            ++stretch.fights;
-            if (bench.Fight(foe, 0, run.way, ++draw * 7)) {
-                ++stretch.victories;
-            } else {
-                ++stretch.deaths;
-                // The game took its share of experience and gold; the
-                // character comes back the next day with full HP.
-                (void)experienceBefore;
-                (void)goldBefore;
-                hp = hpMax;
-                mp = mpMax;
-                died = true;
-                break;
-            }
-            if (level >= untilLevel) break;
-        }
-        if (died) {
-            endDay();
-            continue;
-        }
-        // A healer also rests for the MP of its cure, and buys again the
-        // potions it used, while its gold lasts.
-        bool healer = run.way == Way::Heals || run.way == Way::HealsWithCure2;
-        int16_t cureCost = run.way == Way::HealsWithCure2 ? 22 : 5;
+    // Resting does not draw the encounters again, so the character rests
+    // before each fight as it needs: a healer also for the MP of its cure,
+    // and it buys again the potions it used while its gold lasts.
+    bool healer = run.way == Way::Heals || run.way == Way::HealsWithCure2;
+    int16_t cureCost = run.way == Way::HealsWithCure2 ? 22 : 5;
+    auto restAsNeeded = [&] {
         bool tired = hp * 100 < hpMax * run.restBelow || (healer && mp < cureCost);
         while (tired && (hp * 100 < hpMax * run.restUntil || (healer && mp * 2 < mpMax)) &&
                turnsToday < DAY_TURNS) {
@@ -290,6 +256,39 @@ Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxD
                     gold = static_cast<int16_t>(gold - price);
                     stretch.spent += price;
                 }
+    };
+    while (level < untilLevel && stretch.days <= maxDays) {
+        if (turnsToday >= DAY_TURNS) {
+            endDay();
+            continue;
+        }
+        ++turnsToday;
+        ++stretch.turns;
+        seed_random(++draw);
+        std::vector<int16_t> waiting;
+        for (int direction = 0; direction < 4; ++direction) {
+            int16_t chance = RollRandom(0, 100);
+            if (chance > 75) waiting.push_back(RollRandom(run.levels.low, run.levels.high));
+        }
+        bool died = false;
+        for (int16_t foe : waiting) {
+            restAsNeeded();
+            if (turnsToday >= DAY_TURNS) break;
+            ++stretch.fights;
+            if (bench.Fight(foe, 0, run.way, ++draw * 7)) {
+                ++stretch.victories;
+            } else {
+                ++stretch.deaths;
+                // The game took its share of experience and gold; the
+                // character comes back the next day with full HP.
+                hp = hpMax;
+                mp = mpMax;
+                died = true;
+                break;
+            }
+            if (level >= untilLevel) break;
+        }
+        if (died) endDay();
     }
     stretch.experience = experience - startExperience;
     stretch.gold = gold - startGold;

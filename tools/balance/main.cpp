@@ -55,9 +55,9 @@ void Road(Bench& bench, int seed) {
     };
     bench.SetUp(Character{});
     int totalDays = 0, totalFights = 0, totalTurns = 0;
-    std::printf("\nThe road (a character that fights every foe on arrival and rests below 60%% HP up to 90%%):\n");
-    std::printf("  %-18s %-36s %6s %6s %7s %6s %7s %7s %6s\n", "stage", "gear", "levels", "fights", "turns",
-                "days", "f/day", "exp", "gold");
+    std::printf("\nThe road (a character that fights every foe on arrival and rests below 70%% HP up to full):\n");
+    std::printf("  %-18s %-36s %6s %6s %7s %6s %7s %7s %6s %7s\n", "stage", "gear", "levels", "fights", "turns",
+                "days", "f/day", "exp", "gold", "gold/day");
     int turnsToday = 0;
     for (const Stage& stage : road) {
         Gear gear = Outfit(d, stage.weapon, stage.armour);
@@ -70,14 +70,14 @@ void Road(Bench& bench, int seed) {
         knownSpells(9) = stage.way != Way::AttackOnly;
         knownSpells(10) = stage.way == Way::HealsWithCure2;
         int16_t from = level;
-        Stretch s = PlayDays(bench, {stage.levels, stage.way, 60, 90}, stage.untilLevel, 60, seed += 100000, turnsToday);
+        Stretch s = PlayDays(bench, {stage.levels, stage.way, 70, 100}, stage.untilLevel, 60, seed += 100000, turnsToday);
         turnsToday = (turnsToday + s.turns) % 250;
         totalFights += s.fights;
         totalTurns += s.turns;
         double days = s.turns / 250.0;
-        std::printf("  %-18s %-36s %2d-%-3d %6d %7d %6.2f %7.1f %7d %6d  deaths %d, potions %d\n", stage.name, gear.name.c_str(),
+        std::printf("  %-18s %-36s %2d-%-3d %6d %7d %6.2f %7.1f %7d %6d %7.0f  deaths %d, potions %d\n", stage.name, gear.name.c_str(),
                     from, level, s.fights, s.turns, days, s.fights / std::max(days, 0.01), s.experience, s.gold,
-                    s.deaths, s.spent);
+                    (s.gold + s.spent) / std::max(days, 0.01), s.deaths, s.spent);
     }
     totalDays = (totalTurns + 249) / 250;
     std::printf("  all stages: %d fights, %d turns, %.2f days of grinding (whole days begun: %d)\n", totalFights,
