@@ -223,6 +223,29 @@ int FirstFightVictories(Bench& bench, const std::string& place, int fights, int 
     return won;
 }
 
+// Resting does not draw the encounters again, so the character rests before
+// each fight as it needs: a healer also for the MP of its cure, and it buys
+// again the potions it used while its gold lasts.
+void RestAsNeeded(const StageRun& run, int& turnsToday, Stretch& stretch) {
+    bool healer = run.way == Way::Heals || run.way == Way::HealsWithCure2;
+    int16_t cureCost = run.way == Way::HealsWithCure2 ? 22 : 5;
+    bool tired = hp * 100 < hpMax * run.restBelow || (healer && mp < cureCost);
+    while (tired && (hp * 100 < hpMax * run.restUntil || (healer && mp * 2 < mpMax)) && turnsToday < DAY_TURNS) {
+        turnsToday += REST_TURNS;
+        stretch.turns += REST_TURNS;
+        ++stretch.rests;
+        hp = static_cast<int16_t>(std::min(hp + REST_HP, int{hpMax}));
+        mp = static_cast<int16_t>(std::min(mp + REST_MP, int{mpMax}));
+    }
+    if (tired && healer)
+        for (auto [item, price] : {std::pair<int16_t, int16_t>{2, 15}, {6, 40}, {11, 120}, {12, 350}})
+            if (inventory(item) == 0 && gold >= price) {
+                inventory(item) = 1;
+                gold = static_cast<int16_t>(gold - price);
+                stretch.spent += price;
+            }
+}
+
 Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxDays, int seed, int turnsUsedToday) {
     Stretch stretch;
     int turnsToday = turnsUsedToday;
@@ -234,29 +257,7 @@ Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxD
         turnsToday = 0;
         ++stretch.days;
     };
-    // Resting does not draw the encounters again, so the character rests
-    // before each fight as it needs: a healer also for the MP of its cure,
-    // and it buys again the potions it used while its gold lasts.
-    bool healer = run.way == Way::Heals || run.way == Way::HealsWithCure2;
-    int16_t cureCost = run.way == Way::HealsWithCure2 ? 22 : 5;
-    auto restAsNeeded = [&] {
-        bool tired = hp * 100 < hpMax * run.restBelow || (healer && mp < cureCost);
-        while (tired && (hp * 100 < hpMax * run.restUntil || (healer && mp * 2 < mpMax)) &&
-               turnsToday < DAY_TURNS) {
-            turnsToday += REST_TURNS;
-            stretch.turns += REST_TURNS;
-            ++stretch.rests;
-            hp = static_cast<int16_t>(std::min(hp + REST_HP, int{hpMax}));
-            mp = static_cast<int16_t>(std::min(mp + REST_MP, int{mpMax}));
-        }
-        if (tired && healer)
-            for (auto [item, price] : {std::pair<int16_t, int16_t>{2, 15}, {6, 40}, {11, 120}, {12, 350}})
-                if (inventory(item) == 0 && gold >= price) {
-                    inventory(item) = 1;
-                    gold = static_cast<int16_t>(gold - price);
-                    stretch.spent += price;
-                }
-    };
+    auto restAsNeeded = [&] { RestAsNeeded(run, turnsToday, stretch); };
     while (level < untilLevel && stretch.days <= maxDays) {
         if (turnsToday >= DAY_TURNS) {
             endDay();
@@ -290,6 +291,51 @@ Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxD
         }
         if (died) endDay();
     }
+    stretch.experience = experience - startExperience;
+    stretch.gold = gold - startGold;
+    return stretch;
+}
+
+}  // namespace dravenmoor::balance
+
+namespace dravenmoor::balance {
+
+std::vector<BossLine> BossLines(const std::string& dataDir) {
+    std::vector<BossLine> found;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        if (entry.path().extension() == ".LOC") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& place : names) {
+        std::vector<std::string> lines = Lines(PlaceFile(dataDir, place));
+        for (size_t at = 1; at + 1 < lines.size(); ++at)
+            if (lines[at] == "+f" && lines[at + 1].size() == 7)
+                found.push_back({place, Field(lines[at + 1], 0, 2), Field(lines[at + 1], 2, 2)});
+    }
+    return found;
+}
+
+Stretch BossAgainAndAgain(Bench& bench, const StageRun& run, int16_t file, int16_t entry, int fights, int seed) {
+    Stretch stretch;
+    int turnsToday = 0;
+    int32_t startExperience = experience, startGold = gold;
+    for (int fight = 0; fight < fights; ++fight) {
+        RestAsNeeded(run, turnsToday, stretch);
+        // The lair leads back to the boss's square by a move.
+        ++turnsToday;
+        ++stretch.turns;
+        ++stretch.fights;
+        if (bench.Fight(file, entry, run.way, seed + 13 * fight)) {
+            ++stretch.victories;
+        } else {
+            ++stretch.deaths;
+            stretch.turns += DAY_TURNS - turnsToday % DAY_TURNS;
+            hp = hpMax;
+            mp = mpMax;
+        }
+        turnsToday %= DAY_TURNS;
+    }
+    stretch.days = stretch.turns / DAY_TURNS;
     stretch.experience = experience - startExperience;
     stretch.gold = gold - startGold;
     return stretch;

@@ -106,4 +106,17 @@ struct StageRun {
 // stands. `turnsUsedToday` are the turns of the first day already spent.
 Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxDays, int seed, int turnsUsedToday = 0);
 
+// The boss lines of the data folder's places ("+f": level file, entry,
+// square), one for each place that has one.
+struct BossLine {
+    std::string place;
+    int16_t file = 0, entry = 0;
+};
+std::vector<BossLine> BossLines(const std::string& dataDir);
+
+// A boss fought again and again, as a beaten boss can be: a move from its
+// lair back to its square, the fight, and the rests the character needs
+// before the next one. What `fights` such rounds brought and cost.
+Stretch BossAgainAndAgain(Bench& bench, const StageRun& run, int16_t file, int16_t entry, int fights, int seed);
+
 }  // namespace dravenmoor::balance

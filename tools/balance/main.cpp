@@ -10,6 +10,7 @@
 
 #include "records/records.h"
 #include "support/balance_bench.h"
+#include "combat/combat.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -84,6 +85,44 @@ void Road(Bench& bench, int seed) {
                 totalTurns, totalTurns / 250.0, totalDays);
 }
 
+// The character each boss file is fought by, and the ordinary level of its stage.
+struct BossStage {
+    int16_t file, level, weapon, armour;
+    Way way;
+    int16_t ordinary;
+};
+const BossStage BOSS_STAGES[] = {
+    {6, 12, 56, 72, Way::Heals, 5},
+    {12, 20, 59, 76, Way::HealsWithCure2, 8},
+    {13, 24, 60, 74, Way::HealsWithCure2, 9},
+    {14, 27, 62, 79, Way::HealsWithCure2, 10},
+    {11, 30, 66, 79, Way::HealsWithCure2, 10},
+};
+
+void BossesAgain(Bench& bench) {
+    const std::string& d = bench.dataDir();
+    std::printf("\nBosses fought again and again (20 rounds: a move back, the fight, the rests) against a day of\n"
+                "ordinary fights of the stage, by the same character; experience and gold a turn:\n");
+    for (const BossStage& b : BOSS_STAGES) {
+        Character c{b.level, Outfit(d, b.weapon, b.armour), b.way};
+        bench.SetUp(c);
+        level = 99;  // no level-up heals on the way
+        Stretch day = PlayDays(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, 100, 1, 900 + b.file);
+        std::printf("  file %02d, level %d, %s: ordinary level %02d: %.2f exp, %.2f gold a turn\n", b.file, b.level,
+                    c.gear.name.c_str(), b.ordinary, double(day.experience) / day.turns,
+                    double(day.gold + day.spent) / day.turns);
+        for (const BossLine& boss : BossLines(d)) {
+            if (boss.file != b.file) continue;
+            bench.SetUp(c);
+            level = 99;
+            Stretch s = BossAgainAndAgain(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, b.file, boss.entry, 20, 300);
+            std::printf("    %s %02d%02d %-20s won %2d/20, %5.1f turns a fight: %.2f exp, %.2f gold a turn\n",
+                        boss.place.c_str(), boss.file, boss.entry, enemyName.c_str(), s.victories,
+                        double(s.turns) / 20, double(s.experience) / s.turns, double(s.gold + s.spent) / s.turns);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,5 +131,6 @@ int main(int argc, char** argv) {
     Bench bench(dataDir);
     FirstFights(bench);
     Road(bench, seed);
+    BossesAgain(bench);
     return 0;
 }
