@@ -106,15 +106,15 @@ void BossesAgain(Bench& bench) {
     for (const BossStage& b : BOSS_STAGES) {
         Character c{b.level, Outfit(d, b.weapon, b.armour), b.way};
         bench.SetUp(c);
-        level = 99;  // no level-up heals on the way
-        Stretch day = PlayDays(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, 100, 1, 900 + b.file);
+        expNext = INT16_MAX;  // no level-up heals on the way
+        Stretch day = PlayDays(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, 99, 1, 900 + b.file);
         std::printf("  file %02d, level %d, %s: ordinary level %02d: %.2f exp, %.2f gold a turn\n", b.file, b.level,
                     c.gear.name.c_str(), b.ordinary, double(day.experience) / day.turns,
                     double(day.gold + day.spent) / day.turns);
         for (const BossLine& boss : BossLines(d)) {
             if (boss.file != b.file) continue;
             bench.SetUp(c);
-            level = 99;
+            expNext = INT16_MAX;
             Stretch s = BossAgainAndAgain(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, b.file, boss.entry, 20, 300);
             std::printf("    %s %02d%02d %-20s won %2d/20, %5.1f turns a fight: %.2f exp, %.2f gold a turn\n",
                         boss.place.c_str(), boss.file, boss.entry, enemyName.c_str(), s.victories,
