@@ -78,10 +78,9 @@ struct World {
     GameFolder folder;
     World() {
         for (const char* list : LISTS) folder.copyShipped(list);
-        for (int level = 1; level <= 11; ++level) {
-            std::string name = std::string("ENEMIES.L") + (level < 10 ? "0" : "") + std::to_string(level);
-            folder.copyShipped(name);
-        }
+        // The files that the places name: the roadsides, the fields and the
+        // final boss's.
+        for (const char* enemies : {"ENEMIES.L01", "ENEMIES.L02", "ENEMIES.L11"}) folder.copyShipped(enemies);
         folder.copyShipped("LIGHTUP.ANS");
         folder.write("1-003.LOC", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105004", "+4", "5-037-1"}, "0101"));
         folder.write("1-004.LOC", Script({"+r", "The end of the road.", "!W", "+2", "1-003"}));
@@ -114,6 +113,19 @@ TEST(WorldCheck, ASoundWorldPasses) {
     Check check = RunChecker(world.folder);
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_NE(check.output.find(": 0 faults in"), std::string::npos) << check.output;
+}
+
+// A boss line may name any level file, one above 11 as well: a file that
+// only a boss line names is met, and its enemies never wait as ordinary ones.
+TEST(WorldCheck, ABossFileAboveElevenIsSound) {
+    World world;
+    world.folder.copyShipped("ENEMIES.L12");
+    world.folder.write("2-132-2.LOC", Script({"+4", "2-095", "+f", "1201132"}));
+    Check check = RunChecker(world.folder);
+    EXPECT_EQ(check.status, 0) << check.output;
+    world.folder.write("2-132-2.LOC", Script({"+4", "2-095", "+f", "1201132"}, "0112"));
+    check = RunChecker(world.folder);
+    EXPECT_NE(check.output.find("2-132-2.LOC:1: level 12 holds bosses"), std::string::npos) << check.output;
 }
 
 TEST(WorldCheck, TheShippedListsAndEnemiesPassWithoutPlaces) {
@@ -212,6 +224,8 @@ const std::vector<Broken>& BrokenCases() {
         {"rewards in the wrong order", Line("ENEMIES.L01", 1, "10,5,2,8"), "ENEMIES.L01:1: the experience must run from 0 up"},
         {"no file for the final boss", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("ENEMIES.L11")); },
          "ENEMIES.L11:0: the file of the final boss"},
+        {"an enemy file that nothing names", [](const GameFolder& f) { f.copyShipped("ENEMIES.L12"); },
+         "ENEMIES.L12:0: no level line and no boss line names this file"},
         {"an enemy file named with one digit",
          [](const GameFolder& f) { std::filesystem::rename(f.dataPath("ENEMIES.L02"), f.dataPath("ENEMIES.L2")); },
          "ENEMIES.L2:0: an enemy level file is named ENEMIES.L and its level"},

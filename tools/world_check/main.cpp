@@ -44,6 +44,14 @@ void CheckWorld() {
                    "level " + std::to_string(level.level) + " holds bosses, who must not wait as ordinary enemies");
     }
     if (scriptFiles.empty()) return;
+    // Any level file may hold bosses (a boss line names it by its two
+    // digits), but a file that no level line and no boss line names is
+    // never met: most likely a boss line names the wrong one.
+    std::set<int> namedLevels = bossLevels;
+    for (const LevelReference& level : encounterLevels) namedLevels.insert(level.level);
+    for (const auto& [level, complete] : enemyLevels)
+        if (!namedLevels.count(level) && level != FINAL_BOSS_LEVEL)
+            Report(EnemyFileName(level), 0, "no level line and no boss line names this file, so its enemies are never met");
     // The places the game itself sends the player to.
     for (const std::string& place : {START_EAGLE, START_SHAGWOOD, START_PHORAX, START_DELIDIA, std::string("0-000")})
         if (!scriptFiles.count(place)) Report(place + ".LOC", 0, "the game sends players to " + place + ", but its script is missing");
