@@ -241,6 +241,8 @@ TEST(ShippedHints, TheInstructionsSpeakOfBlinkingLettersOnlyWhenSomeEnemyLevelBl
 // fifth completion and the place where it leaves the player.
 TEST(ShippedHints, TheInstructionsNameWhatTheFifthCompletionGives) {
     ShippedWorld world;
+    userNumber = 1;
+    registered = 1;
     gamesCompleted = 4;
     for (int16_t mark = 32; mark <= 35; ++mark) inventory(mark) = 1;
     std::vector<int16_t> before;
