@@ -106,6 +106,7 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
              CompleteGame();
          }},
         {"the Godbook", [] { ApplyEffect(EFFECT_IMMORTALITY, 0, 0); }},
+        {"an answer in the mail", DeliverMail},
     };
     struct Reason {
         Fault fault;
@@ -122,6 +123,7 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
             SCOPED_TRACE(std::string(point.name) + ", " + reason.words + " " +
                          std::to_string(static_cast<int>(reason.fault)));
             SavedCharacter zarina;
+            zarina.folder.write("MAIL1.ML", "|13You just remembered what happened with Harro...\r\n%y\r\n");
             Cause(reason.fault);
             std::string screens = ScreensOf(point.code, std::string(400, 'a'));
             Lift();
