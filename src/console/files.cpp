@@ -93,6 +93,12 @@ void report_write_failure(int error, Where where) {
             return;
         case EACCES:
         case EPERM:
+            // A folder that can be written holds a file that cannot.
+            if (access(data_folder().c_str(), W_OK) == 0) {
+                report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
+                return;
+            }
+            [[fallthrough]];
         case EROFS:
             report_failure(ERR_PERMISSION_DENIED, "Permission denied: the data folder cannot be written", where);
             return;
@@ -490,8 +496,12 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
             report_not_a_file(name, where);
             return;
         }
-        if (diskFault == DiskFault::ReadOnly || (!refusedName.empty() && same_name(name, refusedName))) {
+        if (diskFault == DiskFault::ReadOnly) {
             report_write_failure(EROFS, where);
+            return;
+        }
+        if (!refusedName.empty() && same_name(name, refusedName)) {
+            report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
             return;
         }
         int error = 0;

@@ -99,11 +99,12 @@ std::string RegisterPlayer() {
 std::string FailureReason() {
     switch (last_failure_number()) {
         case ERR_DISK_FULL: return "the disk is full";
-        case ERR_PERMISSION_DENIED: return "the data folder cannot be written";
         case ERR_PATH_NOT_FOUND: return "the data folder is missing";
         default: {
-            // The console's message, in its own words ("Path/File access
-            // error: USER5 is no plain file" gives "USER5 is no plain file").
+            // The console's message, in its own words ("Permission denied:
+            // the data folder cannot be written" gives "the data folder
+            // cannot be written", "Path/File access error: USER5 is no
+            // plain file" gives "USER5 is no plain file").
             const std::string& message = last_failure_message();
             size_t detail = message.find(": ");
             return detail == std::string::npos ? lower_case(message) : message.substr(detail + 2);

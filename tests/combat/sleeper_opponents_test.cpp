@@ -474,7 +474,7 @@ TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
     std::string screens;
     for (const std::string& screen : shown) screens += screen;
     EXPECT_NE(screens.find("The fight could not be settled:"), std::string::npos);
-    EXPECT_NE(screens.find("data/FIGHT.JNL could not be written: the data folder cannot be written."), std::string::npos);
+    EXPECT_NE(screens.find("data/FIGHT.JNL could not be written: the file is write-protected."), std::string::npos);
     EXPECT_EQ(experience, experienceBefore);
     EXPECT_EQ(gold, goldBefore);
     FightFiles now = FilesOf(world.folder);
@@ -506,7 +506,7 @@ TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
     SetKeyWaitHook(nullptr);
     RefuseWritesTo("");
     ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown.back().find("The fight could not be settled in full: the data folder cannot be written."),
+    EXPECT_NE(shown.back().find("The fight could not be settled in full: the file is write-protected."),
               std::string::npos);
     EXPECT_TRUE(world.folder.exists("FIGHT.JNL"));
     FinishInterruptedSettlement();

@@ -116,7 +116,7 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
         {Fault::DiskFull, "data/USER1 could not be written: the disk is full."},
         {Fault::ReadOnly, "data/USER1 could not be written: the data folder cannot be written."},
         // The record alone refused: the news could still be written, and is not.
-        {Fault::RecordRefused, "data/USER1 could not be written: the data folder cannot be written."},
+        {Fault::RecordRefused, "data/USER1 could not be written: the file is write-protected."},
     };
     for (const SavePoint& point : points) {
         for (const Reason& reason : reasons) {
