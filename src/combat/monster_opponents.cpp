@@ -65,15 +65,13 @@ bool MonsterIsThere(int16_t level, int16_t entry) {
     uint64_t before = failure_count();
     open_file(ENEMY_FILE, EnemyLevelFileName(level), FileMode::Read);
     if (failure_count() != before) return false;
-    // The reward line, the records before it, then its name, its weapon and
-    // its numbers, as ReadMonster reads them.
-    for (int field = 1; field <= 4; ++field) read_number_field(ENEMY_FILE);
-    for (int line = 1; line <= ENEMY_RECORD_LINES * (entry - 1); ++line) read_line_from_file(ENEMY_FILE);
-    std::string name = read_line_from_file(ENEMY_FILE);
-    read_line_from_file(ENEMY_FILE);
-    for (size_t field = 1; field <= RecordNumbers().size(); ++field) read_number_field(ENEMY_FILE);
+    // Read as the battle reads it; the opponent is left empty again, as no
+    // battle is under way.
+    bool whole = ReadMonster(static_cast<int16_t>(entry - 1));
     close_file(ENEMY_FILE);
-    return failure_count() == before && !name.empty();
+    bool named = !enemyName.empty();
+    ClearMonster();
+    return whole && named;
 }
 
 void LoadMonster(int16_t target) {

@@ -26,7 +26,6 @@ constexpr int16_t LOCATE_PROMPT_COLUMN = 32;
 constexpr int16_t RELOCATE_PROMPT_COLUMN = 31;
 constexpr int16_t HANDLE_LENGTH = 12;
 constexpr int16_t VIDEO_LOCATOR_ARGUMENT = 1;
-constexpr int16_t RECORD_LOCATION_LINE = 2;
 
 const std::string NOBODY_FOUND = "No such person! Check the scores (L)ist for peoples' names.";
 
@@ -52,10 +51,6 @@ std::string PlaceReport(const std::string& location) {
     std::string square = location.size() > 2 ? location.substr(2, 3) : "";
     return trim_right(regionName(digit)) + " " + square;
 }
-
-// Line 2 of the user record: where the character was last saved; "" when
-// the record cannot be read.
-std::string SavedLocationOf(int16_t number) { return ReadDataLine(UserRecordName(number), RECORD_LOCATION_LINE); }
 
 // The video locator draws the found character's place on the play screen
 // and then the player's own again. Only a valid location code becomes the
@@ -107,7 +102,7 @@ void LocatePlayer(int16_t argument) {
         messageText = NOBODY_FOUND;
         inventory(argument == VIDEO_LOCATOR_ARGUMENT ? ITEM_VIDEO_LOCATOR : ITEM_PLAYER_LOCATOR) = 1;
     } else {
-        std::string foundLocation = SavedLocationOf(found.userNumber);
+        std::string foundLocation = RecordedLocation(found.userNumber);
         if (argument == VIDEO_LOCATOR_ARGUMENT)
             ShowFoundPlace(foundLocation);
         else

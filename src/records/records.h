@@ -82,6 +82,9 @@ void LoadPlayer();
 // lies dead until tomorrow (no HP, saved today), and nobody can reach it.
 // A record that cannot be read whole is not.
 bool LiesDeadToday(int16_t number);
+// Line 2 of the record of user number: where the character was last saved;
+// "" when the record cannot be read.
+std::string RecordedLocation(int16_t number);
 // The player variables that a record holds, with the last play date
 // (messageText): taken aside while another character's record fills them,
 // and put back.

@@ -43,6 +43,7 @@ namespace dravenmoor {
 namespace {
 
 constexpr int16_t USER_RECORD_FILE = 30;
+constexpr int16_t RECORD_LOCATION_LINE = 2;
 constexpr int ITEM_COUNT = 80;
 constexpr int SPELL_COUNT = 23;
 // Key of spell s on the exact-values line; items are keyed by their number.
@@ -218,20 +219,19 @@ void LoadPlayer() {
 }
 
 bool LiesDeadToday(int16_t number) {
+    // The record is loaded in place of the player's state, which comes back.
+    const PlayerState player = TakePlayerState();
+    const int16_t playerNumber = userNumber;
+    userNumber = number;
     uint64_t before = failure_count();
-    open_file(USER_RECORD_FILE, UserRecordName(number), FileMode::Read);
-    if (failure_count() != before) return false;
-    for (int line = 1; line <= 3; ++line) read_line_from_file(USER_RECORD_FILE);  // name, location, revive point
-    const std::string lastPlayDate = read_line_from_file(USER_RECORD_FILE);
-    read_number_field(USER_RECORD_FILE);  // turns
-    read_line_from_file(USER_RECORD_FILE);  // items
-    read_line_from_file(USER_RECORD_FILE);  // spells
-    read_number_field(USER_RECORD_FILE);  // experience
-    read_number_field(USER_RECORD_FILE);  // level
-    const int16_t savedHp = read_number_field(USER_RECORD_FILE);
-    close_file(USER_RECORD_FILE);
-    return failure_count() == before && savedHp <= 0 && lastPlayDate == date_string();
+    LoadPlayer();
+    bool dead = failure_count() == before && hp <= 0 && messageText == date_string();
+    userNumber = playerNumber;
+    PutPlayerState(player);
+    return dead;
 }
+
+std::string RecordedLocation(int16_t number) { return ReadDataLine(UserRecordName(number), RECORD_LOCATION_LINE); }
 
 PlayerState TakePlayerState() {
     return {playerName,   locationCode,   revivePoint, messageText, playerSex,     turnsLeft,

@@ -12,8 +12,6 @@ namespace dravenmoor {
 
 namespace {
 
-constexpr int16_t RECORD_LOCATION_LINE = 2;
-
 // The square the character sleeps on: the one its record holds. After a
 // save that failed, that is the square of its last save, not the one it
 // stands on, so that it never sleeps on two squares; a character the
@@ -21,7 +19,7 @@ constexpr int16_t RECORD_LOCATION_LINE = 2;
 std::string SleepingSquareList() {
     if (saveProblem.empty()) return SleepersListName(locationCode);
     if (registered != 1) return "";
-    return SleepersListName(ReadDataLine(UserRecordName(userNumber), RECORD_LOCATION_LINE));
+    return SleepersListName(RecordedLocation(userNumber));
 }
 
 }  // namespace

@@ -26,14 +26,7 @@ std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream text(content.str());
-    while (std::getline(text, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
+    return harness::FileLines(content.str());
 }
 
 std::string BattleLine(const std::string& dataDir, int16_t item) {
