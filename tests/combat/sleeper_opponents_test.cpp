@@ -518,3 +518,23 @@ TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
     EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
     EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
 }
+
+// A journal damaged by hand (here cut short) holds nothing sure to carry
+// out: the next start removes it and changes nothing else.
+TEST(RunBattle, AJournalDamagedByHandIsRemovedUnread) {
+    Sleepers world;
+    PrepareFight(world.folder);
+    const FightFiles before = FilesOf(world.folder);
+    EndRunBeforeFileChange(2);  // the journal written, nothing else
+    EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    std::vector<std::string> journal = Lines(world.folder.read("FIGHT.JNL"));
+    ASSERT_GT(journal.size(), 3u);
+    std::string cut;
+    for (size_t i = 0; i + 3 < journal.size(); ++i) cut += journal[i] + "\r\n";
+    world.folder.write("FIGHT.JNL", cut);
+    FinishInterruptedSettlement();
+    EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+    EXPECT_EQ(FilesOf(world.folder), before);
+}
