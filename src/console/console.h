@@ -45,6 +45,7 @@ constexpr int ERR_BAD_FILE_MODE = 54;
 constexpr int ERR_FILE_ALREADY_OPEN = 55;
 constexpr int ERR_FILE_EXISTS = 58;
 constexpr int ERR_DISK_FULL = 61;
+constexpr int ERR_DEVICE_IO = 57;
 constexpr int ERR_INPUT_PAST_END = 62;
 constexpr int ERR_BAD_FILE_NAME = 64;
 constexpr int ERR_PERMISSION_DENIED = 70;
@@ -172,7 +173,9 @@ void idle_wait();
 // ---------------------------------------------------------------------------
 // Files in the data folder, by file number (1-255)
 
-enum class FileMode { Read, Write, Append };
+// Write replaces the file when it is closed; WriteNew does so only while no
+// file of that name exists (the close fails with 58 otherwise).
+enum class FileMode { Read, Write, Append, WriteNew };
 
 // The name is a plain file name inside data/, matched without regard to case.
 void open_file(int16_t number, const std::string& name, FileMode mode, Where where = Where::current());
@@ -192,8 +195,25 @@ void delete_file(const std::string& name, Where where = Where::current());
 // Renames a data file to another plain name in the data folder. Fails when
 // the file is missing or the new name is taken.
 void rename_file(const std::string& from, const std::string& to, Where where = Where::current());
-// Whether a data file exists (no failure is reported).
-bool data_file_exists(const std::string& name);
+// Whether a data file exists. No failure is reported for a missing file; a
+// file that cannot be looked at (a faulty disk) is reported as a failing
+// read and counts as there: it is not missing.
+bool data_file_exists(const std::string& name, Where where = Where::current());
+// A data file's size in bytes without reading it; -1 when it is missing, or
+// (reported) cannot be looked at.
+int64_t data_file_size(const std::string& name, Where where = Where::current());
+
+// One run of the game owns a data folder at a time: a lock on the folder
+// that the system drops when the process ends, however it ends. Claiming a
+// folder this run holds already claims it again.
+enum class FolderClaim { Claimed, InUse, NoFolder };
+FolderClaim claim_data_folder();
+void release_data_folder();
+// Whether files can be made in the data folder; when not, the reason is
+// reported as a failing write.
+bool data_folder_writable(Where where = Where::current());
+// The data folder's full path, for messages.
+std::string data_folder_path();
 // Whether the name may become a path: a plain file name.
 bool is_plain_file_name(const std::string& name);
 
@@ -296,6 +316,12 @@ void SimulateDiskFault(DiskFault fault);
 void EndRunBeforeFileChange(int count);
 // Changes to data files that took effect since UseHeadlessConsole.
 int FileChangeCount();
+// The count-th read of a data file from now (a look at a name or a file's
+// bytes read from the disk) fails with the system's error number, as on a
+// faulty disk. 0 lifts it.
+void FailDataRead(int count, int error);
+// Reads of data files since UseHeadlessConsole.
+int DataReadCount();
 // How many file numbers are open.
 int OpenFileCount();
 // How many tones byte 7 has sounded since UseHeadlessConsole.

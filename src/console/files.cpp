@@ -19,16 +19,30 @@
 // - A failure says what happened in words an administrator can act on: the
 //   disk is full, the data folder cannot be written, the folder is missing
 //   (with where it was looked for), a name that is no plain file.
+// - A read that fails is a failure, never an end of file, and a file that
+//   exists but cannot be looked at is not missing: a reader whose result is
+//   written back must never take a read error for an empty or missing file.
+//   A file far larger than any data file is refused, not read into memory.
+// - A file counts as written once it is on the disk: a replaced file is
+//   flushed before its rename and the folder after it, an append before its
+//   close counts, a delete or rename is flushed in the folder.
+// - A file that the administrator write-protected (no write permission for
+//   anyone) is never replaced or appended to, also by a user whom the system
+//   would let.
+// - One run owns the data folder at a time: it holds a lock on the folder
+//   that the system drops when the process ends, however it ends.
 // - A name that is not in the folder as written is looked up in the index of
 //   the watched folder (folder_watch.cpp), and a small file read lately and
 //   unchanged since comes from memory.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -67,6 +81,16 @@ std::string gameFolder = ".";
 std::string dataFolder = "./data";  // gameFolder's data/
 int fileChanges = 0;      // changes that took effect on data files
 int endBeforeChange = 0;  // test hook: the run ends before this change (0: never)
+int dataReads = 0;        // reads of data files: looks at a name, and files read
+int failingRead = 0;      // test hook: this read fails (0: none)
+int failingReadError = 0; // the system's error number it fails with
+int folderLock = -1;      // the data folder held by this run (-1: none)
+std::string lockedFolder; // which folder that is
+
+// No data file comes near this size (the largest, the score list of ten
+// thousand characters, is below 2 MB): a file beyond it is damaged, and is
+// refused rather than read into memory.
+constexpr int64_t LARGEST_DATA_FILE = 64 * 1024 * 1024;
 
 // A number field holds at most this many characters; the rest of an endless
 // field is skipped. No number of that length fits a 16-bit integer anyway.
@@ -110,6 +134,26 @@ void report_write_failure(int error, Where where) {
     }
 }
 
+// Every read of a data file passes here first (a look at a name, a file
+// read); the test hook makes the chosen one fail as a faulty disk would.
+// Returns the error number it fails with, 0 when it goes ahead.
+int before_data_read() {
+    ++dataReads;
+    if (failingRead == 0 || dataReads != failingRead) return 0;
+    failingRead = 0;
+    return failingReadError;
+}
+
+// Reports a data file that is there but could not be read or looked at.
+void report_read_failure(const std::string& name, int error, Where where) {
+    if (error == EFBIG) {
+        report_failure(ERR_ACCESS, "Path/File access error: " + name + " is far too large to be a data file", where);
+        return;
+    }
+    report_failure(ERR_DEVICE_IO, "Device I/O error: " + name + " could not be read (" + std::strerror(error) + ")",
+                   where);
+}
+
 // Whether something that is no regular file stands under the name (a named
 // pipe, a folder, a device): it is never opened as a data file.
 bool taken_by_other_than_file(const std::string& path) {
@@ -118,42 +162,94 @@ bool taken_by_other_than_file(const std::string& path) {
     return !error && fs::exists(status) && !fs::is_regular_file(status);
 }
 
+// Whether the administrator write-protected an existing file: no write
+// permission for anyone, or none for this user. The bits are looked at
+// themselves, since the system lets some users write anything.
+bool write_protected(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
 void report_not_a_file(const std::string& name, Where where) {
     report_failure(ERR_ACCESS, "Path/File access error: " + name + " is no plain file", where);
 }
 
 bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
 
+// What a look for a data file found: the file's path, nothing, or no answer
+// (the folder or the file could not be looked at), with the system's error.
+enum class Presence { Present, Missing, Unknown };
+struct Lookup {
+    Presence presence = Presence::Missing;
+    std::string path;
+    int error = 0;
+};
+
+// Whether a stat error only says that there is nothing under the name.
+bool means_missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Whether a regular file stands at the path; Unknown when it cannot be told.
+Presence regular_file_at(const std::string& path, int& error) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? Presence::Present : Presence::Missing;
+    error = errno;
+    return means_missing(error) ? Presence::Missing : Presence::Unknown;
+}
+
 // The first file in name order whose name matches the name without regard
-// to case, the name itself left out; "" when there is none.
-std::string other_case(const std::string& name) {
-    std::error_code error;
+// to case, the name itself left out.
+Lookup other_case(const std::string& name) {
     const std::string& folder = data_folder();
+    Lookup found;
     std::vector<std::string> candidates;
     if (console_detail::watched_names(folder, name, candidates)) {
         for (const std::string& candidate : candidates) {
-            fs::path path = fs::path(folder) / candidate;
-            if (candidate != name && fs::is_regular_file(path, error)) return path.string();
+            if (candidate == name) continue;
+            std::string path = (fs::path(folder) / candidate).string();
+            Presence presence = regular_file_at(path, found.error);
+            if (presence == Presence::Missing) continue;
+            found.presence = presence;
+            if (presence == Presence::Present) found.path = path;
+            return found;
         }
-        return "";
+        return found;
+    }
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        // A folder that is not there holds nothing; one that cannot be
+        // listed may hold the file.
+        if (!means_missing(error.value())) found = {Presence::Unknown, "", error.value()};
+        return found;
     }
     std::string best;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        std::string candidate = entry.path().filename().string();
-        if (candidate == name || !same_name(candidate, name) || !entry.is_regular_file(error)) continue;
-        if (best.empty() || candidate < fs::path(best).filename().string()) best = entry.path().string();
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        std::string candidate = entries->path().filename().string();
+        if (candidate == name || !same_name(candidate, name)) continue;
+        int statError = 0;
+        Presence presence = regular_file_at(entries->path().string(), statError);
+        if (presence == Presence::Unknown) return {Presence::Unknown, "", statError};
+        if (presence == Presence::Missing) continue;
+        if (best.empty() || candidate < fs::path(best).filename().string()) best = entries->path().string();
     }
-    return best;
+    if (error) return {Presence::Unknown, "", error.value()};
+    if (!best.empty()) found = {Presence::Present, best, 0};
+    return found;
 }
 
 std::string exact_path(const std::string& name) { return data_folder() + "/" + name; }
 
-// The existing file whose name matches, or "" when there is none. An exact
-// match wins; otherwise the first match in name order.
-std::string resolve(const std::string& name) {
-    std::error_code error;
+// The existing file whose name matches: an exact match wins, otherwise the
+// first match in name order. Each look counts as a read of the disk.
+Lookup look_up(const std::string& name) {
+    if (int error = before_data_read()) return {Presence::Unknown, "", error};
+    Lookup found;
     std::string exact = exact_path(name);
-    if (fs::is_regular_file(exact, error)) return exact;
+    found.presence = regular_file_at(exact, found.error);
+    if (found.presence == Presence::Present) found.path = exact;
+    if (found.presence != Presence::Missing) return found;
     return other_case(name);
 }
 
@@ -167,16 +263,22 @@ struct ReadingFile {
     bool keepable = false;
 };
 
-// Opens a file for reading when it is a regular file.
-ReadingFile open_regular(const std::string& path) {
+// Opens a file for reading when it is a regular file. Its error: ENOENT
+// when nothing is there or it is no regular file (the name may still match
+// another file without regard to case), or the system's error.
+ReadingFile open_regular(const std::string& path, int& error) {
     ReadingFile file;
     // Not blocking: a named pipe is no data file, and is left alone.
     file.in = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     bool linked = file.in < 0 && errno == ELOOP;
     if (linked) file.in = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.in < 0) return file;
+    if (file.in < 0) {
+        error = means_missing(errno) || errno == ENXIO ? ENOENT : errno;
+        return file;
+    }
     struct stat status {};
     if (fstat(file.in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = S_ISREG(status.st_mode) ? errno : ENOENT;
         close(file.in);
         file.in = -1;
         return file;
@@ -186,41 +288,57 @@ ReadingFile open_regular(const std::string& path) {
     return file;
 }
 
-// The bytes of an open file, as many as it holds.
-void read_open_file(const ReadingFile& file, std::string& bytes) {
+// The bytes of an open file, as many as it holds; the system's error when a
+// read fails (never taken for the end of the file), EFBIG when the file is
+// far larger than a data file.
+int read_open_file(const ReadingFile& file, std::string& bytes) {
+    if (file.size > static_cast<size_t>(LARGEST_DATA_FILE)) return EFBIG;
     bytes.resize(std::max<size_t>(file.size, 4096));
     size_t have = 0;
     for (;;) {
-        if (have == bytes.size()) bytes.resize(2 * bytes.size());
+        if (have == bytes.size()) {
+            if (bytes.size() >= static_cast<size_t>(LARGEST_DATA_FILE)) return EFBIG;
+            bytes.resize(2 * bytes.size());
+        }
         ssize_t got = read(file.in, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) return errno;
+        if (got == 0) break;
         have += static_cast<size_t>(got);
         // A file that holds what its size says has been read whole.
         if (have == file.size) break;
     }
     bytes.resize(have);
+    return 0;
 }
 
-// Reads the data file that the name resolves to whole; false when there is
-// none or it cannot be opened. A file read lately and unchanged since is
-// not read again.
-bool read_data_file(const std::string& name, std::string& bytes) {
+// Reads the data file that the name resolves to whole. Returns 0 once it is
+// read, ENOENT when there is none, or the error that kept it from being
+// read. A file read lately and unchanged since is not read again.
+int read_data_file(const std::string& name, std::string& bytes) {
     if (const std::string* known = console_detail::remembered_bytes(data_folder(), name)) {
         bytes = *known;
-        return true;
+        return 0;
     }
-    ReadingFile file = open_regular(exact_path(name));
-    if (file.in < 0) {
-        std::string other = other_case(name);
-        if (other.empty()) return false;
-        file = open_regular(other);
-        if (file.in < 0) return false;
+    if (int error = before_data_read()) return error;
+    int error = 0;
+    ReadingFile file = open_regular(exact_path(name), error);
+    if (file.in < 0 && error == ENOENT) {
+        Lookup other = other_case(name);
+        if (other.presence == Presence::Unknown) return other.error;
+        if (other.presence == Presence::Missing) return ENOENT;
+        file = open_regular(other.path, error);
+        // Gone since it was looked for: it is missing now.
     }
-    read_open_file(file, bytes);
+    if (file.in < 0) return error;
+    error = read_open_file(file, bytes);
     close(file.in);
+    if (error != 0) {
+        bytes.clear();
+        return error;
+    }
     if (file.keepable) console_detail::remember_bytes(data_folder(), name, bytes);
-    return true;
+    return 0;
 }
 
 std::string scratch_name(const std::string& target) {
@@ -254,11 +372,31 @@ std::FILE* open_for_append(const std::string& path, bool create) {
 
 // Whether a file of the given length ends with a line end (an empty one
 // does): an appended line must not continue a last line left without one.
-bool ends_with_line_end(std::FILE* stream, long length) {
-    if (length <= 0) return true;
+// -1, with errno set, when its last byte cannot be read.
+int ends_with_line_end(std::FILE* stream, long length) {
+    if (length <= 0) return 1;
     char last = 0;
-    if (pread(fileno(stream), &last, 1, length - 1) != 1) return true;
-    return last == '\r' || last == '\n';
+    ssize_t got = pread(fileno(stream), &last, 1, length - 1);
+    if (got < 0) return -1;
+    return got != 1 || last == '\r' || last == '\n' ? 1 : 0;
+}
+
+// Hands a stream's bytes to the system and waits until they are on the
+// disk; false, with errno set, when they are not.
+bool flushed_to_disk(std::FILE* stream) {
+    if (std::fflush(stream) != 0 || std::ferror(stream)) return false;
+    return fsync(fileno(stream)) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+// Puts the data folder's list of names on the disk, after a file was moved
+// into place, deleted or renamed, so that a power cut does not bring the old
+// name back. Only what the folder says of its names is waited for: the
+// change itself has been made and is kept whatever this says.
+void sync_folder() {
+    int folder = open(data_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    fsync(folder);
+    close(folder);
 }
 
 // Makes a missing file with the appended bytes: they are written to a
@@ -271,7 +409,7 @@ bool make_appended_file(OpenFile& file) {
     std::FILE* stream = std::fopen(scratch.c_str(), "wb");
     if (!stream) return false;
     size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), stream);
-    bool whole = put == file.appended.size() && std::fflush(stream) == 0 && !std::ferror(stream);
+    bool whole = put == file.appended.size() && flushed_to_disk(stream);
     if (!whole) file.writeError = errno;
     if (std::fclose(stream) != 0 && whole) {
         whole = false;
@@ -283,7 +421,10 @@ bool make_appended_file(OpenFile& file) {
         file.writeFailed = true;
         return true;
     }
-    if (renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, file.target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, file.target.c_str(), RENAME_NOREPLACE) == 0) {
+        sync_folder();
+        return true;
+    }
     fs::remove(scratch, error);
     return false;
 }
@@ -311,12 +452,19 @@ void finish_append(OpenFile& file, bool commit) {
                 return;
             }
             if (std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
+            if (file.created) sync_folder();
         }
-        if (!ends_with_line_end(file.stream, file.oldLength)) file.appended.insert(0, "\r\n");
-        size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), file.stream);
-        if (put != file.appended.size() || std::fflush(file.stream) != 0 || std::ferror(file.stream)) {
+        int lineEnded = ends_with_line_end(file.stream, file.oldLength);
+        if (lineEnded < 0) {
             file.writeFailed = true;
             file.writeError = errno;
+        } else {
+            if (lineEnded == 0) file.appended.insert(0, "\r\n");
+            size_t put = std::fwrite(file.appended.data(), 1, file.appended.size(), file.stream);
+            if (put != file.appended.size() || !flushed_to_disk(file.stream)) {
+                file.writeFailed = true;
+                file.writeError = errno;
+            }
         }
     }
     if (file.stream && std::fclose(file.stream) != 0 && !file.writeFailed) {
@@ -331,13 +479,14 @@ void finish_append(OpenFile& file, bool commit) {
 }
 
 // Closes a file. A written file replaces its target only when every byte
-// reached the disk; otherwise the old version stays and the close fails. The
+// reached the disk; otherwise the old version stays and the close fails. A
+// file written as new never replaces one that appeared meanwhile. The
 // failure is reported last, as the error box may end the program.
 void finish(OpenFile& file, bool commit) {
     if (file.mode == FileMode::Append) {
         finish_append(file, commit);
     } else if (file.stream) {
-        if (std::fflush(file.stream) != 0 || std::ferror(file.stream)) {
+        if (commit && !file.writeFailed && !flushed_to_disk(file.stream)) {
             file.writeFailed = true;
             file.writeError = errno;
         }
@@ -352,22 +501,27 @@ void finish(OpenFile& file, bool commit) {
         }
     }
     int renameError = 0;
-    if (file.mode == FileMode::Write && !file.scratch.empty()) {
+    if (file.mode != FileMode::Append && !file.scratch.empty()) {
         std::error_code error;
         if (commit && !file.writeFailed) {
-            fs::rename(file.scratch, file.target, error);
-            renameError = error ? error.value() : 0;
+            unsigned flags = file.mode == FileMode::WriteNew ? RENAME_NOREPLACE : 0;
+            if (renameat2(AT_FDCWD, file.scratch.c_str(), AT_FDCWD, file.target.c_str(), flags) != 0)
+                renameError = errno;
+            else
+                sync_folder();
         }
         if (!commit || file.writeFailed || renameError != 0) fs::remove(file.scratch, error);
     }
     if (!commit) return;
     if (file.writeFailed) {
         if (!file.writeReported) report_write_failure(file.writeError != 0 ? file.writeError : ENOSPC, Where::current());
-    }
-    else if (renameError != 0)
+    } else if (renameError == EEXIST) {
+        report_failure(ERR_FILE_EXISTS, "File already exists", Where::current());
+    } else if (renameError != 0) {
         report_write_failure(renameError, Where::current());
-    else if (file.makeFailed)
+    } else if (file.makeFailed) {
         report_write_failure(file.makeError, Where::current());
+    }
 }
 
 OpenFile* readable(int16_t number, Where where) {
@@ -426,6 +580,9 @@ void files_reset() {
     diskFault = DiskFault::None;
     fileChanges = 0;
     endBeforeChange = 0;
+    dataReads = 0;
+    failingRead = 0;
+    release_data_folder();
 }
 
 }  // namespace console_detail
@@ -437,6 +594,13 @@ void SimulateDiskFault(DiskFault fault) { diskFault = fault; }
 void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChanges + count : 0; }
 
 int FileChangeCount() { return fileChanges; }
+
+void FailDataRead(int count, int error) {
+    failingRead = count > 0 ? dataReads + count : 0;
+    failingReadError = error;
+}
+
+int DataReadCount() { return dataReads; }
 
 int OpenFileCount() { return static_cast<int>(openFiles.size()); }
 
@@ -476,11 +640,16 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
     OpenFile file;
     file.mode = mode;
     if (mode == FileMode::Read) {
-        if (!read_data_file(name, file.data)) {
-            std::error_code error;
+        int error = read_data_file(name, file.data);
+        if (error != 0 && error != ENOENT) {
+            report_read_failure(name, error, where);
+            return;
+        }
+        if (error == ENOENT) {
+            std::error_code folderError;
             if (taken_by_other_than_file(exact_path(name)))
                 report_not_a_file(name, where);
-            else if (!fs::is_directory(data_folder(), error))
+            else if (!fs::is_directory(data_folder(), folderError))
                 report_failure(ERR_FILE_NOT_FOUND, "File not found: no data folder at " + data_folder_in_full(), where);
             else
                 report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
@@ -490,37 +659,44 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
         size_t end = file.data.find('\x1a');
         if (end != std::string::npos) file.data.resize(end);
     } else {
-        std::string existing = resolve(name);
+        Lookup found = look_up(name);
+        if (found.presence == Presence::Unknown) {
+            // Nothing is written beside a file that may be there.
+            report_read_failure(name, found.error, where);
+            return;
+        }
+        const std::string& existing = found.path;
         std::string path = existing.empty() ? exact_path(name) : existing;
         if (existing.empty() && taken_by_other_than_file(path)) {
             report_not_a_file(name, where);
+            return;
+        }
+        if (mode == FileMode::WriteNew && !existing.empty()) {
+            report_failure(ERR_FILE_EXISTS, "File already exists", where);
             return;
         }
         if (diskFault == DiskFault::ReadOnly) {
             report_write_failure(EROFS, where);
             return;
         }
-        if (!refusedName.empty() && same_name(name, refusedName)) {
+        if ((!refusedName.empty() && same_name(name, refusedName)) || (!existing.empty() && write_protected(existing))) {
             report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
             return;
         }
         int error = 0;
-        if (mode == FileMode::Write) {
-            file.target = path;
+        file.target = path;
+        if (mode != FileMode::Append) {
             file.scratch = scratch_name(path);
             file.stream = std::fopen(file.scratch.c_str(), "wb");
             if (!file.stream) error = errno;
-        } else {
-            file.target = path;
-            if (!existing.empty()) {
-                file.stream = open_for_append(path, false);
-                if (!file.stream) error = errno;
-                if (file.stream && std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
-            } else if (access(data_folder().c_str(), W_OK) != 0) {
-                // A file that the append will make at its close needs a
-                // data folder it can be made in.
-                error = errno;
-            }
+        } else if (!existing.empty()) {
+            file.stream = open_for_append(path, false);
+            if (!file.stream) error = errno;
+            if (file.stream && std::fseek(file.stream, 0, SEEK_END) == 0) file.oldLength = std::ftell(file.stream);
+        } else if (access(data_folder().c_str(), W_OK) != 0) {
+            // A file that the append will make at its close needs a data
+            // folder it can be made in.
+            error = errno;
         }
         if (error != 0) {
             file.scratch.clear();
@@ -535,7 +711,7 @@ void close_file(int16_t number) {
     auto found = openFiles.find(number);
     if (found == openFiles.end()) return;
     const OpenFile& open = found->second;
-    if (open.mode == FileMode::Write || (open.mode == FileMode::Append && !open.appended.empty())) before_file_change();
+    if (open.mode != FileMode::Read && (open.mode != FileMode::Append || !open.appended.empty())) before_file_change();
     OpenFile file = std::move(found->second);
     openFiles.erase(found);
     finish(file, true);
@@ -657,16 +833,24 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
     }
 }
 
+// The file a delete or rename acts on: "" (reported) when there is none or
+// it cannot be looked at.
+std::string existing_file(const std::string& name, Where where) {
+    Lookup found = look_up(name);
+    if (found.presence == Presence::Unknown)
+        report_read_failure(name, found.error, where);
+    else if (found.presence == Presence::Missing)
+        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+    return found.path;
+}
+
 void delete_file(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) {
         report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
         return;
     }
-    std::string existing = resolve(name);
-    if (existing.empty()) {
-        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
-        return;
-    }
+    std::string existing = existing_file(name, where);
+    if (existing.empty()) return;
     if (diskFault == DiskFault::ReadOnly) {
         report_write_failure(EROFS, where);
         return;
@@ -678,6 +862,8 @@ void delete_file(const std::string& name, Where where) {
         report_write_failure(error.value(), where);
     else if (!removed)
         report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+    else
+        sync_folder();
 }
 
 void rename_file(const std::string& from, const std::string& to, Where where) {
@@ -685,17 +871,18 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
         return;
     }
-    std::string source = resolve(from);
-    if (source.empty()) {
-        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+    std::string source = existing_file(from, where);
+    if (source.empty()) return;
+    Lookup taken = look_up(to);
+    if (taken.presence == Presence::Unknown) {
+        report_read_failure(to, taken.error, where);
         return;
     }
-    std::string taken = resolve(to);
-    if (!taken.empty() && taken != source) {
+    if (!taken.path.empty() && taken.path != source) {
         report_failure(ERR_FILE_EXISTS, "File already exists", where);
         return;
     }
-    if (taken.empty() && taken_by_other_than_file(exact_path(to))) {
+    if (taken.path.empty() && taken_by_other_than_file(exact_path(to))) {
         report_not_a_file(to, where);
         return;
     }
@@ -704,11 +891,91 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         return;
     }
     before_file_change();
-    std::error_code error;
-    fs::rename(source, exact_path(to), error);
-    if (error) report_write_failure(error.value(), where);
+    // Never over a file that appeared since the look.
+    unsigned flags = taken.path.empty() ? RENAME_NOREPLACE : 0;
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, exact_path(to).c_str(), flags) != 0) {
+        if (errno == EEXIST)
+            report_failure(ERR_FILE_EXISTS, "File already exists", where);
+        else
+            report_write_failure(errno, where);
+        return;
+    }
+    sync_folder();
 }
 
-bool data_file_exists(const std::string& name) { return is_plain_file_name(name) && !resolve(name).empty(); }
+bool data_file_exists(const std::string& name, Where where) {
+    if (!is_plain_file_name(name)) return false;
+    Lookup found = look_up(name);
+    if (found.presence != Presence::Unknown) return found.presence == Presence::Present;
+    // A file that cannot be looked at is not missing: the caller goes on to
+    // read it or write it, which fails in turn.
+    report_read_failure(name, found.error, where);
+    return true;
+}
+
+int64_t data_file_size(const std::string& name, Where where) {
+    if (!is_plain_file_name(name)) {
+        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        return -1;
+    }
+    Lookup found = look_up(name);
+    if (found.presence == Presence::Missing) return -1;
+    struct stat status {};
+    if (found.presence == Presence::Present && stat(found.path.c_str(), &status) != 0) {
+        found.presence = means_missing(errno) ? Presence::Missing : Presence::Unknown;
+        found.error = errno;
+        if (found.presence == Presence::Missing) return -1;
+    }
+    if (found.presence == Presence::Unknown) {
+        report_read_failure(name, found.error, where);
+        return -1;
+    }
+    return static_cast<int64_t>(status.st_size);
+}
+
+// --- One run a data folder ------------------------------------------------
+
+FolderClaim claim_data_folder() {
+    std::string folder = data_folder();
+    if (folderLock >= 0 && lockedFolder == folder) return FolderClaim::Claimed;
+    release_data_folder();
+    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return FolderClaim::NoFolder;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        close(descriptor);
+        // A system that keeps no locks here cannot tell: the run goes on.
+        return error == EWOULDBLOCK ? FolderClaim::InUse : FolderClaim::Claimed;
+    }
+    folderLock = descriptor;
+    lockedFolder = folder;
+    return FolderClaim::Claimed;
+}
+
+void release_data_folder() {
+    if (folderLock >= 0) close(folderLock);
+    folderLock = -1;
+    lockedFolder.clear();
+}
+
+bool data_folder_writable(Where where) {
+    if (diskFault == DiskFault::ReadOnly) {
+        report_write_failure(EROFS, where);
+        return false;
+    }
+    // A look is not enough (the system may say yes to some users on a folder
+    // mounted read-only): a scratch file is made and removed again.
+    std::string probe = exact_path(".~write-probe");
+    int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0) {
+        report_write_failure(errno, where);
+        return false;
+    }
+    close(descriptor);
+    unlink(probe.c_str());
+    return true;
+}
+
+std::string data_folder_path() { return data_folder_in_full(); }
 
 }  // namespace dravenmoor

@@ -4,11 +4,16 @@
 // line left without its line end.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -217,4 +222,210 @@ TEST(DiskFaults, ARealFullDiskAndReadOnlyFolder) {
     EXPECT_EQ(console.folder.read("USER5"), "Tester\r\n");
     EXPECT_EQ(console.folder.read("NEWS.TDY"), "12-14-2026\r\n");
     EXPECT_FALSE(console.folder.exists("MAIL5.ML"));
+}
+
+namespace {
+
+// Every line of a data file read as the game reads one; false when the read
+// failed.
+bool ReadAll(const std::string& name, std::string& text) {
+    uint64_t before = failure_count();
+    open_file(9, name, FileMode::Read);
+    while (!end_of_file(9)) text += read_line_from_file(9) + "|";
+    close_file(9);
+    return failure_count() == before;
+}
+
+}  // namespace
+
+// A read that fails is a failure, never an end of file or a missing file:
+// once through the test hook (an error at the look for the name and at the
+// read of its bytes), and once on a real file whose read fails (a link to
+// memory that cannot be read).
+TEST(DiskFaults, AReadThatFailsIsAFailureNotAnEmptyOrMissingFile) {
+    struct Case {
+        const char* name;
+        int readNumber;  // the read that fails: 1 the look, 2 the bytes
+        int error;
+    };
+    const Case cases[] = {{"look, EIO", 1, EIO}, {"bytes, EIO", 2, EIO}, {"bytes, too many files", 2, EMFILE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("USER5", "Tester\r\n1-003\r\n");
+        // data_file_exists looks once; the open that follows reads the bytes.
+        FailDataRead(c.readNumber, c.error);
+        uint64_t before = failure_count();
+        bool there = data_file_exists("USER5");
+        std::string text;
+        bool read = ReadAll("USER5", text);
+        EXPECT_TRUE(there) << "a file that cannot be looked at is not missing";
+        EXPECT_EQ(read, c.readNumber != 2);
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
+        EXPECT_EQ(last_failure_message(),
+                  std::string("Device I/O error: USER5 could not be read (") + std::strerror(c.error) + ")");
+        EXPECT_EQ(text, c.readNumber == 2 ? "" : "Tester|1-003|");
+        // The disk mended, the file reads whole again.
+        text.clear();
+        EXPECT_TRUE(ReadAll("USER5", text));
+        EXPECT_EQ(text, "Tester|1-003|");
+    }
+
+    Headless console;
+    set_skip_on_error();
+    fs::create_symlink("/proc/self/mem", console.folder.dataPath("USER5"));
+    std::string text;
+    EXPECT_FALSE(ReadAll("USER5", text));
+    EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
+    EXPECT_EQ(text, "");
+}
+
+// A look that fails keeps every change away from the file: nothing is
+// written beside a file that may be there, nothing deleted or renamed.
+TEST(DiskFaults, NothingIsWrittenWhereALookFailed) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"write", [] { Write("USER5", "Changed"); }},
+        {"append", [] { Append("USER5", "More"); }},
+        {"delete", [] { delete_file("USER5"); }},
+        {"rename", [] { rename_file("USER5", "USER6"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("user5", "Tester\r\n");
+        FailDataRead(1, EIO);
+        uint64_t before = failure_count();
+        change();
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
+        EXPECT_EQ(console.folder.files(), std::vector<std::string>{"user5"});
+        EXPECT_EQ(console.folder.read("user5"), "Tester\r\n");
+    }
+}
+
+// A file far larger than any data file (a sparse one: it takes no room) is
+// refused at once, not read into memory.
+TEST(DiskFaults, AFileFarLargerThanAnyDataFileIsRefused) {
+    Headless console;
+    set_skip_on_error();
+    {
+        std::ofstream file(console.folder.dataPath("USERS.DAT"), std::ios::binary);
+    }
+    fs::resize_file(console.folder.dataPath("USERS.DAT"), uintmax_t{100} << 30);
+    std::string text;
+    EXPECT_FALSE(ReadAll("USERS.DAT", text));
+    EXPECT_EQ(last_failure_number(), ERR_ACCESS);
+    EXPECT_EQ(last_failure_message(), "Path/File access error: USERS.DAT is far too large to be a data file");
+    EXPECT_EQ(data_file_size("USERS.DAT"), int64_t{100} << 30);
+    EXPECT_EQ(data_file_size("USERS.HND"), -1);
+}
+
+// A file that the administrator write-protected is never replaced or
+// appended to, whoever runs the game: the system lets the owner of every
+// file replace it (a new file renamed over it), so the game looks at its
+// permissions itself.
+TEST(DiskFaults, AWriteProtectedFileIsNeverReplaced) {
+    for (FileMode mode : {FileMode::Write, FileMode::Append}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("USER5", "Tester\r\n");
+        fs::permissions(console.folder.dataPath("USER5"), fs::perms::owner_read | fs::perms::group_read |
+                                                                 fs::perms::others_read);
+        uint64_t before = failure_count();
+        Put("USER5", mode, "Changed");
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_number(), ERR_PERMISSION_DENIED);
+        EXPECT_EQ(last_failure_message(), "Permission denied: the file is write-protected");
+        EXPECT_EQ(console.folder.read("USER5"), "Tester\r\n");
+        EXPECT_EQ(console.folder.files(), std::vector<std::string>{"USER5"});
+    }
+}
+
+// A file written as new never replaces one: not one there at the open, nor
+// one that appeared while it was being written.
+TEST(DiskFaults, AFileWrittenAsNewNeverReplacesAnother) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("FIRST.JNL", "first\r\n");
+    Put("FIRST.JNL", FileMode::WriteNew, "second");
+    EXPECT_EQ(last_failure_number(), ERR_FILE_EXISTS);
+    EXPECT_EQ(console.folder.read("FIRST.JNL"), "first\r\n");
+
+    uint64_t before = failure_count();
+    open_file(25, "OTHER.JNL", FileMode::WriteNew);
+    print_to_file(25, "mine");
+    console.folder.write("OTHER.JNL", "theirs\r\n");
+    close_file(25);
+    EXPECT_EQ(failure_count(), before + 1);
+    EXPECT_EQ(last_failure_number(), ERR_FILE_EXISTS);
+    EXPECT_EQ(console.folder.read("OTHER.JNL"), "theirs\r\n");
+    EXPECT_EQ(console.folder.files(), (std::vector<std::string>{"FIRST.JNL", "OTHER.JNL"}));
+
+    Put("NEW.JNL", FileMode::WriteNew, "new");
+    EXPECT_EQ(console.folder.read("NEW.JNL"), "new\r\n");
+}
+
+// One run owns a data folder: a second claim, by another process or by
+// another open of the folder, is refused until the first lets go, and a
+// process that ends (killed or not) lets go by itself.
+TEST(DiskFaults, OneRunOwnsADataFolder) {
+    Headless console;
+    EXPECT_EQ(claim_data_folder(), FolderClaim::Claimed);
+    EXPECT_EQ(claim_data_folder(), FolderClaim::Claimed) << "this run holds it already";
+
+    int other = open(console.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    release_data_folder();
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(claim_data_folder(), FolderClaim::InUse);
+    close(other);
+
+    // A killed holder lets go.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int held = open(console.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
+        flock(held, LOCK_EX);
+        pause();
+        _exit(0);
+    }
+    int tries = 0;
+    while (claim_data_folder() == FolderClaim::Claimed && tries++ < 500) {
+        release_data_folder();
+        usleep(2000);
+    }
+    EXPECT_EQ(claim_data_folder(), FolderClaim::InUse);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(claim_data_folder(), FolderClaim::Claimed);
+
+    fs::remove_all(console.folder.dataPath(""));
+    release_data_folder();
+    EXPECT_EQ(claim_data_folder(), FolderClaim::NoFolder);
+}
+
+// Whether the folder can be written is tried, not guessed: a real folder
+// mounted read-only says no, with its reason, and leaves nothing behind.
+TEST(DiskFaults, AFolderThatCannotBeWrittenIsFoundBeforeAnyWrite) {
+    Headless console;
+    set_skip_on_error();
+    EXPECT_TRUE(data_folder_writable());
+    EXPECT_EQ(console.folder.files(), std::vector<std::string>{});
+    SimulateDiskFault(DiskFault::ReadOnly);
+    EXPECT_FALSE(data_folder_writable());
+    EXPECT_EQ(last_failure_message(), "Permission denied: the data folder cannot be written");
+    SimulateDiskFault(DiskFault::None);
+
+    SmallDisk disk(console.folder.path());
+    if (!disk.mounted()) GTEST_SKIP() << "a small disk cannot be mounted here (not root)";
+    ASSERT_TRUE(disk.makeReadOnly());
+    uint64_t before = failure_count();
+    EXPECT_FALSE(data_folder_writable());
+    EXPECT_EQ(failure_count(), before + 1);
+    EXPECT_EQ(last_failure_message(), "Permission denied: the data folder cannot be written");
 }
