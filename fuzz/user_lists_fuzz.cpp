@@ -20,14 +20,14 @@ namespace {
 
 // Registers a new character as the login and the creation do: its number
 // is one more than the lines of the password list.
-void Register(const std::string& handle, const std::string& storedForm) {
+SaveResult Register(const std::string& handle, const std::string& storedForm) {
     ResetPlayerState();
     playerName = handle;
     locationCode = revivePoint = "1-003";
     passwordCode = storedForm;
     passwordFound = 0;
     userNumber = static_cast<int16_t>(Lines(Read(PASSWORD_LIST)).size() + 1);
-    SavePlayer();
+    return SavePlayer();
 }
 
 std::string StoredForm(char digit) { return "argon2id:" + std::string(64, digit); }
@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parts[1].empty()) Write(HANDLE_LIST, parts[1]);
     std::string passwordsBefore = Read(PASSWORD_LIST), handlesBefore = Read(HANDLE_LIST);
 
-    Register("Newt", StoredForm('1'));
+    SaveResult save = Register("Newt", StoredForm('1'));
     ExpectNoOpenFiles();
     ExpectNoScratchFiles();
     if (registered != 1) {
-        Expect(!saveProblem.empty(), "a refused registration says why");
+        Expect(!save.saved && !save.problem.empty(), "a refused registration says why");
         Expect(Read(PASSWORD_LIST) == passwordsBefore && Read(HANDLE_LIST) == handlesBefore,
                "a refused registration changes neither list");
         return 0;

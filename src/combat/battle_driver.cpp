@@ -21,6 +21,7 @@ constexpr int16_t APPROACH_ROW = 18;
 constexpr int16_t APPROACH_COLUMN = 24;
 constexpr int16_t OPPONENT_NAME_COLOUR = 13;
 constexpr int16_t APPROACH_COLOUR = 14;
+constexpr int16_t VICTORY_KEY_ROW = 22;
 
 void OpenBattleScreen() {
     bossId = BOSS_ID_NONE;
@@ -96,6 +97,10 @@ void RestorePlayerStats() {
     evadePct = savedEvadePct;
 }
 
+// Whether the battle was won: the opponent fell and the player did not
+// leave it.
+bool Won() { return retreatFlag != 1 && hp >= 1; }
+
 void DecideOutcome(int16_t target) {
     if (hp < 1) LoseBattle();
     if (battleKind == BATTLE_KIND_BOSS) messageText = enemyName;
@@ -106,7 +111,8 @@ void DecideOutcome(int16_t target) {
         WinBattle();
 }
 
-void CloseBattle() {
+// Returns whether the records hold a victory.
+bool CloseBattle() {
     if (battleKind > BATTLE_KIND_PVP_OFFSET) {
         victimNumberText.clear();
         attackerObjectPronoun.clear();
@@ -114,21 +120,28 @@ void CloseBattle() {
         attackerPossessivePronoun.clear();
     }
     battleKind = BATTLE_KIND_NORMAL;
-    SavePlayer();
-    TellSaveProblem();
+    SaveResult save = SavePlayer();
+    if (!save.saved && Won()) {
+        // The victory is read before the failed save is told over it.
+        MoveCursor(VICTORY_KEY_ROW, 1);
+        PrintLine("|10<press any key to continue>");
+        WaitKey();
+    }
+    TellSaveProblem(save);
     ShowVitals(STATUS_ROW, STATUS_HP_COLUMN, STATUS_MP_COLUMN);
     keyPressed.clear();
     ShowLocation(LOCATION_MODE_REDRAW);
     battleMenu.fill(0);
+    return save.saved && Won();
 }
 
 }  // namespace
 
-void RunBattle(int16_t target) {
+bool RunBattle(int16_t target) {
     if (battleKind > BATTLE_KIND_PVP_OFFSET && RefuseSleeperAttack(target)) {
         battleKind = BATTLE_KIND_NORMAL;
         keyPressed.clear();
-        return;
+        return false;
     }
     OpenBattleScreen();
     SetUpOpponent(target);
@@ -138,7 +151,7 @@ void RunBattle(int16_t target) {
     enemySpells.fill(0);
     RestorePlayerStats();
     DecideOutcome(target);
-    CloseBattle();
+    return CloseBattle();
 }
 
 }  // namespace dravenmoor

@@ -53,7 +53,8 @@ void LoseBattle() {
     // The death is taken and saved first: the news and the victim's mail
     // tell of it only once the records hold it, and closing the window on
     // the panel below does not undo it.
-    if (TakeDeath()) {
+    SaveResult death = TakeDeath();
+    if (death.saved) {
         if (battleKind > BATTLE_KIND_PVP_OFFSET)
             ReportAttackerSlain();
         else
@@ -65,7 +66,7 @@ void LoseBattle() {
                              "|10  <press any key>"})
         PrintBattleLine(MENU_PANE, line);
     WaitKey();
-    ShowDeathAndLeave();
+    ShowDeathAndLeave(death.saved);
 }
 
 void EscapeBattle() {

@@ -147,9 +147,11 @@ inline int16_t savedAttackMax = 0;
 void ResetCombatState();
 
 // One whole fight against the opponent that target and battleKind choose.
-// Returns after a victory or a retreat with battleKind 0, the player saved,
-// keyPressed empty and the place drawn again; a lost battle never returns.
-void RunBattle(int16_t target);
+// Returns after a victory or a retreat with battleKind 0, the player saved
+// (a save that failed told), keyPressed empty and the place drawn again; a
+// lost battle never returns. True for a victory that the records hold: what
+// tells of it may be written now.
+bool RunBattle(int16_t target);
 
 // --- Steps of the battle ----------------------------------------------------------
 // The monster or boss of an enemy level file as the opponent.

@@ -208,23 +208,23 @@ void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
                     "|04to the shrine. You swear that revenge will one day be yours!", MAIL_CODE_END};
     notes.newsFile = TODAYS_NEWS_FILE;
     notes.news = {"|12" + playerName + " attacked and killed " + enemyName + "!"};
-    switch (SettleSlainSleeper(target, notes)) {
-        case SettlementOutcome::Settled:
+    std::string problem;
+    switch (SettleSlainSleeper(target, notes, problem)) {
+        case ChangeOutcome::Made:
             return;
-        case SettlementOutcome::NotBegun:
+        case ChangeOutcome::NotBegun:
             // Nothing of the fight reached the records: the victim sleeps on,
             // and the rewards are taken back.
             PutPlayerState(beforeRewards);
-            TellProblem({"|12The fight could not be settled:", "|14" + saveProblem,
+            TellProblem({"|12The fight could not be settled:", "|14" + problem,
                          "|07Nothing of it is kept: " + enemyName + " sleeps on, and your rewards are gone.",
                          "|07Please tell whoever looks after this game."});
-            saveProblem.clear();
             return;
-        case SettlementOutcome::Unfinished:
+        case ChangeOutcome::Unfinished:
             // The outcome is in the journal, whole: the next start finishes
             // it. The visit ends here, so that nothing played after it can
             // cross it.
-            TellProblem({"|12The fight could not be settled in full: " + saveProblem + ".",
+            TellProblem({"|12The fight could not be settled in full:", "|14" + problem,
                          "|07It is kept, and will be finished when the game next starts. Your visit",
                          "|07ends here. Please tell whoever looks after this game."});
             LeaveWithoutSaving();

@@ -203,15 +203,22 @@ bool data_file_exists(const std::string& name, Where where = Where::current());
 // (reported) cannot be looked at.
 int64_t data_file_size(const std::string& name, Where where = Where::current());
 
+// Whether a data file could be written or appended to now: not when it is
+// write-protected, something other than a file stands under its name, or
+// the folder cannot be written (the reason is reported as a failing write).
+// A full disk shows only when the bytes are written.
+bool data_file_writable(const std::string& name, Where where = Where::current());
+
 // One run of the game owns a data folder at a time: a lock on the folder
 // that the system drops when the process ends, however it ends. Claiming a
 // folder this run holds already claims it again.
 enum class FolderClaim { Claimed, InUse, NoFolder };
 FolderClaim claim_data_folder();
 void release_data_folder();
-// Whether files can be made in the data folder; when not, the reason is
-// reported as a failing write.
-bool data_folder_writable(Where where = Where::current());
+// Why files cannot be made in the data folder, in words for an
+// administrator ("the data folder cannot be written"); "" when they can.
+// Nothing is reported: the caller tells it.
+std::string data_folder_write_problem();
 // The data folder's full path, for messages.
 std::string data_folder_path();
 // Whether the name may become a path: a plain file name.
@@ -316,6 +323,10 @@ void SimulateDiskFault(DiskFault fault);
 void EndRunBeforeFileChange(int count);
 // Changes to data files that took effect since UseHeadlessConsole.
 int FileChangeCount();
+// The count-th change to a data file from now (as EndRunBeforeFileChange
+// counts them) fails with the system's error number and does not take
+// effect, as on a disk that fails for a moment. 0 lifts it.
+void FailFileChange(int count, int error);
 // The count-th read of a data file from now (a look at a name or a file's
 // bytes read from the disk) fails with the system's error number, as on a
 // faulty disk. 0 lifts it.

@@ -84,6 +84,8 @@ int endBeforeChange = 0;  // test hook: the run ends before this change (0: neve
 int dataReads = 0;        // reads of data files: looks at a name, and files read
 int failingRead = 0;      // test hook: this read fails (0: none)
 int failingReadError = 0; // the system's error number it fails with
+int failingChange = 0;    // test hook: this change fails (0: none)
+int failingChangeError = 0;
 int folderLock = -1;      // the data folder held by this run (-1: none)
 std::string lockedFolder; // which folder that is
 
@@ -561,12 +563,16 @@ bool take_line_end(OpenFile& file) {
 // Every change that takes effect on a data file (a written or appended file
 // closed, a delete, a rename) passes here first; the test hook ends the run
 // before the chosen one, as a program killed at that moment would end.
-void before_file_change() {
+// Returns the error number the test hook fails this change with (0: none).
+int before_file_change() {
     if (endBeforeChange != 0 && fileChanges + 1 >= endBeforeChange) {
         endBeforeChange = 0;
         throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
     }
     ++fileChanges;
+    if (failingChange == 0 || fileChanges != failingChange) return 0;
+    failingChange = 0;
+    return failingChangeError;
 }
 
 }  // namespace
@@ -582,6 +588,7 @@ void files_reset() {
     endBeforeChange = 0;
     dataReads = 0;
     failingRead = 0;
+    failingChange = 0;
     release_data_folder();
 }
 
@@ -594,6 +601,11 @@ void SimulateDiskFault(DiskFault fault) { diskFault = fault; }
 void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChanges + count : 0; }
 
 int FileChangeCount() { return fileChanges; }
+
+void FailFileChange(int count, int error) {
+    failingChange = count > 0 ? fileChanges + count : 0;
+    failingChangeError = error;
+}
 
 void FailDataRead(int count, int error) {
     failingRead = count > 0 ? dataReads + count : 0;
@@ -711,10 +723,17 @@ void close_file(int16_t number) {
     auto found = openFiles.find(number);
     if (found == openFiles.end()) return;
     const OpenFile& open = found->second;
-    if (open.mode != FileMode::Read && (open.mode != FileMode::Append || !open.appended.empty())) before_file_change();
+    int failed = 0;
+    if (open.mode != FileMode::Read && (open.mode != FileMode::Append || !open.appended.empty()))
+        failed = before_file_change();
     OpenFile file = std::move(found->second);
     openFiles.erase(found);
-    finish(file, true);
+    if (failed == 0) {
+        finish(file, true);
+        return;
+    }
+    finish(file, false);
+    report_write_failure(failed, Where::current());
 }
 
 void close_all_files() {
@@ -855,7 +874,10 @@ void delete_file(const std::string& name, Where where) {
         report_write_failure(EROFS, where);
         return;
     }
-    before_file_change();
+    if (int failed = before_file_change()) {
+        report_write_failure(failed, where);
+        return;
+    }
     std::error_code error;
     bool removed = fs::remove(existing, error);
     if (error)
@@ -890,7 +912,10 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         report_write_failure(EROFS, where);
         return;
     }
-    before_file_change();
+    if (int failed = before_file_change()) {
+        report_write_failure(failed, where);
+        return;
+    }
     // Never over a file that appeared since the look.
     unsigned flags = taken.path.empty() ? RENAME_NOREPLACE : 0;
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, exact_path(to).c_str(), flags) != 0) {
@@ -933,6 +958,35 @@ int64_t data_file_size(const std::string& name, Where where) {
     return static_cast<int64_t>(status.st_size);
 }
 
+bool data_file_writable(const std::string& name, Where where) {
+    if (!is_plain_file_name(name)) {
+        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        return false;
+    }
+    Lookup found = look_up(name);
+    if (found.presence == Presence::Unknown) {
+        report_read_failure(name, found.error, where);
+        return false;
+    }
+    if (found.path.empty() && taken_by_other_than_file(exact_path(name))) {
+        report_not_a_file(name, where);
+        return false;
+    }
+    if (diskFault == DiskFault::ReadOnly) {
+        report_write_failure(EROFS, where);
+        return false;
+    }
+    if ((!refusedName.empty() && same_name(name, refusedName)) || (!found.path.empty() && write_protected(found.path))) {
+        report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
+        return false;
+    }
+    if (access(data_folder().c_str(), W_OK) != 0) {
+        report_write_failure(errno, where);
+        return false;
+    }
+    return true;
+}
+
 // --- One run a data folder ------------------------------------------------
 
 FolderClaim claim_data_folder() {
@@ -958,22 +1012,31 @@ void release_data_folder() {
     lockedFolder.clear();
 }
 
-bool data_folder_writable(Where where) {
+std::string data_folder_write_problem() {
+    int error = 0;
     if (diskFault == DiskFault::ReadOnly) {
-        report_write_failure(EROFS, where);
-        return false;
+        error = EROFS;
+    } else {
+        // A look is not enough (the system may say yes to some users on a
+        // folder mounted read-only): a scratch file is made and removed.
+        std::string probe = exact_path(".~write-probe");
+        int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (descriptor >= 0) {
+            close(descriptor);
+            unlink(probe.c_str());
+            return "";
+        }
+        error = errno;
     }
-    // A look is not enough (the system may say yes to some users on a folder
-    // mounted read-only): a scratch file is made and removed again.
-    std::string probe = exact_path(".~write-probe");
-    int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (descriptor < 0) {
-        report_write_failure(errno, where);
-        return false;
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EROFS:
+        case EACCES:
+        case EPERM: return "the data folder cannot be written";
+        case ENOENT: return "there is no data folder";
+        default: return lower_case(std::strerror(error));
     }
-    close(descriptor);
-    unlink(probe.c_str());
-    return true;
 }
 
 std::string data_folder_path() { return data_folder_in_full(); }

@@ -101,11 +101,7 @@ void AttainImmortality(int16_t inBattle) {
     }
     messageText = "The book makes you as a god. You are immortal now, with infinite turns.";
     turnsLeft = TURN_COUNT_UNLIMITED;
-    SavePlayer();
-    if (saveProblem.empty())
-        AppendLine(TODAYS_NEWS_FILE, "|31" + playerName + " has attained immortality!");
-    else
-        TellSaveProblem();
+    SaveThenAnnounce({"|31" + playerName + " has attained immortality!"});
 }
 
 }  // namespace dravenmoor::effects_detail

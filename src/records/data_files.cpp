@@ -33,12 +33,12 @@ int16_t IsDataFileMissing(const std::string& fileName) {
     open_file(MISSING_TEST_FILE, fileName, FileMode::Append);
     if (failure_count() != before) {
         // A file that cannot be opened for appending is never deleted: it
-        // counts as missing only when it really has no bytes.
-        if (!data_file_exists(fileName)) return -1;
-        open_file(MISSING_TEST_FILE, fileName, FileMode::Read);
-        int32_t length = file_length(MISSING_TEST_FILE);
-        close_file(MISSING_TEST_FILE);
-        return length > 0 ? 0 : -1;
+        // counts as missing only when it really has no bytes, and a file
+        // that cannot be looked at is not missing.
+        uint64_t looked = failure_count();
+        int64_t size = data_file_size(fileName);
+        if (failure_count() != looked) return 0;
+        return size > 0 ? 0 : -1;
     }
     int32_t length = file_length(MISSING_TEST_FILE);
     close_file(MISSING_TEST_FILE);
@@ -59,7 +59,10 @@ void AppendLine(const std::string& fileName, const std::string& text) {
 
 std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fileName) {
     std::vector<std::string> lines;
+    uint64_t before = failure_count();
     if (!data_file_exists(fileName)) return lines;
+    // A file that cannot be looked at is reported once, not read as well.
+    if (failure_count() != before) return lines;
     open_file(fileNumber, fileName, FileMode::Read);
     while (!end_of_file(fileNumber)) lines.push_back(read_line_from_file(fileNumber));
     close_file(fileNumber);
@@ -76,17 +79,20 @@ bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::
 }
 
 // The list is read whole, filtered and written back in one piece (the write
-// replaces the file only when it is complete), so a failure never loses it.
-void RemoveLine(const std::string& fileName, const std::string& text) {
-    if (IsDataFileMissing(fileName) != 0) return;
+// replaces the file only when it is complete), so a failure never loses it;
+// a list that cannot be read is left as it is.
+bool RemoveLine(const std::string& fileName, const std::string& text) {
+    if (IsDataFileMissing(fileName) != 0) return true;
+    uint64_t before = failure_count();
     std::vector<std::string> lines = ReadDataLines(REMOVE_SCAN_FILE, fileName);
-    if (std::find(lines.begin(), lines.end(), text) == lines.end()) return;
+    if (failure_count() != before) return false;
+    if (std::find(lines.begin(), lines.end(), text) == lines.end()) return true;
     if (lines.size() == 1) {
         delete_file(fileName);
-        return;
+        return failure_count() == before;
     }
     lines.erase(std::remove(lines.begin(), lines.end(), text), lines.end());
-    WriteDataLines(REMOVE_WRITE_FILE, fileName, lines);
+    return WriteDataLines(REMOVE_WRITE_FILE, fileName, lines);
 }
 
 bool IsLocationCode(const std::string& code) {

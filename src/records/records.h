@@ -20,8 +20,9 @@ int16_t IsDataFileMissing(const std::string& fileName);
 // Adds text and a line end at the end of a file, creating it when missing.
 void AppendLine(const std::string& fileName, const std::string& text);
 // Takes every line equal to text out of a file; a file that was only that
-// one line is deleted.
-void RemoveLine(const std::string& fileName, const std::string& text);
+// one line is deleted. Returns whether the file no longer holds the line
+// (false: it could not be read or rewritten).
+bool RemoveLine(const std::string& fileName, const std::string& text);
 
 // Every line of a data file, read under the given file number; a missing
 // file has no lines and is no failure.
@@ -103,19 +104,85 @@ void PutPlayerState(const PlayerState& state);
 // The user lists: line n of each is user n.
 inline const std::string PASSWORD_LIST = "USERS.DAT";  // passwordCode of each user
 inline const std::string HANDLE_LIST = "USERS.HND";    // handle of each user
-// Saves the character being played: nothing while revivePoint is empty; the
-// first save registers it as user userNumber (registered becomes 1 only when
-// the record and both lists hold it); later saves write its record. A save
-// that does not reach the records leaves the reason in saveProblem.
-void SavePlayer();
-// Why the last save did not reach the records, in words for the player
-// ("data/USERS.HND is missing ..."); "" when it did.
-inline std::string saveProblem;
+// What a save did: whether the records hold the character as it is now,
+// and if not, why, in words for the player ("data/USER5 could not be
+// written: the disk is full.").
+struct SaveResult {
+    bool saved = true;
+    std::string problem;
+};
+// Saves the character being played: nothing while revivePoint is empty (an
+// unfinished character is never saved, and that is no failure); the first
+// save registers it as user userNumber (registered becomes 1 only when the
+// record and both lists hold it); later saves write its record.
+SaveResult SavePlayer();
 // Why the last failing file operation failed, in words for the player:
 // "the disk is full", "the data folder cannot be written", ...
 std::string FailureReason();
 
-// --- A sleeping character slain (journal data/FIGHT.JNL) ----------------------
+// --- Changes of several files that land whole (journal data/CHANGES.JNL) -----
+// One step of a change: a file replaced by new lines (or deleted), lines
+// appended to a file, a line taken out of a sleepers list, an entry merged
+// into the score list. A step with onlyAfter >= 0 is made only when that
+// earlier step was made (not passed over because its file changed since).
+// A character's entry of the score list (its two lines) with what the merge
+// places it by.
+struct RankedCharacter {
+    std::string line1, line2, handle;
+    int16_t experience = 0;
+    int16_t completions = 0;
+};
+struct ChangeStep {
+    enum class Kind { Replace, Append, RemoveLine, Ranking };
+    Kind kind = Kind::Replace;
+    std::string file;
+    bool existedBefore = true, existsAfter = true;  // Replace: whether the file is there
+    std::vector<std::string> before;                // Replace: its lines when worked out
+    std::vector<std::string> after;                 // its new lines, the lines appended, the line taken out
+    int64_t lengthBefore = -1;                      // Append: its length when worked out (-1: missing)
+    int onlyAfter = -1;
+    RankedCharacter ranking;                        // Ranking: the entry merged
+};
+// A change worked out against the files as they are now. problem says why
+// it cannot be made (a file that could not be read), "" when it can.
+struct ChangeSet {
+    std::string what;  // what the change is, for whoever reads the journal
+    std::vector<ChangeStep> steps;
+    std::string problem;
+    // Each returns the step's number (-1: no step).
+    int replace(const std::string& file, const std::vector<std::string>& after, bool existsAfter = true,
+                int onlyAfter = -1);
+    int append(const std::string& file, const std::vector<std::string>& lines, int onlyAfter = -1);
+    int removeLine(const std::string& file, const std::string& line, int onlyAfter = -1);
+    int mergeRanking(const RankedCharacter& ranking, int onlyAfter = -1);
+
+private:
+    int add(ChangeStep step);
+};
+enum class ChangeOutcome {
+    Made,        // every step made
+    NotBegun,    // nothing changed (a file that cannot be read or written, the journal not written)
+    Unfinished,  // the journal is whole: the rest is made when the game next starts
+};
+// Makes a change whole: written to the journal first, then carried out.
+// problem says why when the outcome is not Made.
+ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem);
+// What the start did with a journal that a stopped run left behind.
+struct StartingChanges {
+    enum class Outcome { None, Finished, SetAside, Blocked };
+    Outcome outcome = Outcome::None;
+    std::string journal;     // its name in data/
+    std::string what;        // Finished: what the change was
+    std::string setAsideAs;  // SetAside: the name it was given
+    std::string problem;     // Blocked: why it could not be finished
+};
+// Carries out the journals that stopped runs left behind, before anything
+// else reads or writes the data folder. A Blocked one is kept: nobody may
+// play until it can be finished.
+std::vector<StartingChanges> FinishInterruptedChanges();
+std::string JournalFileName();
+
+// --- A sleeping character slain ---------------------------------------------------
 // What a slain sleeper is told and what everyone learns: the report appended
 // to its mailbox and the line appended to the news (empty: none).
 struct SleeperKillNotes {
@@ -124,44 +191,28 @@ struct SleeperKillNotes {
     std::string newsFile;
     std::vector<std::string> news;
 };
-enum class SettlementOutcome {
-    Settled,     // every change made
-    NotBegun,    // nothing changed (the journal could not be written)
-    Unfinished,  // the journal is whole: the rest is made at the next start
-};
-// Settles a sleeper slain by the player: the player's state is saved as its
-// record, and the victim's record gets the death penalty (1/10 of its
-// experience and 1/2 of its gold lost, back to its revive point, listed dead
-// in the score list, full HP, its own last play date); it leaves its sleepers
-// list and the notes are appended. All of it lands or none of it: it is
-// written to a journal first, which the next start carries out should the
-// run stop on the way. A victim without
-// a readable record is left alone (and gets no notes). saveProblem says why
-// when the outcome is not Settled. Once settled, the player state is loaded
-// from the player's record; otherwise it is left as it was.
-SettlementOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& notes);
+// Settles a sleeper slain by the player as one change: the player's state is
+// saved as its record, and the victim's record gets the death penalty (1/10
+// of its experience and 1/2 of its gold lost, back to its revive point,
+// listed dead in the score list, full HP, its own last play date); it leaves
+// its sleepers list and the notes are appended. A victim without a readable
+// record is left alone (and gets no notes). problem says why when the
+// outcome is not Made. Once made, the player state is loaded from the
+// player's record; otherwise it is left as it was.
+ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& notes, std::string& problem);
 // The settlement without notes.
 void PenalizeVictim(int16_t victimNumber);
-// Carries out the journal of a settlement that a stopped run left behind;
-// called at the start, before anything else reads or writes the records.
-void FinishInterruptedSettlement();
 
 // --- Score list (data/DRVSCORE.LST, previous version DRVSCORE.LBK) ----------
 inline const std::string SCORE_LIST = "DRVSCORE.LST";
 // Merges the player's entry into the score list in place of its older one.
 // A character without a handle is never ranked.
 void UpdateScoreList();
-// A character's entry of the score list (its two lines) with what the merge
-// places it by.
-struct RankedCharacter {
-    std::string line1, line2, handle;
-    int16_t experience = 0;
-    int16_t completions = 0;
-};
 // The entry of the player state.
 RankedCharacter PlayerRanking();
-// Merges an entry as UpdateScoreList merges the player's.
-void MergeRanking(const RankedCharacter& character);
+// Merges an entry as UpdateScoreList merges the player's; false when the
+// list could not be read or rewritten.
+bool MergeRanking(const RankedCharacter& character);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 

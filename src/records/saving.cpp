@@ -14,8 +14,12 @@
 //   1. Both lists are read. The password list must hold exactly n - 1 lines
 //      and the handle list n - 1 or n, and no record may stand beyond
 //      USER<n>, or the number is not this character's to take (or a list
-//      is damaged) and nothing is written. Empty lines at the end of
-//      the password list name nobody (no password has an empty stored form):
+//      is damaged) and nothing is written. What stands at number n already
+//      may only be this character's own, left by its registration that
+//      stopped: a handle line n with its handle, a record USER<n> with its
+//      name. Anything else there belongs to someone (a password line lost,
+//      say) and refuses the registration. Empty lines at the end of the
+//      password list name nobody (no password has an empty stored form):
 //      they are dropped, and the character takes the number after the last
 //      line that names someone.
 //   2. The record USER<n> is written. Until the password list has line n, a
@@ -29,9 +33,9 @@
 //
 // A list is rewritten whole, and a written file replaces the old one only
 // when it is complete, so a list is never left with half a line. Any failure
-// in steps 1 to 4 stops the registration: `registered` stays 0, the reason
-// is left in saveProblem for the player, and nothing that names the
-// character by its password has been written.
+// in steps 1 to 4 stops the registration: `registered` stays 0, the save
+// says why, and nothing that names the character by its password has been
+// written.
 #include <vector>
 
 #include "records/records.h"
@@ -55,8 +59,11 @@ std::string CouldNotBeWritten(const std::string& name) {
 // Steps 1 to 5 of the registration (see the top of this file). Returns ""
 // once the character is registered, or why it could not be.
 std::string RegisterPlayer() {
+    uint64_t readFailures = failure_count();
     std::vector<std::string> passwords = ReadDataLines(LIST_FILE, PASSWORD_LIST);
+    if (failure_count() != readFailures) return DataPath(PASSWORD_LIST) + " could not be read: " + FailureReason() + ".";
     std::vector<std::string> handles = ReadDataLines(LIST_FILE, HANDLE_LIST);
+    if (failure_count() != readFailures) return DataPath(HANDLE_LIST) + " could not be read: " + FailureReason() + ".";
     if (userNumber < 1 || passwords.size() != static_cast<size_t>(userNumber - 1))
         return DataPath(PASSWORD_LIST) + " changed while the character was being made.";
     while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
@@ -72,11 +79,24 @@ std::string RegisterPlayer() {
     // after step 2); anything beyond that belongs to someone.
     if (handles.size() > earlierUsers + 1)
         return DataPath(PASSWORD_LIST) + " is missing lines: " + DataPath(HANDLE_LIST) + " names more characters.";
+    // An empty handle line names nobody.
+    if (handles.size() == earlierUsers + 1 && !handles.back().empty() && handles.back() != playerName)
+        return DataPath(PASSWORD_LIST) + " is missing a line: " + DataPath(HANDLE_LIST) + " names " + handles.back() +
+               " as user " + std::to_string(number) + ".";
+    uint64_t before = failure_count();
+    const std::string record = UserRecordName(number);
+    if (data_file_exists(record)) {
+        std::string owner = ReadDataLine(record, 1);
+        if (failure_count() != before) return DataPath(record) + " could not be read: " + FailureReason() + ".";
+        if (owner != playerName)
+            return DataPath(PASSWORD_LIST) + " is missing a line: " + DataPath(record) + " belongs to " +
+                   (owner.empty() ? std::string("a character without a name") : owner) + ".";
+    }
     if (data_file_exists(UserRecordName(static_cast<int16_t>(earlierUsers + 2))))
         return DataPath(PASSWORD_LIST) + " is missing lines: " +
                DataPath(UserRecordName(static_cast<int16_t>(earlierUsers + 2))) + " belongs to a later character.";
+    if (failure_count() != before) return DataPath(PASSWORD_LIST) + " could not be checked: " + FailureReason() + ".";
 
-    uint64_t before = failure_count();
     WriteUserRecord(number);
     if (failure_count() != before) return CouldNotBeWritten(UserRecordName(number));
 
@@ -112,17 +132,18 @@ std::string FailureReason() {
     }
 }
 
-void SavePlayer() {
-    saveProblem.clear();
-    if (revivePoint.empty()) return;  // an unfinished character is never saved
+SaveResult SavePlayer() {
+    if (revivePoint.empty()) return {};  // an unfinished character is never saved
     if (registered == 1) {
         uint64_t before = failure_count();
         WriteUserRecord(userNumber);
-        if (failure_count() != before) saveProblem = CouldNotBeWritten(UserRecordName(userNumber));
-        return;
+        if (failure_count() != before) return {false, CouldNotBeWritten(UserRecordName(userNumber))};
+        return {};
     }
-    saveProblem = RegisterPlayer();
-    if (saveProblem.empty()) registered = 1;
+    std::string problem = RegisterPlayer();
+    if (!problem.empty()) return {false, problem};
+    registered = 1;
+    return {};
 }
 
 }  // namespace dravenmoor

@@ -104,11 +104,11 @@ std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const 
 
 // Merges the characters in turn. The list is read once; the backup is the
 // list before the last merge, and the merged list then replaces the old one.
-void MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
-    if (characters.empty()) return;
+bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
+    if (characters.empty()) return true;
     uint64_t before = failure_count();
     std::vector<std::string> lines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);
-    if (failure_count() != before) return;  // a list that cannot be read stays as it is
+    if (failure_count() != before) return false;  // a list that cannot be read stays as it is
     std::vector<std::string> backup;
     for (const RankedCharacter& character : characters) {
         backup = std::move(lines);
@@ -117,8 +117,10 @@ void MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
         // The first entry ever (no list, or an empty one) is the backup as well.
         if (backup.empty()) backup = {character.line1, character.line2};
     }
+    // The backup is a copy for whoever looks after the game: a backup that
+    // cannot be written does not keep the list from its merge.
     WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup);
-    WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines);
+    return WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines);
 }
 
 }  // namespace
@@ -128,10 +130,10 @@ RankedCharacter PlayerRanking() {
     return {entry.first, entry.second, playerName, experience, gamesCompleted};
 }
 
-void MergeRanking(const RankedCharacter& character) {
+bool MergeRanking(const RankedCharacter& character) {
     // A record without a handle (a missing one reads so) names nobody to rank.
-    if (character.handle.empty()) return;
-    MergeIntoScoreList({character});
+    if (character.handle.empty()) return true;
+    return MergeIntoScoreList({character});
 }
 
 void UpdateScoreList() { MergeRanking(PlayerRanking()); }

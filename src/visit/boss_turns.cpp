@@ -19,8 +19,11 @@
 // its note of the day. Nobody can read the sender's mailbox in between: the
 // bosses play before every login.
 //
-// A proposal leaves the boss's mailbox (which is rewritten without it)
-// before its answer is mailed, so it is answered at most once.
+// A proposal is answered as one change (records.h, MakeChanges): the boss's
+// record with what the answer earned (its last play date kept, so the turn
+// is still to be finished), its mailbox without the proposal, the answer in
+// the proposer's mailbox and the news. It is answered once, whatever moment
+// a run stops; a change that the start cannot finish stops the start.
 //
 // The turn runs before the play's error policy is armed, so a failing file
 // operation here shows the error box.
@@ -48,6 +51,10 @@ constexpr int16_t REPLY_FILE = 51;
 constexpr int16_t HANDLE_LIST_FILE = 53;
 constexpr int16_t SLEEPERS_FILE = 54;
 constexpr int16_t SENDER_MAILBOX_FILE = 55;
+
+// The last play date of the boss being played: its record keeps it until
+// the end of its turn.
+std::string bossRecordDate;
 
 // The promise of a reply, line 12 of the reply file.
 const std::string PROMISE_MARK = "%r";
@@ -228,6 +235,7 @@ void PlayBossTurns() {
         // back would make a nameless character.
         if (playerName.empty()) continue;
         if (messageText == date_string()) continue;  // its turn is over for today
+        bossRecordDate = messageText;
         replyIndex = 0;
         KeepPromisedReply();
         mailWaiting = IsDataFileMissing(MailboxName(bossNumber)) == 0 ? 1 : 0;
@@ -250,7 +258,7 @@ void PlayBossTurns() {
 }
 
 void AnswerBossMail() {
-    BeginMailboxReading(bossNumber, BOSS_MAILBOX_FILE);
+    if (!BeginMailboxReading(bossNumber, BOSS_MAILBOX_FILE)) return;
     while (MailLinesLeft()) {
         mailLine = ReadMailLine();
         if (mailLine == MAIL_CODE_SEDUCE) {
@@ -258,9 +266,16 @@ void AnswerBossMail() {
                                                 &proposerTurns, &proposerSex, &proposerLevel,  &proposerArmour};
             // A proposal cut off before its eight fields is skipped.
             if (ReadFields(fields)) {
-                bool accepted = BossAccepts();
-                MessageHandled();
-                SendSeduceAnswer(accepted);
+                std::string problem;
+                ChangeOutcome outcome = SendSeduceAnswer(BossAccepts(), true, bossRecordDate, problem);
+                if (outcome == ChangeOutcome::Unfinished) RefuseToPlay(UnfinishedChangeLines(problem));
+                if (outcome == ChangeOutcome::NotBegun) {
+                    // The rest of the mailbox waits for the next turn.
+                    for (std::string* field : fields) field->clear();
+                    mailLine.clear();
+                    StopMailboxReading();
+                    return;
+                }
             }
             mailLine = MAIL_CODE_END;
             for (std::string* field : fields) field->clear();

@@ -178,15 +178,15 @@ void ShowHintsAndStory() {
     WaitKey();
 }
 
-// The records refused the new character (saveProblem says why): it is not
+// The records refused the new character (the save says why): it is not
 // announced, ranked or put to sleep. The player is told plainly, and the
 // visit ends with nothing saved.
-[[noreturn]] void RefuseUnsavedCharacter() {
+[[noreturn]] void RefuseUnsavedCharacter(const std::string& problem) {
     arrivalLine.clear();
     ClearScreen();
     MoveCursor(1, 1);
     PrintLine("|12Your character could not be saved:");
-    PrintLine("|14" + saveProblem);
+    PrintLine("|14" + problem);
     PrintLine("");
     PrintLine("|07Nothing of it was kept, and its password is still free. Please tell");
     PrintLine("|07whoever looks after this game.");
@@ -240,8 +240,8 @@ void CreateCharacter() {
     keyPressed.clear();
     // The first save registers the character in the user lists; only a
     // character that is saved is announced.
-    SavePlayer();
-    if (registered != 1) RefuseUnsavedCharacter();
+    SaveResult save = SavePlayer();
+    if (!save.saved || registered != 1) RefuseUnsavedCharacter(save.problem);
     AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
     arrivalLine.clear();
 }

@@ -12,8 +12,8 @@ namespace dravenmoor {
 // The rankings, the two death screens and the end of the visit, without a
 // place on a sleepers list. A death that the records do not hold is not
 // ranked; the end of the visit tries the save once more and tells of it.
-void ShowDeathAndLeave() {
-    if (saveProblem.empty()) ShowRankings(0);
+void ShowDeathAndLeave(bool deathSaved) {
+    if (deathSaved) ShowRankings(0);
     ShowArt("YOU-DIED.ANS");
     WaitKey();
     ShowArt("DRAVEND.ANS");
@@ -22,26 +22,21 @@ void ShowDeathAndLeave() {
     QuitGame(1);
 }
 
-bool TakeDeath() {
+SaveResult TakeDeath() {
     locationCode = revivePoint;
     hp = 0;
     experience = static_cast<int16_t>(experience - experience / 10);
     gold = static_cast<int16_t>(gold / 2);
     // Saved at once, so that closing the window on the death screens does
     // not undo the losses.
-    SavePlayer();
-    return saveProblem.empty();
+    return SavePlayer();
 }
 
 void HandlePlayerDeath() {
-    TakeDeath();
-    ShowDeathAndLeave();
+    ShowDeathAndLeave(TakeDeath().saved);
 }
 
 // One death, one penalty: the losses were taken when the character died.
-void HandleEarlierDeath() {
-    saveProblem.clear();
-    ShowDeathAndLeave();
-}
+void HandleEarlierDeath() { ShowDeathAndLeave(true); }
 
 }  // namespace dravenmoor

@@ -109,12 +109,8 @@ void CompleteGame() {
     keyPressed.clear();
     gamesCompleted = count;
     ResetTurnsAfterCompletion();
-    SavePlayer();
     // The completion is news once the records hold it, and only then.
-    if (saveProblem.empty())
-        AppendLine(TODAYS_NEWS_FILE, completionNews);
-    else
-        TellSaveProblem();
+    SaveThenAnnounce({completionNews});
     completionNews.clear();
     // The new start place, with its description and without new encounters.
     RedrawMainScreen(LOCATION_MODE_DESCRIBE);

@@ -8,14 +8,13 @@
 // character's mailbox), "%y" and "%n" close the answer to the reader's own
 // proposal; every other line is text, shown with its colour code.
 //
-// A message leaves the mailbox as soon as it has been shown and acted on, in
-// this order: the mailbox is rewritten without it, then its answer is mailed
-// and the news told, then the character is saved with what it gained or
-// lost. No key wait or screen output stands between these steps, so closing
-// the window never splits them; a visit stopped at any moment (even killed
-// between two of them) never answers a proposal twice nor applies an answer
-// twice. What a delivery changed is saved before the news log can be closed
-// on it.
+// A message leaves the mailbox as soon as it has been shown and acted on.
+// An answer (to a proposal, or the answer to the reader's own proposal read)
+// changes several files: the reader's record, the mailbox, the proposer's
+// mailbox and the news. They change as one (a journal: records.h,
+// MakeChanges), so a visit stopped at any moment, or a disk that fails on
+// the way, never answers a proposal twice, never applies an answer twice,
+// and never sends an answer whose answerer's record does not hold it.
 #include <algorithm>
 
 #include "records/records.h"
@@ -79,7 +78,7 @@ int16_t RegisteredUserNumber(const std::string& text) {
     return static_cast<int16_t>(number);
 }
 
-void BeginMailboxReading(int16_t owner, int16_t fileNumber) {
+bool BeginMailboxReading(int16_t owner, int16_t fileNumber) {
     mailboxOwner = owner;
     mailboxFile = fileNumber;
     mailboxLines.clear();
@@ -90,6 +89,12 @@ void BeginMailboxReading(int16_t owner, int16_t fileNumber) {
     if (failure_count() == before)
         while (!end_of_file(fileNumber)) mailboxLines.push_back(read_line_from_file(fileNumber));
     close_file(fileNumber);
+    if (failure_count() == before) return true;
+    // A mailbox that could not be read is not taken for an empty one: it
+    // is neither shown nor deleted.
+    mailboxOwner = 0;
+    mailboxLines.clear();
+    return false;
 }
 
 bool MailLinesLeft() { return nextMailLine < mailboxLines.size(); }
@@ -116,8 +121,13 @@ void MessageHandled() {
 void FinishMailboxReading() {
     nextMailLine = keptFrom = mailboxLines.size();
     KeepUnreadMail();
+    StopMailboxReading();
+}
+
+void StopMailboxReading() {
     mailboxOwner = 0;
     mailboxLines.clear();
+    nextMailLine = keptFrom = 0;
     heldBack.clear();
 }
 
@@ -132,26 +142,53 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
     AppendToMailbox(user, lines);
 }
 
+ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
+                          const std::vector<std::string>& mail, const std::vector<std::string>& news,
+                          std::string& problem) {
+    int16_t to = mail.empty() ? int16_t{0} : RegisteredUserNumber(mailTo);
+    std::vector<std::string> held = heldBack;
+    if (to != 0 && to == mailboxOwner) held.insert(held.end(), mail.begin(), mail.end());
+    std::vector<std::string> kept(mailboxLines.begin() + static_cast<std::ptrdiff_t>(nextMailLine), mailboxLines.end());
+    kept.insert(kept.end(), held.begin(), held.end());
+
+    ChangeSet changes;
+    changes.what = what;
+    if (withRecord) changes.replace(UserRecordName(mailboxOwner), UserRecordLines(recordDate));
+    changes.replace(MailboxName(mailboxOwner), kept, !kept.empty());
+    if (to != 0 && to != mailboxOwner) changes.append(MailboxName(to), mail);
+    changes.append(TODAYS_NEWS_FILE, news);
+    ChangeOutcome outcome = MakeChanges(changes, problem);
+    if (outcome == ChangeOutcome::Made) {
+        keptFrom = nextMailLine;
+        heldBack = held;
+    }
+    return outcome;
+}
+
 void AddExperience(int16_t amount) {
     int32_t total = experience + amount;
     experience = static_cast<int16_t>(std::min<int32_t>(total, EXPERIENCE_MAX));
 }
 
-void SendSeduceAnswer(bool accepted) {
+ChangeOutcome SendSeduceAnswer(bool accepted, bool withRecord, const std::string& recordDate, std::string& problem) {
+    const int16_t experienceBefore = experience;
+    std::vector<std::string> mail, news;
     if (accepted) {
-        SendMail(proposerNumber, {"|13You just remembered what happened with " + playerName + "...",
-                                  "|13and it was WILD...", "", "|05Experience up by 25!", MAIL_CODE_ACCEPTED});
-        AppendLine(TODAYS_NEWS_FILE, "|13" + playerName + " and " + proposerName + " had wild " + proposalKind +
-                                  " sex last night!");
+        mail = {"|13You just remembered what happened with " + playerName + "...", "|13and it was WILD...", "",
+                "|05Experience up by 25!", MAIL_CODE_ACCEPTED};
+        news = {"|13" + playerName + " and " + proposerName + " had wild " + proposalKind + " sex last night!"};
         AddExperience(SEDUCE_ACCEPT_BONUS);
     } else {
-        SendMail(proposerNumber, {"|06You just remembered what happened with " + playerName + "...",
-                                  "|06and it hurt... it was quite a slap...", "", "|01Experience down by 50!",
-                                  MAIL_CODE_REFUSED});
-        AppendLine(TODAYS_NEWS_FILE, "|06" + playerName + " slapped " + proposerName + " for suggesting a night of " +
-                                  proposalKind + " sex!");
+        mail = {"|06You just remembered what happened with " + playerName + "...",
+                "|06and it hurt... it was quite a slap...", "", "|01Experience down by 50!", MAIL_CODE_REFUSED};
+        news = {"|06" + playerName + " slapped " + proposerName + " for suggesting a night of " + proposalKind +
+                " sex!"};
         AddExperience(SEDUCE_REFUSE_BONUS);
     }
+    ChangeOutcome outcome =
+        AnswerWhole("An answer to a proposal", withRecord, recordDate, proposerNumber, mail, news, problem);
+    if (outcome != ChangeOutcome::Made) experience = experienceBefore;
+    return outcome;
 }
 
 }  // namespace mail_detail
@@ -172,16 +209,44 @@ void PauseForKey() {
     MoveCursor(1, 1);
 }
 
+// Whether the player's character has a record that a save keeps: one the
+// user lists hold, and no unfinished one.
+bool PlayerIsSaved() { return registered == 1 && !revivePoint.empty(); }
+
+// Set when an answer could not be kept: the rest of the mailbox waits for
+// the next visit.
+bool deliveryStopped = false;
+
+// An answer that did not land: nothing of it was kept, and the mailbox from
+// this message on waits for the next visit; or it is in the journal, whole,
+// and the visit ends so that nothing played after it can cross it.
+void TellAnswerNotKept(ChangeOutcome outcome, const std::string& problem) {
+    if (outcome == ChangeOutcome::Made) return;
+    if (outcome == ChangeOutcome::NotBegun) {
+        TellProblem({"|12Your answer could not be saved:", "|14" + problem,
+                     "|07Nothing of it is kept: it waits in your mailbox for your next visit.",
+                     "|07Please tell whoever looks after this game."});
+        deliveryStopped = true;
+        return;
+    }
+    TellProblem({"|12Your answer could not be saved in full:", "|14" + problem,
+                 "|07It is kept, and will be finished when the game next starts. Your visit",
+                 "|07ends here. Please tell whoever looks after this game."});
+    LeaveWithoutSaving();
+}
+
 // The answer to one of the player's own proposals: the change leaves the
-// mailbox, then it is kept in the character's record.
+// mailbox in one change with the character's record.
 void ApplyAnswer(int16_t change) {
-    MessageHandled();
+    const int16_t experienceBefore = experience;
     if (change > 0)
         AddExperience(change);
     else
         experience = static_cast<int16_t>(std::max<int32_t>(experience + change, 0));
-    SavePlayer();
-    TellSaveProblem();
+    std::string problem;
+    ChangeOutcome outcome = AnswerWhole("An answer read", PlayerIsSaved(), date_string(), "", {}, {}, problem);
+    if (outcome != ChangeOutcome::Made) experience = experienceBefore;
+    TellAnswerNotKept(outcome, problem);
 }
 
 }  // namespace
@@ -190,8 +255,14 @@ void DeliverMail() {
     if (IsDataFileMissing(MailboxName(userNumber)) != 0) return;
     ClearScreen();
     MoveCursor(1, 1);
-    BeginMailboxReading(userNumber, MAILBOX_FILE);
-    while (MailLinesLeft()) {
+    if (!BeginMailboxReading(userNumber, MAILBOX_FILE)) {
+        TellProblem({"|12Your mail could not be read:", "|14data/" + MailboxName(userNumber) + " could not be read: " +
+                                                           FailureReason() + ".",
+                     "|07It waits for your next visit. Please tell whoever looks after this game."});
+        return;
+    }
+    deliveryStopped = false;
+    while (MailLinesLeft() && !deliveryStopped) {
         mailLine = ReadMailLine();
         if (mailLine == MAIL_CODE_SEDUCE) {
             // A proposal cut off before its fields ends the mailbox without
@@ -212,6 +283,7 @@ void DeliverMail() {
             // "%p" ends the message too.
             PrintLine(mailLine);
         }
+        if (deliveryStopped) break;
         if (mailLine == MAIL_CODE_END) {
             // A message that has been shown is not shown again.
             MessageHandled();
@@ -219,7 +291,10 @@ void DeliverMail() {
         }
     }
     mailLine.clear();
-    FinishMailboxReading();
+    if (deliveryStopped)
+        StopMailboxReading();
+    else
+        FinishMailboxReading();
 }
 
 // A proposal cut off before its four fields is no proposal: it is not asked
@@ -243,10 +318,9 @@ bool AnswerProposal() {
         PrintLine("");
         PrintLine("|04Experience up by 50!");
     }
-    MessageHandled();
-    SendSeduceAnswer(accepted);
-    SavePlayer();
-    TellSaveProblem();
+    std::string problem;
+    ChangeOutcome outcome = SendSeduceAnswer(accepted, PlayerIsSaved(), date_string(), problem);
+    TellAnswerNotKept(outcome, problem);
     return true;
 }
 

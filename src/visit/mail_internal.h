@@ -26,14 +26,17 @@ constexpr int16_t SEDUCE_REFUSE_PENALTY = 50;
 std::string MailboxName(int16_t user);
 
 // The reading of one mailbox, from before its first line until it is gone.
-// The mailbox is read whole at the start (a mailbox that cannot be opened
-// reads as empty). A message leaves the file as soon as it has been handled,
-// before its answer is mailed or its experience is saved, so a run that
-// stops in the middle finds at its next reading only what was not handled
-// yet: nothing is answered twice. Mail sent meanwhile to that same mailbox
-// is held back behind the unread lines, so that it waits for the next
-// reading instead of being read or deleted with the old mailbox.
-void BeginMailboxReading(int16_t owner, int16_t fileNumber);
+// The mailbox is read whole at the start; one that cannot be read is not
+// read at all (false), and stays as it is. A message leaves the file as
+// soon as it has been handled; a message whose handling changes the
+// reader's record and other files (an answer) leaves it in one change with
+// them (AnswerWhole), so a run that stops in the middle finds at its next
+// reading only what was not handled yet: nothing is answered twice, and
+// nothing is sent without the reader's record holding what it earned. Mail
+// sent meanwhile to that same mailbox is held back behind the unread lines,
+// so that it waits for the next reading instead of being read or deleted
+// with the old mailbox.
+bool BeginMailboxReading(int16_t owner, int16_t fileNumber);
 // Whether lines are left to read, and the next of them.
 bool MailLinesLeft();
 std::string ReadMailLine();
@@ -46,6 +49,9 @@ bool ReadFields(const std::vector<std::string*>& fields);
 void MessageHandled();
 // Ends the reading: the mailbox goes, and what was held back stays in it.
 void FinishMailboxReading();
+// Ends the reading early: the file keeps what it holds now (the messages not
+// handled yet, and the mail held back).
+void StopMailboxReading();
 
 // The user number a text names, or 0 when it is not the plain number of a
 // registered user (digits, no leading zero, at most the number of lines of
@@ -57,11 +63,24 @@ int16_t RegisteredUserNumber(const std::string& text);
 // message lands whole or not at all.
 void SendMail(const std::string& userNumberText, const std::vector<std::string>& lines);
 
+// Handles the message just read as one change (records.h, MakeChanges): the
+// reader's record as the player variables hold it, saved with the given
+// last play date (withRecord: a character not saved yet has none); the
+// mailbox without the message; the mail to the user
+// whose number the text holds (none when it names nobody registered); and
+// the news. Once made, the reading goes on after the message. Otherwise the
+// message stays unhandled; problem says why.
+ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
+                          const std::vector<std::string>& mail, const std::vector<std::string>& news,
+                          std::string& problem);
+
 // The answer of the character in the player variables to the proposal in
-// the proposal fields: the answer mailed to the proposer, the news line,
-// and the answerer's experience (capped at EXPERIENCE_MAX). The proposal
-// leaves its mailbox first (MessageHandled), so it is never answered twice.
-void SendSeduceAnswer(bool accepted);
+// the proposal fields, as one change (AnswerWhole): the answerer's
+// experience (capped at EXPERIENCE_MAX), in its record as AnswerWhole saves
+// it; the proposal out of the mailbox; the answer mailed to the
+// proposer; the news line. When it is not made, the experience is as it
+// was.
+ChangeOutcome SendSeduceAnswer(bool accepted, bool withRecord, const std::string& recordDate, std::string& problem);
 
 // Adds to experience and caps it at EXPERIENCE_MAX.
 void AddExperience(int16_t amount);

@@ -10,9 +10,9 @@ namespace dravenmoor {
 
 void RunMainProgram() {
     InitializeProgram();
-    // A fight with a sleeper that an earlier run left half settled is
-    // finished first, on the news day it belongs to.
-    FinishInterruptedSettlement();
+    // A change that an earlier run left half made is finished first, on the
+    // news day it belongs to.
+    PrepareDataFolder();
     RollOverNews();
     PlayBossTurns();
     // From here on a failing operation is skipped without a word.

@@ -24,7 +24,6 @@ void ResetAllVariables() {
 
     userNumber = registered = 0;
     passwordCode.clear();
-    saveProblem.clear();
 
     playerName.clear();
     locationCode.clear();

@@ -16,8 +16,8 @@ namespace {
 // save that failed, that is the square of its last save, not the one it
 // stands on, so that it never sleeps on two squares; a character the
 // records do not hold at all sleeps nowhere.
-std::string SleepingSquareList() {
-    if (saveProblem.empty()) return SleepersListName(locationCode);
+std::string SleepingSquareList(const SaveResult& save) {
+    if (save.saved) return SleepersListName(locationCode);
     if (registered != 1) return "";
     return SleepersListName(RecordedLocation(userNumber));
 }
@@ -28,12 +28,12 @@ void QuitGame(int16_t noSleep) {
     close_all_files();
     SetPrintColours(7, 0);
     ClearScreen();
-    SavePlayer();
-    TellSaveProblem();
+    SaveResult save = SavePlayer();
+    TellSaveProblem(save);
     if (noSleep == 0) {
         // The character sleeps on its square, where others can find it until
         // its next visit. A location that is no location code names no list.
-        std::string sleepers = SleepingSquareList();
+        std::string sleepers = SleepingSquareList(save);
         if (!sleepers.empty()) AppendLine(sleepers, playerName);
     }
     clear_screen();

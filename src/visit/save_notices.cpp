@@ -29,11 +29,22 @@ void TellProblem(const std::vector<std::string>& lines) {
     keyPressed.clear();
 }
 
-void TellSaveProblem() {
-    if (saveProblem.empty()) return;
-    TellProblem({"|12Your character could not be saved:", "|14" + saveProblem,
+void TellSaveProblem(const SaveResult& save) {
+    if (save.saved) return;
+    TellProblem({"|12Your character could not be saved:", "|14" + save.problem,
                  "|07What you did since the last save is not kept. Please tell whoever looks",
                  "|07after this game."});
+}
+
+bool SaveThenAnnounce(const std::vector<std::string>& news) {
+    SaveResult save = SavePlayer();
+    if (!save.saved) {
+        TellSaveProblem(save);
+        return false;
+    }
+    for (const std::string& line : news)
+        if (!line.empty()) AppendLine(TODAYS_NEWS_FILE, line);
+    return true;
 }
 
 }  // namespace dravenmoor

@@ -78,6 +78,16 @@ void InitializeProgram();
 void ResetPlayerState(bool fromFirstStep = true);
 // The whole run; returns only by ProgramEnd.
 void RunMainProgram();
+// Before anyone plays: the data folder must be this run's alone and one that
+// can be written, and a change that a stopped run left half made (its
+// journal) is finished first. Whatever keeps the game from starting is
+// told, and the program ends.
+void PrepareDataFolder();
+// Tells on a cleared screen why nobody can play now, waits for a key and
+// ends the program, changing nothing more.
+[[noreturn]] void RefuseToPlay(const std::vector<std::string>& lines);
+// The lines that tell of a change kept in its journal and not finished.
+std::vector<std::string> UnfinishedChangeLines(const std::string& problem);
 // One command per key until the player has said yes to the quit question.
 void RunCommandLoop();
 
@@ -98,10 +108,16 @@ void EnterWorld();
 // Closes every file, saves the character and, when noSleep is 0, puts it to
 // sleep on its square; then the program ends.
 [[noreturn]] void QuitGame(int16_t noSleep);
-// When the last save did not reach the records (saveProblem), tells the
-// player on rows 14 to 22 why, and that what was done since the last save
-// is not kept, and waits for a key; nothing otherwise.
-void TellSaveProblem();
+// When a save did not reach the records, tells the player on rows 14 to 22
+// why, and that what was done since the last save is not kept, and waits
+// for a key; nothing otherwise.
+struct SaveResult;
+void TellSaveProblem(const SaveResult& save);
+// Saves the character; once the records hold it, the news lines are
+// appended to today's news (a line tells of what the save made true, so it
+// is written only then, and an empty one never); a save that failed is told.
+// Returns whether the character was saved.
+bool SaveThenAnnounce(const std::vector<std::string>& news = {});
 // Shows lines on rows 14 to 22 and waits for a key.
 void TellProblem(const std::vector<std::string>& lines);
 // Ends the program like QuitGame, but saves nothing and puts nobody to
@@ -151,11 +167,11 @@ void ReplyToStapledNote();
 // experience and half the gold lost, the rankings updated, the death screens,
 // and the end of the program without a place on a sleepers list.
 [[noreturn]] void HandlePlayerDeath();
-// Its two halves: the losses taken and saved (true when the save reached
-// the records; saveProblem says why not), and what follows them (a save
-// that failed told, the rankings, the death screens, the end).
-bool TakeDeath();
-[[noreturn]] void ShowDeathAndLeave();
+// Its two halves: the losses taken and saved (whether the save reached the
+// records, and why not), and what follows them (the rankings only for a
+// death the records hold, the death screens, the end).
+SaveResult TakeDeath();
+[[noreturn]] void ShowDeathAndLeave(bool deathSaved);
 // A character that died earlier today and logs in again: the rankings and
 // the death screens once more, without a second penalty, and the end of the
 // visit. It plays again once a new day has refilled its HP.

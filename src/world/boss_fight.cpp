@@ -41,9 +41,8 @@ void FightBoss() {
     // The player stands on the boss's square of the same region, in the same
     // sub-place, however far away, and pays no turn for it.
     locationCode.replace(2, 3, bossLine.substr(4, 3));
-    RunBattle(BOSS_BATTLE_ARGUMENT);
     // The victory is news once the battle's save holds it.
-    if (retreatFlag != 1 && saveProblem.empty()) {
+    if (RunBattle(BOSS_BATTLE_ARGUMENT)) {
         if (bossLine.starts_with(BOSS_KEY_FINAL))
             AppendLine(TODAYS_NEWS_FILE, "|11" + playerName + " has slain The Varkalen and saved Orlavia!");
         else

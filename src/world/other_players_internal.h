@@ -17,7 +17,7 @@ inline const std::string BOSS_HANDLES[] = {"Tolmund", "Harro", "Quillmere"};
 
 // The battle that the menu's attack starts: RunBattle. A test may put a
 // recorder here to see the battle's kind and target without fighting it.
-inline void (*startPlayerBattle)(int16_t target) = RunBattle;
+inline bool (*startPlayerBattle)(int16_t target) = RunBattle;
 
 // The "!" choice of the menu: once a day, a proposal to the other character
 // (its handle as the menu was given it, and its user number), decided by the

@@ -1,6 +1,7 @@
 // Fights against sleeping characters: the victim's record as the opponent,
 // the refusals, the attack report in its mailbox, the news, and the penalty
 // of a slain victim.
+#include <cerrno>
 #include <functional>
 
 #include "combat/combat_support.h"
@@ -365,18 +366,6 @@ TEST(RunBattle, AnAttackerWhoEscapes) {
     }
 }
 
-// A mailbox that cannot be written loses the report, never the mail in it;
-// the fight and its settlement go on.
-TEST(RunBattle, AMailboxThatCannotBeWrittenKeepsItsMail) {
-    Sleepers world;
-    world.folder.write("MAIL2.ML", OLD_MAIL);
-    RefuseWritesTo("MAIL2.ML");
-    ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
-    RefuseWritesTo("");
-    EXPECT_EQ(world.folder.read("MAIL2.ML"), OLD_MAIL);
-    EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS + "|12Brannoc attacked and killed Zarina!\r\n");
-    EXPECT_EQ(Lines(world.folder.read("USER2"))[1], "2-001");
-}
 
 }  // namespace
 
@@ -417,7 +406,7 @@ TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
         ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
         changes = FileChangeCount() - start;
         after = FilesOf(world.folder);
-        EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
     }
     ASSERT_GE(changes, 7);  // the journal, two records, list, score list and its backup, mail, news
     int untouched = 0, whole = 0;
@@ -429,8 +418,8 @@ TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
         EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
         abandon_open_files();
         EndRunBeforeFileChange(0);
-        bool journal = world.folder.exists("FIGHT.JNL");
-        FinishInterruptedSettlement();  // the next start
+        bool journal = world.folder.exists("CHANGES.JNL");
+        FinishInterruptedChanges();  // the next start
         FightFiles now = FilesOf(world.folder);
         if (now == before) {
             EXPECT_FALSE(journal) << "a journal was left and not carried out";
@@ -446,9 +435,9 @@ TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
         EXPECT_EQ(now.sleepers, after.sleepers);
         EXPECT_EQ(now.scores, after.scores);
         EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);  // experience, level, gold
-        EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
         // A second start changes nothing more.
-        FinishInterruptedSettlement();
+        FinishInterruptedChanges();
         EXPECT_EQ(FilesOf(world.folder), now);
     }
     // Stopped before the journal: nothing; after it: everything.
@@ -456,85 +445,125 @@ TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
     EXPECT_EQ(whole, changes - 1);
 }
 
-// A fight that cannot be settled at all (the journal cannot be written)
-// changes nothing: the victim sleeps on, the rewards are taken back, and the
-// player is told why.
+// A fight that cannot be settled at all (the journal cannot be written, or
+// a file it would change is write-protected) changes nothing: the victim
+// sleeps on, the rewards are taken back, and the player is told why.
 TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
-    Sleepers world;
-    PrepareFight(world.folder);
-    const FightFiles before = FilesOf(world.folder);
-    const int16_t experienceBefore = experience;
-    const int16_t goldBefore = gold;
-    RefuseWritesTo("FIGHT.JNL");
-    std::vector<std::string> shown;
-    SetKeyWaitHook([&] { shown.push_back(ScreenText()); });
-    EXPECT_EQ(world.Attack(2, "a<enter>xx"), Outcome::Returned);
-    SetKeyWaitHook(nullptr);
-    RefuseWritesTo("");
-    std::string screens;
-    for (const std::string& screen : shown) screens += screen;
-    EXPECT_NE(screens.find("The fight could not be settled:"), std::string::npos);
-    EXPECT_NE(screens.find("data/FIGHT.JNL could not be written: the file is write-protected."), std::string::npos);
-    EXPECT_EQ(experience, experienceBefore);
-    EXPECT_EQ(gold, goldBefore);
-    FightFiles now = FilesOf(world.folder);
-    EXPECT_EQ(now.victim, before.victim);
-    EXPECT_EQ(now.mail, before.mail);
-    EXPECT_EQ(now.news, before.news);
-    EXPECT_EQ(now.sleepers, before.sleepers);
-    EXPECT_EQ(now.scores, before.scores);
-    EXPECT_EQ(Lines(now.attacker)[7], Lines(before.attacker)[7]);
+    for (const char* refused : {"CHANGES.JNL", "USER2", "MAIL2.ML", "2-045.SLP", "DRVSCORE.LST"}) {
+        SCOPED_TRACE(refused);
+        Sleepers world;
+        PrepareFight(world.folder);
+        const FightFiles before = FilesOf(world.folder);
+        const int16_t experienceBefore = experience;
+        const int16_t goldBefore = gold;
+        RefuseWritesTo(refused);
+        std::vector<std::string> shown;
+        SetKeyWaitHook([&] { shown.push_back(ScreenText()); });
+        EXPECT_EQ(world.Attack(2, "a<enter>xx"), Outcome::Returned);
+        SetKeyWaitHook(nullptr);
+        RefuseWritesTo("");
+        std::string screens;
+        for (const std::string& screen : shown) screens += screen;
+        EXPECT_NE(screens.find("The fight could not be settled:"), std::string::npos);
+        EXPECT_NE(screens.find("data/" + std::string(refused) + " could not be written: the file is write-protected."),
+                  std::string::npos);
+        EXPECT_EQ(experience, experienceBefore);
+        EXPECT_EQ(gold, goldBefore);
+        FightFiles now = FilesOf(world.folder);
+        EXPECT_EQ(now.victim, before.victim);
+        EXPECT_EQ(now.mail, before.mail);
+        EXPECT_EQ(now.news, before.news);
+        EXPECT_EQ(now.sleepers, before.sleepers);
+        EXPECT_EQ(now.scores, before.scores);
+        EXPECT_EQ(Lines(now.attacker)[7], Lines(before.attacker)[7]);
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+    }
 }
 
-// A fight that lands only in part (the victim's record cannot be written)
-// keeps its journal and ends the visit; the next start that can write the
-// record finishes it.
+// A fight that lands only in part (a change after the journal fails, as on
+// a disk that fails for a moment) keeps its journal and ends the visit; the
+// next start finishes it. Any failure stops the journal: a change made
+// later than a failed one would be out of step with it.
 TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
     FightFiles after;
+    int changes = 0;
     {
         Sleepers world;
         PrepareFight(world.folder);
+        int start = FileChangeCount();
         ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+        changes = FileChangeCount() - start;
         after = FilesOf(world.folder);
     }
-    Sleepers world;
-    PrepareFight(world.folder);
-    RefuseWritesTo("USER2");
-    std::vector<std::string> shown;
-    SetKeyWaitHook([&] { shown.push_back(ScreenText()); });
-    EXPECT_EQ(world.Attack(2, "a<enter>x"), Outcome::Ended);
-    SetKeyWaitHook(nullptr);
-    RefuseWritesTo("");
-    ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown.back().find("The fight could not be settled in full: the file is write-protected."),
-              std::string::npos);
-    EXPECT_TRUE(world.folder.exists("FIGHT.JNL"));
-    FinishInterruptedSettlement();
-    FightFiles now = FilesOf(world.folder);
-    EXPECT_EQ(now.victim, after.victim);
-    EXPECT_EQ(now.mail, after.mail);
-    EXPECT_EQ(now.news, after.news);
-    EXPECT_EQ(now.sleepers, after.sleepers);
-    EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
-    EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
+    // Change 1 is the journal itself; after the journal come the battle's
+    // own save and the place's picture, told or passed over as in any
+    // battle. The score list's backup is only a copy: a backup that cannot
+    // be written holds nothing up.
+    int kept = 0;
+    for (int failing = 2; failing <= changes; ++failing) {
+        SCOPED_TRACE(failing);
+        Sleepers world;
+        PrepareFight(world.folder);
+        FailFileChange(failing, ENOSPC);
+        std::vector<std::string> shown;
+        SetKeyWaitHook([&] { shown.push_back(ScreenText()); });
+        Outcome outcome = world.Attack(2, "a<enter>xx");
+        SetKeyWaitHook(nullptr);
+        if (outcome != Outcome::Ended) {
+            EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+            EXPECT_EQ(FilesOf(world.folder).victim, after.victim);
+            continue;
+        }
+        ++kept;
+        EXPECT_EQ(outcome, Outcome::Ended);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown.back().find("The fight could not be settled in full:"), std::string::npos);
+        EXPECT_NE(shown.back().find(": the disk is full."), std::string::npos);
+        EXPECT_TRUE(world.folder.exists("CHANGES.JNL"));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        FightFiles now = FilesOf(world.folder);
+        EXPECT_EQ(now.victim, after.victim);
+        EXPECT_EQ(now.mail, after.mail);
+        EXPECT_EQ(now.news, after.news);
+        EXPECT_EQ(now.sleepers, after.sleepers);
+        EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+    }
+    // Both records, the list, the score list, the report, the news and the
+    // journal's removal.
+    EXPECT_EQ(kept, 7);
 }
 
-// A journal damaged by hand (here cut short) holds nothing sure to carry
-// out: the next start removes it and changes nothing else.
-TEST(RunBattle, AJournalDamagedByHandIsRemovedUnread) {
-    Sleepers world;
-    PrepareFight(world.folder);
-    const FightFiles before = FilesOf(world.folder);
-    EndRunBeforeFileChange(2);  // the journal written, nothing else
-    EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
-    abandon_open_files();
-    EndRunBeforeFileChange(0);
-    std::vector<std::string> journal = Lines(world.folder.read("FIGHT.JNL"));
-    ASSERT_GT(journal.size(), 3u);
-    std::string cut;
-    for (size_t i = 0; i + 3 < journal.size(); ++i) cut += journal[i] + "\r\n";
-    world.folder.write("FIGHT.JNL", cut);
-    FinishInterruptedSettlement();
-    EXPECT_FALSE(world.folder.exists("FIGHT.JNL"));
-    EXPECT_EQ(FilesOf(world.folder), before);
+// A journal damaged by hand (cut short, a byte changed) holds nothing sure
+// to carry out: the next start sets it aside under another name, for
+// whoever looks after the game, and changes nothing else.
+TEST(RunBattle, AJournalDamagedByHandIsSetAsideUnread) {
+    for (int damage = 0; damage < 2; ++damage) {
+        SCOPED_TRACE(damage);
+        Sleepers world;
+        PrepareFight(world.folder);
+        const FightFiles before = FilesOf(world.folder);
+        EndRunBeforeFileChange(2);  // the journal written, nothing else
+        EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        std::string journal = world.folder.read("CHANGES.JNL");
+        if (damage == 0) {
+            journal.resize(journal.size() - 40);
+        } else {
+            size_t experience = journal.find("Replace\r\n-1\r\nUSER2");
+            journal[journal.size() / 2] ^= 1;
+            (void)experience;
+        }
+        world.folder.write("CHANGES.JNL", journal);
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
+        EXPECT_EQ(found[0].setAsideAs, "CHANGES.BAD");
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+        EXPECT_EQ(world.folder.read("CHANGES.BAD"), journal);
+        EXPECT_EQ(FilesOf(world.folder), before);
+    }
 }

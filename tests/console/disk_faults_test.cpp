@@ -413,19 +413,15 @@ TEST(DiskFaults, OneRunOwnsADataFolder) {
 // mounted read-only says no, with its reason, and leaves nothing behind.
 TEST(DiskFaults, AFolderThatCannotBeWrittenIsFoundBeforeAnyWrite) {
     Headless console;
-    set_skip_on_error();
-    EXPECT_TRUE(data_folder_writable());
+    EXPECT_EQ(data_folder_write_problem(), "");
     EXPECT_EQ(console.folder.files(), std::vector<std::string>{});
     SimulateDiskFault(DiskFault::ReadOnly);
-    EXPECT_FALSE(data_folder_writable());
-    EXPECT_EQ(last_failure_message(), "Permission denied: the data folder cannot be written");
+    EXPECT_EQ(data_folder_write_problem(), "the data folder cannot be written");
     SimulateDiskFault(DiskFault::None);
 
     SmallDisk disk(console.folder.path());
     if (!disk.mounted()) GTEST_SKIP() << "a small disk cannot be mounted here (not root)";
     ASSERT_TRUE(disk.makeReadOnly());
-    uint64_t before = failure_count();
-    EXPECT_FALSE(data_folder_writable());
-    EXPECT_EQ(failure_count(), before + 1);
-    EXPECT_EQ(last_failure_message(), "Permission denied: the data folder cannot be written");
+    EXPECT_EQ(data_folder_write_problem(), "the data folder cannot be written");
+    EXPECT_EQ(failure_count(), 0u);
 }

@@ -142,10 +142,11 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
         set_skip_on_error();
         MakeDirectory(headless.folder, broken);
         MakeNewCharacter(1, "Aldric", "XYZ");
-        SavePlayer();
+        SaveResult save = SavePlayer();
         EXPECT_EQ(registered, 0);
+        EXPECT_FALSE(save.saved);
         // The player is told which file it was.
-        EXPECT_EQ(saveProblem, "data/" + broken + " could not be written: " + broken + " is no plain file.");
+        EXPECT_EQ(save.problem, "data/" + broken + " could not be written: " + broken + " is no plain file.");
         EXPECT_EQ(UserOfPassword("XYZ"), 0);  // the login does not know the character
         EXPECT_FALSE(headless.folder.exists("users.num"));
 
@@ -159,9 +160,11 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
 }
 
 // A registration cut short (the window closed, a No in the error box) is
-// never mistaken for another character's: the next character gets the
-// number, the handle list drops the unfinished line, and every lookup leads
-// to the record of the character it names.
+// never mistaken for another character's: it is recognised only by its own
+// handle and record, which the same character registering again takes over;
+// another character is refused while they stand (they may be those of a
+// character whose password line was lost), and every lookup leads to the
+// record of the character it names.
 TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
     for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
         SCOPED_TRACE(broken);
@@ -181,12 +184,22 @@ TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
 
         RemoveDirectory(headless.folder, broken);
         MakeNewCharacter(1, "Brenna", "QRS");
-        SavePlayer();
-        EXPECT_EQ(registered, 1);
-        EXPECT_EQ(headless.folder.read("USERS.DAT"), "QRS\r\n");
-        EXPECT_EQ(headless.folder.read("USERS.HND"), "Brenna\r\n");
-        EXPECT_EQ(ReadDataLine("USER1", 1), "Brenna");
-        EXPECT_EQ(UserOfHandle("Aldric"), 0);
+        SaveResult refused = SavePlayer();
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(refused.problem, broken == HANDLE_LIST
+                                       ? "data/USERS.DAT is missing a line: data/USER1 belongs to Aldric."
+                                       : "data/USERS.DAT is missing a line: data/USERS.HND names Aldric as user 1.");
+        EXPECT_EQ(ReadDataLine("USER1", 1), "Aldric");
+
+        MakeNewCharacter(1, "Aldric", "XYZ");
+        EXPECT_TRUE(SavePlayer().saved);
+        MakeNewCharacter(2, "Brenna", "QRS");
+        EXPECT_TRUE(SavePlayer().saved);
+        EXPECT_EQ(headless.folder.read("USERS.DAT"), "XYZ\r\nQRS\r\n");
+        EXPECT_EQ(headless.folder.read("USERS.HND"), "Aldric\r\nBrenna\r\n");
+        EXPECT_EQ(ReadDataLine("USER1", 1), "Aldric");
+        EXPECT_EQ(ReadDataLine("USER2", 1), "Brenna");
+        EXPECT_EQ(UserOfHandle("Aldric"), 1);
     }
 }
 
@@ -337,15 +350,20 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         {"no handle list", "AAA\r\nBBB\r\n", "", 3, 0, "data/USERS.HND is missing or has fewer lines than data/USERS.DAT."},
         {"another copy registered", "AAA\r\nBBB\r\nCCC\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 3, 0,
          "data/USERS.DAT changed while the character was being made."},
-        {"a handle line left by a stopped registration", "AAA\r\nBBB\r\n", "Tolmund\r\nHarro\r\nGone\r\n", 3, 3,
-         ""},
+        {"its own handle line left by a stopped registration", "AAA\r\nBBB\r\n", "Tolmund\r\nHarro\r\nAldric\r\n", 3,
+         3, ""},
+        // A handle line or record at number n that is someone else's is no
+        // stopped registration of this character: the password list may
+        // have lost that character's line.
+        {"someone else's handle line", "AAA\r\nBBB\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 3, 0,
+         "data/USERS.DAT is missing a line: data/USERS.HND names Celia as user 3."},
         // A password list behind the characters that exist names the
         // damaged list and overwrites nobody.
         {"password list emptied", "", "Tolmund\r\nHarro\r\n", 1, 0,
          "data/USERS.DAT is missing lines: data/USERS.HND names more characters."},
         {"password list cut short", "AAA\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 2, 0,
          "data/USERS.DAT is missing lines: data/USERS.HND names more characters."},
-        {"both lists emptied", "", "", 1, 0, "data/USERS.DAT is missing lines: data/USER2 belongs to a later character."},
+        {"both lists emptied", "", "", 1, 0, "data/USERS.DAT is missing a line: data/USER1 belongs to Someone."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,8 +374,9 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         // The records of the characters the lists should hold.
         for (int n = 1; n <= 2; ++n) headless.folder.write("USER" + std::to_string(n), "Someone\r\n");
         MakeNewCharacter(c.number, "Aldric", "XYZ");
-        SavePlayer();
-        EXPECT_EQ(saveProblem, c.problem);
+        SaveResult save = SavePlayer();
+        EXPECT_EQ(save.problem, c.problem);
+        EXPECT_EQ(save.saved, c.problem.empty());
         if (c.registeredAs == 0) {
             EXPECT_EQ(registered, 0);
             EXPECT_EQ(headless.folder.read("USERS.DAT"), c.passwords);
@@ -373,8 +392,7 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         EXPECT_EQ(headless.folder.read("users.num"), " " + std::to_string(c.registeredAs) + " \r\n");
         // Later saves go to the same record.
         gold = 1234;
-        SavePlayer();
-        EXPECT_EQ(saveProblem, "");
+        EXPECT_TRUE(SavePlayer().saved);
         EXPECT_EQ(ReadDataLine(UserRecordName(c.registeredAs), 8).substr(84, 6), " 1234 ");
     }
 }

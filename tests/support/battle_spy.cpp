@@ -5,8 +5,8 @@
 
 // The linker sends every call of dravenmoor::RunBattle(short) here, and
 // __real_ to the battle itself (see the link options of the test binary).
-extern "C" void __real__ZN10dravenmoor9RunBattleEs(int16_t target);
-extern "C" void __wrap__ZN10dravenmoor9RunBattleEs(int16_t target);
+extern "C" bool __real__ZN10dravenmoor9RunBattleEs(int16_t target);
+extern "C" bool __wrap__ZN10dravenmoor9RunBattleEs(int16_t target);
 
 namespace dravenmoor::harness {
 
@@ -25,7 +25,7 @@ bool ScriptIsOpen() {
 
 }  // namespace
 
-void RecordBattle(int16_t target) {
+bool RecordBattle(int16_t target) {
     BattleSpy& spy = *activeSpy;
     BattleCall call;
     call.target = target;
@@ -44,6 +44,8 @@ void RecordBattle(int16_t target) {
     battleKind = BATTLE_KIND_NORMAL;
     keyPressed.clear();
     if (spy.outcome_) spy.outcome_();
+    // A victory, as a battle whose save reached the records returns it.
+    return retreatFlag != 1 && hp >= 1;
 }
 
 BattleSpy::BattleSpy(std::function<void()> outcome) : outcome_(std::move(outcome)) { activeSpy = this; }
@@ -54,9 +56,7 @@ BattleSpy::~BattleSpy() {
 
 }  // namespace dravenmoor::harness
 
-extern "C" void __wrap__ZN10dravenmoor9RunBattleEs(int16_t target) {
-    if (dravenmoor::harness::activeSpy)
-        dravenmoor::harness::RecordBattle(target);
-    else
-        __real__ZN10dravenmoor9RunBattleEs(target);
+extern "C" bool __wrap__ZN10dravenmoor9RunBattleEs(int16_t target) {
+    if (dravenmoor::harness::activeSpy) return dravenmoor::harness::RecordBattle(target);
+    return __real__ZN10dravenmoor9RunBattleEs(target);
 }

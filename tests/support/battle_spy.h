@@ -35,7 +35,7 @@ public:
     const std::vector<BattleCall>& calls() const { return calls_; }
 
 private:
-    friend void RecordBattle(int16_t target);
+    friend bool RecordBattle(int16_t target);
     std::function<void()> outcome_;
     std::vector<BattleCall> calls_;
 };

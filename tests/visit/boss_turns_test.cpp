@@ -65,7 +65,14 @@ struct BossDay {
         for (const char* name : {"Tolm.RES", "Harr.RES", "Quil.RES"}) console.folder.write(name, ReplyFile(" 1"));
         console.folder.copyShipped("RANKTEMP.ANS");
     }
-    Outcome play() { return RunGame(PlayBossTurns); }
+    // As the start plays them: after a change that a stopped run left half
+    // made is finished.
+    Outcome play() {
+        return RunGame([] {
+            FinishInterruptedChanges();
+            PlayBossTurns();
+        });
+    }
     std::string news() const { return console.folder.read("NEWS.TDY").substr(NEWS_HEAD.size()); }
     // The handles in the score list, sorted, each with its status.
     std::vector<std::string> ranked() const {

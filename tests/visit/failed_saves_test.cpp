@@ -83,6 +83,13 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
     struct SavePoint {
         const char* name;
         std::function<void()> code;
+        // What the player is told: an answer in the mail lands with its
+        // mailbox as one change, and waits there when it cannot.
+        const char* headline = "Your character could not be saved:";
+        const char* notKept = "What you did since the last save is not kept.";
+        // A change of several files is first written whole to its journal:
+        // on a full disk that is what cannot be written.
+        bool throughTheJournal = false;
     };
     const SavePoint points[] = {
         {"a battle's end", [] {
@@ -106,7 +113,8 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
              CompleteGame();
          }},
         {"the Godbook", [] { ApplyEffect(EFFECT_IMMORTALITY, 0, 0); }},
-        {"an answer in the mail", DeliverMail},
+        {"an answer in the mail", DeliverMail, "Your answer could not be saved:",
+         "Nothing of it is kept: it waits in your mailbox for your next visit.", true},
     };
     struct Reason {
         Fault fault;
@@ -123,14 +131,20 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
             SCOPED_TRACE(std::string(point.name) + ", " + reason.words + " " +
                          std::to_string(static_cast<int>(reason.fault)));
             SavedCharacter zarina;
-            zarina.folder.write("MAIL1.ML", "|13You just remembered what happened with Harro...\r\n%y\r\n");
+            const std::string mail = "|13You just remembered what happened with Harro...\r\n%y\r\n";
+            zarina.folder.write("MAIL1.ML", mail);
             Cause(reason.fault);
             std::string screens = ScreensOf(point.code, std::string(400, 'a'));
             Lift();
-            EXPECT_NE(screens.find("Your character could not be saved:"), std::string::npos);
-            EXPECT_NE(screens.find(reason.words), std::string::npos);
-            EXPECT_NE(screens.find("What you did since the last save is not kept."), std::string::npos);
+            std::string words = reason.words;
+            if (point.throughTheJournal && reason.fault == Fault::DiskFull)
+                words = "data/CHANGES.JNL could not be written: the disk is full.";
+            EXPECT_NE(screens.find(point.headline), std::string::npos);
+            EXPECT_NE(screens.find(words), std::string::npos);
+            EXPECT_NE(screens.find(point.notKept), std::string::npos);
             EXPECT_EQ(zarina.folder.read("USER1"), zarina.record);
+            EXPECT_EQ(zarina.folder.read("MAIL1.ML"), mail);
+            EXPECT_FALSE(zarina.folder.exists("CHANGES.JNL"));
             EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS);
             EXPECT_FALSE(zarina.folder.exists(SCORE_LIST));
         }

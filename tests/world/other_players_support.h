@@ -21,12 +21,13 @@ struct BattleSeen {
 };
 inline BattleSeen battleSeen;
 
-inline void RecordBattle(int16_t target) {
+inline bool RecordBattle(int16_t target) {
     ++battleSeen.count;
     battleSeen.kind = battleKind;
     battleSeen.target = target;
     // A battle ends with its kind back at 0.
     battleKind = 0;
+    return false;
 }
 
 // The sleeping hollow of the fixture world.

@@ -1,0 +1,81 @@
+// What the start makes sure of before anyone plays: that this run is the
+// only one on the data folder, that the folder can be written, and that a
+// change a stopped run left half made is finished first. The players take
+// turns at one computer: a second window on the same folder would cross the
+// first one's changes, so it is refused, and a folder that cannot be
+// written would let a new player fill in every creation screen, or a
+// character play a whole visit, for nothing.
+#include "records/records.h"
+#include "screen/screen.h"
+#include "visit/visit.h"
+
+#include "console/no_platform.h"
+
+namespace dravenmoor {
+
+namespace {
+
+const std::string ASK_FOR_HELP = "|07Please tell whoever looks after this game.";
+
+void ShowLinesAndWait(const std::vector<std::string>& lines) {
+    SetPrintColours(7, 0);
+    ClearScreen();
+    MoveCursor(2, 1);
+    for (const std::string& line : lines) PrintLine(line);
+    PrintLine("");
+    PrintLine("|10<press any key to continue>");
+    WaitKey();
+    keyPressed.clear();
+}
+
+}  // namespace
+
+void RefuseToPlay(const std::vector<std::string>& lines) {
+    ShowLinesAndWait(lines);
+    close_all_files();
+    SetPrintColours(7, 0);
+    ClearScreen();
+    end_program();
+}
+
+std::vector<std::string> UnfinishedChangeLines(const std::string& problem) {
+    return {"|12A change to the game's files could not be finished:", "|14" + problem,
+            "|07It is kept in data/" + JournalFileName() + ", and will be finished when the game next",
+            "|07starts. Nobody can play until then.", ASK_FOR_HELP};
+}
+
+void PrepareDataFolder() {
+    switch (claim_data_folder()) {
+        case FolderClaim::InUse:
+            RefuseToPlay({"|12The game is already being played on this data folder:", "|14" + data_folder_path(),
+                          "|07Only one window can play at a time. Finish the visit in the other one,",
+                          "|07then start the game again."});
+        case FolderClaim::NoFolder:
+            // Every step that follows names the missing folder itself.
+            return;
+        case FolderClaim::Claimed:
+            break;
+    }
+    std::string problem = data_folder_write_problem();
+    if (!problem.empty())
+        RefuseToPlay({"|12The game cannot write to its data folder:", "|14" + data_folder_path(),
+                      "|14(" + problem + ")", "|07Nothing could be saved, so nobody can play until it can be written.",
+                      ASK_FOR_HELP});
+    for (const StartingChanges& found : FinishInterruptedChanges()) {
+        switch (found.outcome) {
+            case StartingChanges::Outcome::Blocked:
+                RefuseToPlay(UnfinishedChangeLines(found.problem));
+            case StartingChanges::Outcome::SetAside:
+                ShowLinesAndWait({"|12data/" + found.journal + ", a change left unfinished by an earlier run, is damaged.",
+                                  "|07It has been set aside as data/" + found.setAsideAs +
+                                      ", and nothing in it was carried out.",
+                                  ASK_FOR_HELP});
+                break;
+            case StartingChanges::Outcome::Finished:
+            case StartingChanges::Outcome::None:
+                break;
+        }
+    }
+}
+
+}  // namespace dravenmoor
