@@ -250,6 +250,8 @@ const std::vector<Broken>& BrokenCases() {
         // Only the final boss (level 11, entry 5) has a victory line of its own.
         {"a boss beside the final one named with \"The\"", Line("ENEMIES.L11", 11, "The Herald of Night"),
          "ENEMIES.L11:11: the news writes \"the \" before an enemy's name"},
+        {"the final boss's name on another record", Line("ENEMIES.L02", 14, "Varkalen"),
+         "ENEMIES.L02:14: only the final boss (level file 11, entry 5) may be named \"The Varkalen\""},
         {"an enemy record short of a number", Line("ENEMIES.L01", 4, "12,1,4,0,0,5,0,0,0,0,0,0,0,0,0,0,0"),
          "ENEMIES.L01:4: the record's third line holds eighteen whole numbers"},
         {"an enemy weapon of element 7", Line("ENEMIES.L01", 7, "10,1,4,7,0,15,0,0,0,0,0,0,0,0,0,0,0,0"),
