@@ -80,9 +80,11 @@ TEST(BalanceGoals, NoArmourKeepsEveryElementOffAndEachSaysWhatItDoes) {
         const std::string& text = descriptions.at(item - 1);
         EXPECT_NE(armour.resist, ALL) << armour.name << " keeps every element off";
         EXPECT_NE(text.find(std::to_string(armour.defense) + "% off"), std::string::npos) << armour.name << ": " << text;
+        // A random element is drawn anew each round, and the draw may come
+        // out as none or as all of them.
         if (armour.resist == 6 || armour.weak == 6) {
-            EXPECT_NE(text.find("one double"), std::string::npos) << armour.name << ": " << text;
             EXPECT_NE(text.find("each round"), std::string::npos) << armour.name << ": " << text;
+            EXPECT_NE(text.find("one element, none or all"), std::string::npos) << armour.name << ": " << text;
             continue;
         }
         if (armour.resist > 0)

@@ -136,6 +136,29 @@ TEST(WorldCheck, TheShippedListsAndEnemiesPassWithoutPlaces) {
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
+// An art file of its own: cleared, then the given text at row 5, column 10
+// in the given colours (ANSI parameters).
+std::string ArtFile(const std::string& colours, const std::string& text) {
+    return ESC + "[0m" + ESC + "[2J" + ESC + "[5;10H" + ESC + "[" + colours + "m" + text + ESC + "[0m" + ESC + "[25;1H";
+}
+
+// What is colour rather than text passes in any colours: blanks, solid, half
+// and shaded blocks in their own background colour, frame lines that are
+// dim but seen; and so does text in dark grey on black, the dimmest that the
+// screens print, and text in a colour beside its own on a background.
+TEST(WorldCheck, FillsFramesAndDimButLegibleTextPass) {
+    World world;
+    const std::pair<const char*, std::string> drawings[] = {
+        {"FILLS.ANS", ArtFile("37;47", std::string("  \xDB\xDC\xDF\xDD\xDE\xB0\xB1\xB2"))},
+        {"FRAME.ANS", ArtFile("34;40", "\xC9\xCD\xBB\xBA\xC8\xBC")},
+        {"DIMTEXT.ANS", ArtFile("1;30;40", "Quit for now")},
+        {"SHORE.ANS", ArtFile("1;33;41", "the Burning Shore")},
+    };
+    for (const auto& [name, bytes] : drawings) world.folder.write(name, bytes);
+    Check check = RunChecker(world.folder);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
 TEST(WorldCheck, AFolderThatIsNoFolderIsRefused) {
     std::string command = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' /nonexistent/folder 2>/dev/null";
     int raw = std::system(command.c_str());
@@ -172,6 +195,16 @@ std::vector<std::string> ColourlessArt() {
     for (int row = 2; row <= 10; ++row) art.push_back(ESC + "[" + std::to_string(row) + ";18H" + std::string(41, '#'));
     art.back() += ESC + "[0m";
     return art;
+}
+// The window's art with a label on row 4, from column 20, in the given
+// colours (ANSI parameters).
+std::vector<std::string> LabelledArt(const std::string& colours, const std::string& label) {
+    std::vector<std::string> art = WindowArt();
+    art.back().insert(art.back().size() - 4, ESC + "[4;20H" + ESC + "[" + colours + "m" + label);
+    return art;
+}
+std::function<void(const GameFolder&)> Art(const std::string& name, const std::string& bytes) {
+    return [=](const GameFolder& folder) { folder.write(name, bytes); };
 }
 std::vector<std::string> BlueEndingArt() {
     std::vector<std::string> art = WindowArt();
@@ -217,6 +250,8 @@ const std::vector<Broken>& BrokenCases() {
         // Only the final boss (level 11, entry 5) has a victory line of its own.
         {"a boss beside the final one named with \"The\"", Line("ENEMIES.L11", 11, "The Herald of Night"),
          "ENEMIES.L11:11: the news writes \"the \" before an enemy's name"},
+        {"the final boss's name on another record", Line("ENEMIES.L02", 14, "Varkalen"),
+         "ENEMIES.L02:14: only the final boss (level file 11, entry 5) may be named \"The Varkalen\""},
         {"an enemy record short of a number", Line("ENEMIES.L01", 4, "12,1,4,0,0,5,0,0,0,0,0,0,0,0,0,0,0"),
          "ENEMIES.L01:4: the record's third line holds eighteen whole numbers"},
         {"an enemy weapon of element 7", Line("ENEMIES.L01", 7, "10,1,4,7,0,15,0,0,0,0,0,0,0,0,0,0,0,0"),
@@ -240,6 +275,21 @@ const std::vector<Broken>& BrokenCases() {
         {"art that takes the colours left before it", Place("1-010", Script({}, "0000", ColourlessArt())),
          "1-010.LOC:2: the art looks different after other art"},
         {"art that ends on blue", Place("1-010", Script({}, "0000", BlueEndingArt())), "1-010.LOC:2: the art ends on a coloured background"},
+        // What the screens show.
+        {"letters in their own background colour", Art("HIDDEN.ANS", ArtFile("37;47", "Windcrag")),
+         "HIDDEN.ANS:0: row 5, column 10: 8 glyphs \"Windcrag\" in light grey on light grey cannot be seen"},
+        {"a frame line in its own background colour", Art("FRAME.ANS", ArtFile("34;44", "\xCD\xCD")),
+         "FRAME.ANS:0: row 5, column 10: 2 glyphs \"══\" in blue on blue cannot be seen"},
+        {"light green on green", Art("ORCHARD.ANS", ArtFile("1;32;42", "the Orchards")),
+         "ORCHARD.ANS:0: row 5, column 10: 11 glyphs \"theOrchards\" in light green on green cannot be read: contrast 2.34:1"},
+        {"brackets in blue on black", Art("MENU.ANS", ArtFile("34;40", "[E]")),
+         "MENU.ANS:0: row 5, column 10: 3 glyphs \"[E]\" in blue on black cannot be read: contrast 1.58:1, and text needs 2.5:1"},
+        {"a label of a place in its own background colour", Place("1-010", Script({}, "0000", LabelledArt("1;37;47", "the Ore Hills"))),
+         "1-010.LOC:2: row 4, column 20: 11 glyphs \"theOreHills\" in white on light grey cannot be read"},
+        {"a text line in blue", Place("1-010", Script({"+t", "|01A whisper in the dark.", "/"})),
+         "1-010.LOC:15: the colour code prints blue on the black text window, too dark to read"},
+        {"a text line in black", Place("1-010", Script({"+r", "|16A sign.", "/"})),
+         "1-010.LOC:15: the colour code prints black on the black text window"},
         {"a description without its end",
          Place("1-010", Lines({"0000", WindowArt()[0], "/", "A field.", "+8", "1-003"})),
          "1-010.LOC:5: the description runs into the entries"},

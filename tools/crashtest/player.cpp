@@ -132,7 +132,7 @@ std::string Player::next() {
     if (shows("Where Does Your Road Begin?")) return "1";
     if (shows("ORLAVIAN NEWS LOG")) return "q";
     if (shows("Did you accept?")) return "y";
-    if (shows("The Gatehouse")) return "e";
+    if (shows("The Threshold")) return "e";
     if (shows("You wanna buy")) {
         ++purchases;
         return "y";

@@ -4,7 +4,11 @@
 // before it, and leave the background black for the description.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "console/console.h"
 #include "screen/screen.h"
@@ -102,6 +106,120 @@ void CheckArt(const std::string& file, const std::vector<std::string>& art) {
                             " cells): begin it with a colour reset and a cursor position");
     if (background[0] != 0 || background[1] != 0)
         Report(file, 2, "the art ends on a coloured background, on which the description would print: end it with ESC [0m");
+    std::string drawn;
+    for (const std::string& line : art) drawn += line + "\r\n";
+    CheckLegibility(file, 2, drawn);
+}
+
+// --- Legibility -----------------------------------------------------------------
+
+namespace {
+
+// The console's sixteen colours as the window paints them.
+constexpr int PALETTE[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+const char* const COLOUR_NAMES[16] = {"black",     "blue",       "green",       "cyan",      "red",       "magenta",
+                                      "brown",     "light grey", "dark grey",   "light blue", "light green", "light cyan",
+                                      "light red", "light magenta", "yellow",  "white"};
+
+double Luminance(int colour) {
+    double linear[3];
+    for (int i = 0; i < 3; ++i) {
+        double value = PALETTE[colour][i] / 255.0;
+        linear[i] = value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+
+// How a glyph shows. A blank shows only its background, and a solid, half
+// or shaded block is colour laid down (in its background's colour it is a
+// plain fill): neither is read. The lines of a frame are drawn, not read: a
+// dim frame is a choice, but one in its background's colour is not seen at
+// all. Everything else (letters, digits, signs, symbols) is read.
+enum class Shows { Fill, Line, Text };
+
+Shows HowItShows(unsigned char glyph) {
+    if (glyph == 0 || glyph == ' ' || glyph == 255) return Shows::Fill;
+    if ((glyph >= 176 && glyph <= 178) || (glyph >= 219 && glyph <= 223)) return Shows::Fill;
+    if (glyph >= 179 && glyph <= 218) return Shows::Line;
+    return Shows::Text;
+}
+
+std::string Ratio(double ratio, int decimals) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.*f:1", decimals, ratio);
+    return text;
+}
+
+// The cells of one row that break a rule, reported as one fault: where the
+// first stands, its colours, and every glyph of them.
+struct Offence {
+    int column = 0, foreground = 0, background = 0, count = 0;
+    std::string glyphs;
+    void Add(int at, unsigned char glyph, int fg, int bg) {
+        if (count++ == 0) column = at, foreground = fg, background = bg;
+        glyphs += Cp437ToUtf8(glyph);
+    }
+};
+
+std::string Where(int row, const Offence& offence) {
+    return "row " + std::to_string(row) + ", column " + std::to_string(offence.column) + ": " +
+           std::to_string(offence.count) + (offence.count == 1 ? " glyph " : " glyphs ") + Quoted(offence.glyphs);
+}
+
+}  // namespace
+
+double ContrastRatio(int colour, int other) {
+    double a = Luminance(colour & 15), b = Luminance(other & 15);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+const char* ColourName(int colour) { return COLOUR_NAMES[colour & 15]; }
+
+void CheckLegibility(const std::string& file, int line, const std::string& art) {
+    set_colours(7, 0);
+    clear_screen();
+    set_cursor_position(1, 1);
+    ansiFg = 7;
+    ansiBold = 0;
+    ansiBg = 0;
+    ansiBlink = 0;
+    std::ofstream(scratch / "data" / "LEGIBLE.ANS", std::ios::binary | std::ios::trunc) << art;
+    ShowArt("LEGIBLE.ANS");
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        std::string glyphs = ScreenRow(row);
+        Offence unseen, dim;
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+            auto glyph = static_cast<unsigned char>(glyphs[column - 1]);
+            int fg = ScreenForeground(row, column) & 15, bg = ScreenBackground(row, column);
+            Shows shows = HowItShows(glyph);
+            if (shows == Shows::Fill) continue;
+            if (fg == bg)
+                unseen.Add(column, glyph, fg, bg);
+            else if (shows == Shows::Text && ContrastRatio(fg, bg) < LEAST_TEXT_CONTRAST)
+                dim.Add(column, glyph, fg, bg);
+        }
+        if (unseen.count > 0)
+            Report(file, line, Where(row, unseen) + " in " + ColourName(unseen.foreground) + " on " + ColourName(unseen.background) +
+                                   " cannot be seen: a glyph drawn in its own background colour");
+        if (dim.count > 0)
+            Report(file, line, Where(row, dim) + " in " + ColourName(dim.foreground) + " on " + ColourName(dim.background) +
+                                   " cannot be read: contrast " + Ratio(ContrastRatio(dim.foreground, dim.background), 2) +
+                                   ", and text needs " + Ratio(LEAST_TEXT_CONTRAST, 1) + " or more");
+    }
+}
+
+void CheckScreens() {
+    for (const auto& [upper, stored] : storedNames) {
+        if (!upper.ends_with(".ANS")) continue;
+        std::ifstream in(folder / stored, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CheckLegibility(stored, 0, bytes);
+    }
 }
 
 bool PrepareScratch() {

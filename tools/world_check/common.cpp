@@ -83,6 +83,9 @@ void CheckTextLine(const std::string& file, int line, const std::string& text, s
             Report(file, line, "the colour code must be \"|\" and two digits from 00 to 31");
             return;
         }
+        int colour = std::stoi(shown.substr(1, 2)) & 15;
+        if (ContrastRatio(colour, 0) < LEAST_TEXT_CONTRAST)
+            Report(file, line, "the colour code prints " + std::string(ColourName(colour)) + " on the black text window, too dark to read");
         shown = shown.substr(3);
     }
     if (!shown.empty() && shown.back() == ';') shown.pop_back();

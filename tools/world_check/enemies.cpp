@@ -38,10 +38,28 @@ std::optional<std::vector<long>> NumberFields(const std::string& text) {
     return numbers;
 }
 
+struct EnemyName {
+    std::string file;
+    int line;
+    std::string name;
+};
+std::vector<EnemyName> enemyNames;  // every record's, but the final boss's
+std::string finalBossName;
+
+// A name as the news reads it: without a leading "The ", in capitals.
+std::string NewsName(const std::string& name) {
+    std::string upper = upper_case(name);
+    return upper.rfind("THE ", 0) == 0 ? upper.substr(4) : upper;
+}
+
 // The news of a boss's defeat writes "the " before its name; only the final
 // boss's defeat has a line of its own, which names it "The Varkalen".
 void CheckEnemyRecord(const std::string& file, int first, const std::vector<std::string>& lines, bool finalBoss) {
     const std::string& name = lines[first - 1];
+    if (finalBoss)
+        finalBossName = name;
+    else
+        enemyNames.push_back({file, first, name});
     const std::string& weapon = lines[first];
     CheckListText(file, first, name, ENEMY_NAME_WIDTH, "enemy's name");
     if (!finalBoss && (upper_case(name.substr(0, 4)) == "THE " || upper_case(name) == "THE"))
@@ -103,6 +121,12 @@ void CheckEnemies() {
     }
     if (!enemyLevels.count(FINAL_BOSS_LEVEL))
         Report(EnemyFileName(FINAL_BOSS_LEVEL), 0, "the file of the final boss (level file 11, entry 5) is missing");
+    // The final boss is met once, on its throne: no other record, used or
+    // not, may pass for it.
+    if (!finalBossName.empty())
+        for (const EnemyName& other : enemyNames)
+            if (NewsName(other.name) == NewsName(finalBossName))
+                Report(other.file, other.line, "only the final boss (level file 11, entry 5) may be named " + Quoted(finalBossName));
 }
 
 }  // namespace dravenmoor::world_check

@@ -8,7 +8,9 @@
 // description and entries) and the art files that exits name. The art block
 // of each place is drawn by the game's own interpreter on a headless screen,
 // in a scratch folder of its own, to see that it paints the play screen's
-// picture window and nothing else. The ways between the places are followed
+// picture window and nothing else; it and every art file of the folder must
+// be legible: no glyph drawn in its own background colour, no text too close
+// to its background to read. The ways between the places are followed
 // from the start places: every place must be reached, none may be a dead
 // end, every region must be open to every start, and the game must be won
 // only behind the final boss. Nothing in the data folder is written.
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     CheckSpells();
     CheckEnemies();
     CheckScripts();
+    CheckScreens();
     CheckWorld();
     CheckWays();
     RemoveScratch();

@@ -108,8 +108,29 @@ void CheckEnemies();
 bool PrepareScratch();
 void RemoveScratch();
 // The art block of a place (the script's lines 2 on) must paint the picture
-// window, nothing else, whatever was drawn before, and end on black.
+// window, nothing else, whatever was drawn before, and end on black; and it
+// must be legible (CheckLegibility).
 void CheckArt(const std::string& file, const std::vector<std::string>& art);
+
+// --- What the screens show --------------------------------------------------------
+
+// The contrast of two of the console's sixteen colours: the ratio of their
+// relative luminances (each plus 0.05), from 1 (the same colour) to 21
+// (white on black), as the web's accessibility guidelines (WCAG) measure it.
+double ContrastRatio(int colour, int other);
+// Text is legible on its background from this contrast up. Dark grey on
+// black (2.8:1), the dimmest colour the screens print text in, is kept;
+// light green on green (2.3:1) is not.
+constexpr double LEAST_TEXT_CONTRAST = 2.5;
+// The name of a console colour 0-15 ("light grey").
+const char* ColourName(int colour);
+// The bytes of an art file (or of a place's art block), drawn on a clear
+// screen: no glyph but a blank or a fill may have its background's colour,
+// and no text may be too close to its background to read
+// (LEAST_TEXT_CONTRAST). CheckArt checks a place's art block so.
+void CheckLegibility(const std::string& file, int line, const std::string& art);
+// Every art file (*.ANS) of the data folder, drawn alone on a clear screen.
+void CheckScreens();
 
 // --- Location scripts and what they name -----------------------------------------
 
