@@ -196,6 +196,9 @@ void rename_file(const std::string& from, const std::string& to, Where where = W
 bool data_file_exists(const std::string& name);
 // Whether the name may become a path: a plain file name.
 bool is_plain_file_name(const std::string& name);
+// Whether the folder is the game's source tree (CMakeLists.txt and src/
+// beside data/), whose data/ is the shipped world: no place to play.
+bool is_source_tree(const std::string& folder);
 
 // ---------------------------------------------------------------------------
 // Clock (local time)
