@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -224,6 +225,30 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_EQ(*status, 0) << game.errors();
     EXPECT_TRUE(game.folder().files().empty());
+}
+
+// Without a sound device the game says so in one line of its own on the
+// standard error, not in the sound libraries' many lines, and plays on.
+TEST_F(GameWindow, WithoutASoundDeviceSaysSoInOneLine) {
+    // The sound library that tells most, asked for a sound card that no
+    // machine has.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "NoSuchSoundCard", 1);
+    Game game;
+    Window window = find_window("Dravenmoor");
+    ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
+    send_close(display.x(), window);
+    std::optional<int> status = game.waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_EQ(*status, 0) << game.errors();
+
+    const std::string said = game.errors();
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    // The one line, or none where the sound came through all the same.
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (!said.empty()) {
+        EXPECT_TRUE(said.starts_with("dravenmoor: the game plays without sound: ")) << said;
+    }
 }
 
 // The window rests while nothing happens; a key typed after a rest is on
