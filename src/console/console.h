@@ -9,6 +9,7 @@
 // failure is only recorded.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <source_location>
@@ -255,6 +256,12 @@ bool IsHeadless();
 // The folder whose data/ the game uses (default: the working directory).
 void SetGameFolder(const std::string& dir);
 const std::string& GameFolder();
+// The longest rest of a key wait and of the resting window: each looks again
+// after it at the latest, even when nothing woke it (5 seconds; set again by
+// UseHeadlessConsole). A test makes it long, so that a wake-up that never
+// comes shows as a key or a change never taken, not one taken late.
+void SetLongestRest(std::chrono::milliseconds rest);
+std::chrono::milliseconds LongestRest();
 // The test clock: "MM-DD-YYYY" and seconds since midnight.
 // Returns false (and changes nothing) for a date that is not MM-DD-YYYY or
 // seconds outside 0 to 86399.

@@ -45,9 +45,6 @@ constexpr int DESKTOP_ALLOWANCE = 64;
 constexpr int MAX_SCALE = 16;
 
 constexpr auto FRAME = chr::microseconds(1000000 / 30);
-// The longest rest: a change that no wake-up told of is painted at the
-// latest after it.
-constexpr auto LONGEST_REST = chr::seconds(5);
 // A PC text screen turns blinking characters on and off every 16 frames of
 // its 70 Hz refresh.
 constexpr auto BLINK_HALF_PERIOD = chr::microseconds(16 * 1000000 / 70);
@@ -409,7 +406,9 @@ void run_window() {
         everything = handle_events() || everything;
         if (logicEnded) return;
 
-        auto until = now + LONGEST_REST;
+        // A change that no wake-up told of is painted at the latest after
+        // the longest rest.
+        auto until = now + LongestRest();
         // A frame after a paint the window looks at its events once more:
         // the screen library may put a painting on the display only at a
         // later look at the events, never during the rest.
