@@ -106,6 +106,14 @@ std::vector<Figure> Figures() {
         {"Idle window: a typed key on the screen after", "ms", [] { return Counter("window/idle", "key_ms"); }, "", nullptr},
         {"Idle window: the close button to the program's end", "ms", [] { return Counter("window/idle", "close_ms"); }, "",
          nullptr},
+        {"A burst of prints: its last change on the screen after (median)", "ms",
+         [] { return Counter("window/bursts", "free_median_ms"); }, "", nullptr},
+        {"A burst of prints: its last change on the screen after (slowest)", "ms",
+         [] { return Counter("window/bursts", "free_slowest_ms"); }, "", nullptr},
+        {"A burst, every processor busy: its last change on the screen after (median)", "ms",
+         [] { return Counter("window/bursts", "busy_median_ms"); }, "", nullptr},
+        {"A burst, every processor busy: its last change on the screen after (slowest)", "ms",
+         [] { return Counter("window/bursts", "busy_slowest_ms"); }, "", nullptr},
     };
 }
 

@@ -1,9 +1,12 @@
 // The game window left alone at the password prompt on a virtual X display:
 // how much of a processor it takes, how soon a typed key shows on the
-// screen, and how soon the close button ends the program.
+// screen, and how soon the close button ends the program. And the window
+// after bursts of prints, with the processors free and with every one of
+// them busy: how soon the last change of a burst shows on the screen.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,9 +14,11 @@
 #include <thread>
 
 #include "bench/bench.h"
+#include "console/console.h"
 
 // Xlib's macros come after every C++ header.
 #include "support/virtual_display.h"
+#include "support/window_bursts.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -139,8 +144,69 @@ void BM_IdleWindow(benchmark::State& state) {
     }
 }
 
+constexpr int BURST_ROUNDS = 20;
+constexpr auto BURST_LIMIT = chr::seconds(20);
+
+// The times of the rounds of bursts (harness::PaintAfterBursts), run in a
+// process of its own: SDL opens one window in a process. Empty when they
+// did not run.
+std::vector<double> BurstTimes(bool busy, std::string& failure) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Display* x = XOpenDisplay(nullptr);
+        ConsoleFont font;
+        std::string error;
+        if (!x || !load_console_font(CONSOLE_FONT_PATH, font, error)) _exit(1);
+        UseHeadlessConsole();
+        harness::BurstRounds rounds = harness::PaintAfterBursts(x, font, BURST_ROUNDS, busy, BURST_LIMIT);
+        for (const auto& milliseconds : rounds.milliseconds) {
+            // A round not painted within the limit counts as the limit.
+            double value = milliseconds.value_or(chr::duration<double, std::milli>(BURST_LIMIT).count());
+            if (write(fds[1], &value, sizeof value) != sizeof value) _exit(1);
+        }
+        _exit(rounds.failure.empty() ? 0 : 1);
+    }
+    close(fds[1]);
+    std::vector<double> times;
+    double value = 0;
+    while (child > 0 && read(fds[0], &value, sizeof value) == sizeof value) times.push_back(value);
+    close(fds[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failure = "the rounds of bursts did not run";
+    return times;
+}
+
+void BM_Bursts(benchmark::State& state) {
+    harness::VirtualDisplay display;
+    if (!display.ready()) {
+        state.SkipWithError("no virtual display: Xvfb (Debian package xvfb) is needed");
+        return;
+    }
+    for (auto _ : state) {
+        auto start = chr::steady_clock::now();
+        std::string failure;
+        std::vector<double> free = BurstTimes(false, failure);
+        std::vector<double> busy = BurstTimes(true, failure);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        state.counters["free_median_ms"] = Median(free);
+        state.counters["free_slowest_ms"] = *std::max_element(free.begin(), free.end());
+        state.counters["busy_median_ms"] = Median(busy);
+        state.counters["busy_slowest_ms"] = *std::max_element(busy.begin(), busy.end());
+        state.SetIterationTime(chr::duration<double>(chr::steady_clock::now() - start).count());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_IdleWindow)->Name("window/idle")->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Bursts)->Name("window/bursts")->UseManualTime()->Iterations(1);
 
 }  // namespace dravenmoor::bench

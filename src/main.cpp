@@ -30,9 +30,22 @@ void run_logic_thread() {
     logic_thread_ended();
 }
 
+// The game plays on the data/ of the folder it is started in; in the source
+// tree that is the shipped world, which a visit would change. Says so and
+// returns true there.
+bool refuses_source_tree() {
+    if (!is_source_tree(GameFolder())) return false;
+    std::fputs("dravenmoor: this folder holds the game's sources, and its data/ is the shipped world,\n"
+               "which a game played here would change. Start the game with scripts/play: it plays\n"
+               "in play/, on a copy of data/ made the first time.\n",
+               stderr);
+    return true;
+}
+
 }  // namespace
 
 int main() {
+    if (refuses_source_tree()) return 1;
     ConsoleFont font;
     std::string error;
     if (!load_console_font(CONSOLE_FONT_PATH, font, error)) {

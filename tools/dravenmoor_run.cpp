@@ -3,10 +3,11 @@
 //
 //   dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]...
 //                  [--keys-file F]... [--every] [--colours] DIR
+//   dravenmoor-run --help
 //
-// Exit status: 0 when the game waited for keys or ended, 2 for bad options,
-// 3 when the game failed unexpectedly, 4 when it neither waited nor ended
-// within 20 seconds.
+// Exit status: 0 when the game waited for keys or ended (and for --help), 2
+// for bad options, 3 when the game failed unexpectedly, 4 when it neither
+// waited nor ended within 20 seconds.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -29,10 +30,42 @@ using namespace dravenmoor;
 
 constexpr auto TIMEOUT = std::chrono::seconds(20);
 
+constexpr const char* USAGE_LINE =
+    "usage: dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]... "
+    "[--keys-file F]... [--every] [--colours] DIR\n";
+
+// What --help prints.
+constexpr const char* HELP_TEXT =
+    "Plays the game headless with DIR as its working directory (its data folder is\n"
+    "DIR/data), taking its keys from a script, and prints the screen it stops on.\n"
+    "\n"
+    "  --date MM-DD-YYYY  the test clock's date at the start (default: today)\n"
+    "  --time SECONDS     the test clock's time at the start, seconds since midnight\n"
+    "                     from 0 to 86399 (default: now). The clock moves only by\n"
+    "                     the game's own waits, so a run with both options repeats\n"
+    "  --keys TEXT        the key script: every character is a key, and these names\n"
+    "                     are keys: <enter> <esc> <tab> <bs> <up> <down> <left>\n"
+    "                     <right> <home> <end> <pgup> <pgdn> <ins> <del> <f1>..<f10>;\n"
+    "                     << is a \"<\". May be given more than once; start-up error\n"
+    "                     boxes take their answer from the script too\n"
+    "  --keys-file F      the key script read from the file F (more than once too)\n"
+    "  --every            print the screen at every key wait, each after a line\n"
+    "                     === wait N ===\n"
+    "  --colours          under each screen, 25 rows of each cell's foreground (0-31\n"
+    "                     as one of 0123456789ABCDEFGHIJKLMNOPQRSTUV; 16 and above\n"
+    "                     blink) and 25 rows of its background (0-7)\n"
+    "  --help             print this text\n"
+    "\n"
+    "The run goes on until the game waits for a key with the script used up, or\n"
+    "ends; then it prints the screen as 25 lines (trailing blanks cut) and\n"
+    "=== waiting === or === ended ===.\n"
+    "\n"
+    "Exit status: 0 when the game waited or ended, 2 for bad options, 3 when the\n"
+    "game failed on an internal error, 4 when it neither waited nor ended within\n"
+    "20 seconds (=== timeout ===).\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "dravenmoor-run: " << problem << "\n"
-              << "usage: dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]... "
-                 "[--keys-file F]... [--every] [--colours] DIR\n";
+    std::cerr << "dravenmoor-run: " << problem << "\n" << USAGE_LINE << "(dravenmoor-run --help tells more)\n";
     return 2;
 }
 
@@ -59,7 +92,11 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string text;
-        if (arg == "--date") {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE_LINE, stdout);
+            std::fputs(HELP_TEXT, stdout);
+            return 0;
+        } else if (arg == "--date") {
             if (!value(date)) return usage("--date needs a date");
         } else if (arg == "--time") {
             if (!value(text)) return usage("--time needs a number of seconds");
@@ -91,6 +128,9 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) return usage("no folder given");
     if (!std::filesystem::is_directory(dir)) return usage(dir + " is not a folder");
+    if (is_source_tree(dir))
+        return usage(dir + " holds the game's sources: a run would change the shipped world in its data/; "
+                           "copy data/ into a folder of your own and run there");
 
     UseHeadlessConsole();
     SetGameFolder(dir);

@@ -9,6 +9,7 @@
 // failure is only recorded.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <source_location>
@@ -223,6 +224,9 @@ std::string data_folder_write_problem();
 std::string data_folder_path();
 // Whether the name may become a path: a plain file name.
 bool is_plain_file_name(const std::string& name);
+// Whether the folder is the game's source tree (CMakeLists.txt and src/
+// beside data/), whose data/ is the shipped world: no place to play.
+bool is_source_tree(const std::string& folder);
 
 // ---------------------------------------------------------------------------
 // Clock (local time)
@@ -279,6 +283,12 @@ bool IsHeadless();
 // The folder whose data/ the game uses (default: the working directory).
 void SetGameFolder(const std::string& dir);
 const std::string& GameFolder();
+// The longest rest of a key wait and of the resting window: each looks again
+// after it at the latest, even when nothing woke it (5 seconds; set again by
+// UseHeadlessConsole). A test makes it long, so that a wake-up that never
+// comes shows as a key or a change never taken, not one taken late.
+void SetLongestRest(std::chrono::milliseconds rest);
+std::chrono::milliseconds LongestRest();
 // The test clock: "MM-DD-YYYY" and seconds since midnight.
 // Returns false (and changes nothing) for a date that is not MM-DD-YYYY or
 // seconds outside 0 to 86399.

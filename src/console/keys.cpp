@@ -1,5 +1,6 @@
 // The keyboard: the window's 15-key type-ahead buffer, or a key script in
 // headless runs.
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -12,7 +13,9 @@ using console_detail::shared;
 
 namespace {
 
-constexpr auto IDLE_REST = std::chrono::seconds(5);
+constexpr auto DEFAULT_LONGEST_REST = std::chrono::milliseconds(5000);
+// Read by the window's thread as well.
+std::atomic<std::chrono::milliseconds::rep> longestRest{DEFAULT_LONGEST_REST.count()};
 
 bool headlessMode = true;
 std::deque<std::string> script;
@@ -91,7 +94,7 @@ void idle_wait() {
     std::unique_lock guard(shared().lock);
     // A key or the close request ends the rest at once; the rest is long,
     // so that a game waiting for a key takes no processor.
-    shared().keyArrived.wait_for(guard, IDLE_REST,
+    shared().keyArrived.wait_for(guard, LongestRest(),
                                  [] { return !shared().typedKeys.empty() || shared().closeRequested; });
     if (shared().closeRequested) throw ProgramEnd{ProgramEnd::Reason::WindowClosed};
 }
@@ -157,8 +160,12 @@ void SetScriptEndHook(std::function<std::string()> hook) { scriptEndHook = std::
 
 int ToneCount() { return tones; }
 
+void SetLongestRest(std::chrono::milliseconds rest) { longestRest = rest.count(); }
+std::chrono::milliseconds LongestRest() { return std::chrono::milliseconds(longestRest.load()); }
+
 void UseHeadlessConsole() {
     headlessMode = true;
+    longestRest = DEFAULT_LONGEST_REST.count();
     script.clear();
     keyWaitHook = nullptr;
     scriptEndHook = nullptr;

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -44,9 +45,6 @@ constexpr int DESKTOP_ALLOWANCE = 64;
 constexpr int MAX_SCALE = 16;
 
 constexpr auto FRAME = chr::microseconds(1000000 / 30);
-// The longest rest: a change that no wake-up told of is painted at the
-// latest after it.
-constexpr auto LONGEST_REST = chr::seconds(5);
 // A PC text screen turns blinking characters on and off every 16 frames of
 // its 70 Hz refresh.
 constexpr auto BLINK_HALF_PERIOD = chr::microseconds(16 * 1000000 / 70);
@@ -164,10 +162,55 @@ void show_title() {
 // ---------------------------------------------------------------------------
 // The tone
 
-void prepare_tone() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return;
+// The sound libraries under the screen library tell of a missing sound
+// device in many lines of their own on the standard error. While the sound
+// device is opened the standard error goes nowhere; the game then says in
+// one line of its own that it plays without sound.
+class SilencedStandardError {
+public:
+    SilencedStandardError() {
+        std::fflush(stderr);
+        int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+            close(saved_);
+            saved_ = -1;
+        }
+        close(nowhere);
+    }
+    ~SilencedStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Opens the sound device; false (with the reason) when there is none.
+bool open_audio(std::string& reason) {
+    SilencedStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        reason = SDL_GetError();
+        return false;
+    }
     if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) < 0) {
+        reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void prepare_tone() {
+    std::string reason;
+    if (!open_audio(reason)) {
+        std::fprintf(stderr, "dravenmoor: the game plays without sound: no sound device (%s)\n", reason.c_str());
         return;
     }
     audioOpen = true;
@@ -363,7 +406,9 @@ void run_window() {
         everything = handle_events() || everything;
         if (logicEnded) return;
 
-        auto until = now + LONGEST_REST;
+        // A change that no wake-up told of is painted at the latest after
+        // the longest rest.
+        auto until = now + LongestRest();
         // A frame after a paint the window looks at its events once more:
         // the screen library may put a painting on the display only at a
         // later look at the events, never during the rest.

@@ -294,8 +294,10 @@ TEST(RunBattle, RoundsGoOnUntilTheOpponentFalls) {
     int16_t boss = BOSS_BATTLE_ARGUMENT;
     ASSERT_EQ(RunGame([&] { RunBattle(boss); }), Outcome::Returned);
     SetKeyWaitHook(nullptr);
-    // Blows of 400 through 60 % armour, and the key after the kill. A
-    // shorter readout blanks the last cell of the longer one before it.
+    // Blows of 400 through 60 % armour, and the key after the kill, where
+    // the readout still shows the HP from before the killing blow: it is
+    // drawn only when a round starts. A shorter readout blanks the last cell
+    // of the longer one before it.
     EXPECT_EQ(readouts, (std::vector<std::string>{"1500/1500", "1500/1500", "1500/1500", "1500/1500",
                                                   "1100/1500", "700/1500 ", "300/1500 ", "300/1500 "}));
     EXPECT_EQ(enemyHp, -100);

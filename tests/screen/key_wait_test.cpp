@@ -2,6 +2,7 @@
 // clock across midnight, resting between polls and the closed window.
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -57,24 +58,34 @@ TEST(WaitKey, TakesTypedKeysOldestFirstAndHomesTheCursors) {
     EXPECT_EQ(RunGame(WaitKey), Outcome::WaitingForKeys);
 }
 
-// With the window's console: a key typed later is taken the moment it
-// arrives, the wait rests meanwhile, and closing the window ends it.
+// With the window's console: a key typed later is taken when it arrives,
+// not when the wait's rest would have ended, and the wait rests meanwhile.
+// The rest is made an hour long and the bound is one that no busy machine
+// reaches, so that a key the wait misses shows as a key never taken.
 TEST(WaitKey, RestsUntilAKeyArrives) {
     Visit visit;
+    SetLongestRest(std::chrono::hours(1));
     use_window_console();
-    std::thread typist([] {
+    std::atomic<bool> taken = false;
+    std::thread typist([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         push_typed_key("X");
+        // A wait that missed the key would rest for the hour: end it.
+        auto typed = std::chrono::steady_clock::now();
+        while (!taken && std::chrono::steady_clock::now() - typed < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!taken) request_close();
     });
     double cpuBefore = ThreadCpuSeconds();
     auto before = std::chrono::steady_clock::now();
-    WaitKey();
+    Outcome outcome = RunGame(WaitKey);
+    taken = true;
     auto waited = std::chrono::steady_clock::now() - before;
     double cpu = ThreadCpuSeconds() - cpuBefore;
     typist.join();
+    ASSERT_EQ(outcome, Outcome::Returned) << "the key was not taken";
     EXPECT_EQ(keyPressed, "x");
     EXPECT_GE(waited, std::chrono::milliseconds(250));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
     EXPECT_LT(cpu, 0.1) << "the wait must not spin";
 }
 

@@ -1,4 +1,4 @@
-// The headless runner on a data folder with nothing in it.
+// The headless runner: its help, and runs on a data folder with nothing in it.
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
@@ -10,6 +10,27 @@ namespace {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
+
+// --help names every option and every key name of the script on standard
+// output, runs nothing and succeeds, wherever it stands among the arguments.
+TEST(Runner, HelpListsEveryOption) {
+    GameFolder folder;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--keys", "y", "--help", folder.path()}}) {
+        SCOPED_TRACE(arguments.front());
+        int status = -1;
+        std::string out = RunRunner(arguments, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(out.starts_with("usage: dravenmoor-run ")) << out;
+        for (const char* part : {"--date MM-DD-YYYY", "--time SECONDS", "--keys TEXT", "--keys-file F", "--every",
+                                 "--colours", "DIR/data", "<enter> <esc> <tab> <bs> <up> <down> <left>",
+                                 "<right> <home> <end> <pgup> <pgdn> <ins> <del> <f1>..<f10>", "<< is a \"<\"",
+                                 "=== waiting ===", "=== ended ===", "=== wait N ===", "=== timeout ==="})
+            EXPECT_TRUE(contains(out, part)) << part;
+        EXPECT_FALSE(contains(out, "Unhandled")) << "the game ran";
+        EXPECT_TRUE(folder.files().empty());
+    }
+}
 
 TEST(Runner, EmptyDataFolderShowsTheStartUpBox) {
     GameFolder folder;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,7 @@
 
 // Xlib's macros (None, Bool, Status ...) come last, after every C++ header.
 #include "support/virtual_display.h"
+#include "support/window_bursts.h"
 
 #include <X11/Xutil.h>
 
@@ -42,6 +44,13 @@ using harness::wait_until;
 
 constexpr int DESKTOP_WIDTH = VirtualDisplay::WIDTH;
 constexpr int DESKTOP_HEIGHT = VirtualDisplay::HEIGHT;
+
+// The tests of the window's rests are timed against a bound that no busy
+// machine reaches (LONG_WAIT), and the rests of the window and of the key
+// wait are made far longer still: a wake-up that never comes shows as a key
+// or a change never taken, never as one taken late. How soon they are taken
+// is measured by scripts/bench.
+constexpr auto NEVER = chr::hours(1);
 
 // The 16 colours of a PC text screen, as red, green and blue.
 constexpr uint32_t PC_COLOURS[16] = {
@@ -169,6 +178,11 @@ protected:
 
     // Bursts of prints painted by the window in this process (see below).
     std::string paint_after_bursts(bool busy);
+    // The game played in this process in a window, while the player's
+    // part runs on a thread of its own and is told whether the game has
+    // ended; the game is ended by the close request if the player's part
+    // did not end it.
+    void play_in_this_process(const std::function<void(Window, const std::atomic<bool>&)>& player);
 
     ConsoleFont font;
     VirtualDisplay display;
@@ -226,102 +240,106 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
     EXPECT_TRUE(game.folder().files().empty());
 }
 
-// The window rests while nothing happens; a key typed after a rest is on
-// the screen, and the close button ends the game, at once, not when a
-// rest would have ended.
-TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
-    const ExpectedScreen box = start_up_screen();
-    const ExpectedScreen afterYes = start_up_screen("y");
-    const auto AT_ONCE = chr::milliseconds(1000);
-    const auto REST = chr::milliseconds(2500);
-
+// Without a sound device the game says so in one line of its own on the
+// standard error, not in the sound libraries' many lines, and plays on.
+TEST_F(GameWindow, WithoutASoundDeviceSaysSoInOneLine) {
+    // The sound library that tells most, asked for a sound card that no
+    // machine has.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "NoSuchSoundCard", 1);
     Game game;
     Window window = find_window("Dravenmoor");
     ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
-    int differing = -1;
-    std::string first;
-    ASSERT_TRUE(shows_within(window, box, LONG_WAIT, differing, first)) << first;
-
-    std::this_thread::sleep_for(REST);
-    type_keys(window, {"y"});
-    auto typed = chr::steady_clock::now();
-    EXPECT_TRUE(shows_within(window, afterYes, AT_ONCE, differing, first))
-        << "after " << chr::duration_cast<chr::milliseconds>(chr::steady_clock::now() - typed).count()
-        << " ms the window still shows " << differing << " cells unlike the screen after the key; the first: " << first;
-
-    std::this_thread::sleep_for(REST);
-    auto closed = chr::steady_clock::now();
     send_close(display.x(), window);
     std::optional<int> status = game.waitForEnd();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_LT(chr::steady_clock::now() - closed, AT_ONCE);
     EXPECT_EQ(*status, 0) << game.errors();
+
+    const std::string said = game.errors();
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    // The one line, or none where the sound came through all the same.
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (!said.empty()) {
+        EXPECT_TRUE(said.starts_with("dravenmoor: the game plays without sound: ")) << said;
+    }
+}
+
+// The game in this process, as main() runs it, on an empty data folder.
+void GameWindow::play_in_this_process(const std::function<void(Window, const std::atomic<bool>&)>& player) {
+    GameFolder folder;
+    UseHeadlessConsole();
+    SetGameFolder(folder.path());
+    SetLongestRest(NEVER);
+    std::string error;
+    ASSERT_TRUE(open_window(font, error)) << error;
+    use_window_console();
+    std::atomic<bool> ended = false;
+    std::thread logic([&] {
+        try {
+            RunMainProgram();
+        } catch (const ProgramEnd&) {
+            abandon_open_files();
+        }
+        ended = true;
+        logic_thread_ended();
+    });
+    std::thread playing([&] {
+        Window window = find_window("Dravenmoor");
+        EXPECT_NE(window, 0u) << "no window titled Dravenmoor";
+        if (window != 0) player(window, ended);
+        if (!ended) request_close();
+    });
+    run_window();
+    playing.join();
+    logic.join();
+    close_window();
+}
+
+// The window rests while nothing happens; a key typed after a rest is on
+// the screen, and the close button ends the game, without waiting for the
+// rest to end.
+TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
+    const ExpectedScreen box = start_up_screen();
+    const ExpectedScreen afterYes = start_up_screen("y");
+    const auto REST = chr::milliseconds(2500);
+    bool closed = false;
+    play_in_this_process([&](Window window, const std::atomic<bool>& ended) {
+        int differing = -1;
+        std::string first;
+        if (!shows_within(window, box, LONG_WAIT, differing, first)) {
+            ADD_FAILURE() << "the start-up box is not on the screen; the first cell unlike it: " << first;
+            return;
+        }
+        std::this_thread::sleep_for(REST);
+        type_keys(window, {"y"});
+        EXPECT_TRUE(shows_within(window, afterYes, LONG_WAIT, differing, first))
+            << "the key typed after a rest was not taken: " << differing
+            << " cells unlike the screen after it; the first: " << first;
+
+        std::this_thread::sleep_for(REST);
+        send_close(display.x(), window);
+        closed = wait_until([&] { return ended.load(); });
+    });
+    EXPECT_TRUE(closed) << "the close button after a rest did not end the game";
 }
 
 // The window's own rest, in this process: rounds of a burst of prints, then
-// a quiet screen, whose last change must be painted at once, however the
-// wake-ups of the burst fell, not when a rest would have ended. With busy,
-// other work keeps every processor busy, so that the window runs late.
-// Returns what went wrong, or "".
+// a quiet screen, whose last change must be painted however the wake-ups of
+// the burst fell, not when a rest would have ended. With busy, other work
+// keeps every processor busy, so that the window runs late. Returns what
+// went wrong, or "".
 std::string GameWindow::paint_after_bursts(bool busy) {
     constexpr int ROUNDS = 10;
-    constexpr int PRINTS = 5000;
-    const auto AT_ONCE = chr::milliseconds(1000);
     UseHeadlessConsole();
-    std::string error;
-    if (!open_window(font, error)) return error;
-    set_window_title("Burst");
-    std::string failure;
-    std::atomic<bool> working = true;
-    std::vector<std::thread> others;
-    for (unsigned i = 0; busy && i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
-        others.emplace_back([&] {
-            while (working) {
-            }
-        });
-    std::thread logic([&] {
-        Window window = find_window("Burst");
-        int width = 0, height = 0;
-        if (window == 0 || !wait_until([&] { return window_size(window, width, height); }))
-            failure = "no window titled Burst on the screen";
-        // The colour the window shows in the top left cell.
-        auto corner = [&] {
-            XImage* image = XGetImage(display.x(), window, 1, 1, 1, 1, AllPlanes, ZPixmap);
-            if (!image) return ~0u;
-            uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
-            XDestroyImage(image);
-            return pixel;
-        };
-        for (int round = 0; round < ROUNDS && failure.empty(); ++round) {
-            std::this_thread::sleep_for(chr::milliseconds(100));  // the window rests
-            set_colours(7, 0);
-            for (int i = 0; i < PRINTS; ++i) {
-                set_cursor_position(10, static_cast<int16_t>(1 + i % 70));
-                print_text("x");
-            }
-            const int16_t background = round % 2 == 0 ? 4 : 2;
-            set_colours(7, background);
-            set_cursor_position(1, 1);
-            print_text(" ");
-            auto printed = chr::steady_clock::now();
-            if (!wait_until([&] { return corner() == PC_COLOURS[background]; }, AT_ONCE)) {
-                bool late = wait_until([&] { return corner() == PC_COLOURS[background]; });
-                failure = "round " + std::to_string(round) + ": the last change was painted " +
-                          (late ? "after " + std::to_string(chr::duration_cast<chr::milliseconds>(
-                                                                chr::steady_clock::now() - printed)
-                                                                .count()) +
-                                      " ms"
-                                : "never");
-            }
-        }
-        logic_thread_ended();
-    });
-    run_window();
-    logic.join();
-    working = false;
-    for (std::thread& other : others) other.join();
-    close_window();
-    return failure;
+    SetLongestRest(NEVER);
+    harness::BurstRounds rounds = harness::PaintAfterBursts(display.x(), font, ROUNDS, busy, LONG_WAIT);
+    if (!rounds.failure.empty()) return rounds.failure;
+    for (size_t round = 0; round < rounds.milliseconds.size(); ++round)
+        if (!rounds.milliseconds[round])
+            return "round " + std::to_string(round) + ": the last change was not painted within " +
+                   std::to_string(chr::duration_cast<chr::seconds>(LONG_WAIT).count()) + " s";
+    if (rounds.milliseconds.size() != ROUNDS) return "the rounds stopped early";
+    return "";
 }
 
 // Each in a process of its own: the window is opened once in a process.

@@ -1,0 +1,135 @@
+// The source tree's own data/ is the shipped world: the game and the runner
+// refuse to play there, while a copy of data/ in a folder of its own (as
+// scripts/play makes in play/) plays as before.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "console/console.h"
+#include "support/harness.h"
+#include "support/virtual_display.h"
+
+using dravenmoor::is_source_tree;
+using namespace dravenmoor::harness;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// The names of the files added, removed or changed since the earlier look.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name) || before.at(name) != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name)) names.push_back(name);
+    return names;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A copy of the source tree's markers around a copy of the shipped world.
+struct SourceTreeCopy {
+    SourceTreeCopy() {
+        root = folder.path();
+        fs::copy(ShippedDataFolder(), root / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        WriteFile(root / "CMakeLists.txt", "project(dravenmoor LANGUAGES CXX)\n");
+        fs::create_directory(root / "src");
+        before = Contents(root);
+    }
+    GameFolder folder;
+    fs::path root;
+    std::map<std::string, std::string> before;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(SourceTree, IsToldByTheSourcesBesideData) {
+    struct Case {
+        const char* name;
+        bool cmakeLists, sources, data, expected;
+    };
+    const Case cases[] = {
+        {"the source tree", true, true, true, true},
+        {"a copy of data/ alone, as in play/", false, false, true, false},
+        {"no data/", true, true, false, false},
+        {"no src/", true, false, true, false},
+        {"no CMakeLists.txt", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        const fs::path root = folder.path();
+        if (!c.data) fs::remove(root / "data");
+        if (c.cmakeLists) WriteFile(root / "CMakeLists.txt", "project(dravenmoor)\n");
+        if (c.sources) fs::create_directory(root / "src");
+        EXPECT_EQ(is_source_tree(folder.path()), c.expected);
+    }
+    // A folder named CMakeLists.txt is no build file.
+    GameFolder odd;
+    fs::create_directory(fs::path(odd.path()) / "CMakeLists.txt");
+    fs::create_directory(fs::path(odd.path()) / "src");
+    EXPECT_FALSE(is_source_tree(odd.path()));
+
+    // The real source tree, only looked at.
+    EXPECT_TRUE(is_source_tree(DRAVENMOOR_SOURCE_DIR));
+}
+
+// The window game says where to play instead, before it opens a window, and
+// changes nothing.
+TEST(SourceTree, TheGameRefusesToPlayThere) {
+    SourceTreeCopy tree;
+    // Without a desktop the game could not play here anyway: the refusal
+    // must be what ends it.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::string errors = tree.root / "errors.txt";
+    pid_t game = start_program({DRAVENMOOR_GAME}, tree.root, -1, errors);
+    int raw = 0;
+    ASSERT_TRUE(wait_until([&] { return waitpid(game, &raw, WNOHANG) == game; })) << "the game did not end";
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::ifstream in(errors);
+    std::string said((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(contains(said, "scripts/play")) << said;
+    EXPECT_TRUE(contains(said, "shipped world")) << said;
+    fs::remove(errors);
+    EXPECT_EQ(Changed(tree.before, Contents(tree.root)), std::vector<std::string>{});
+}
+
+// The runner refuses it as a bad folder; a copy of the same data/ without the
+// sources beside it is played.
+TEST(SourceTree, TheRunnerRefusesToRunThere) {
+    SourceTreeCopy tree;
+    int status = 0;
+    std::string out = RunRunner({"--date", "12-14-2026", "--time", "36000", tree.root.string()}, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(Changed(tree.before, Contents(tree.root)), std::vector<std::string>{});
+
+    fs::remove(tree.root / "CMakeLists.txt");
+    out = RunRunner({"--date", "12-14-2026", "--time", "36000", tree.root.string()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.ends_with("=== waiting ===\n")) << out;
+}
