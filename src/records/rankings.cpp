@@ -43,43 +43,48 @@ std::string Part(const std::string& text, size_t first, size_t count = std::stri
     return first < text.size() ? text.substr(first, count) : "";
 }
 
-// The next line of the file being read, or "" once it has ended (a short
-// template or an entry without its second line reads no further).
-std::string NextLine() { return end_of_file(READ_FILE) ? "" : read_line_from_file(READ_FILE); }
+// Line n (from 0) of a file's lines, or "" past its end (a short template or
+// an entry without its second line reads no further).
+std::string LineOf(const std::vector<std::string>& lines, size_t n) { return n < lines.size() ? lines[n] : ""; }
+
+// The lines of a file to copy; false when it is there but could not be read
+// (a missing one has none).
+bool LinesToCopy(const std::string& name, std::vector<std::string>& lines) {
+    uint64_t before = failure_count();
+    lines = ReadDataLines(READ_FILE, name);
+    return failure_count() == before;
+}
 
 // Template lines 1 to 3 with their line ends, line 4 without: the first
 // entry goes on on the same line of the screen file.
-void CopyTemplateHead() {
-    uint64_t before = failure_count();
-    open_file(READ_FILE, RANKINGS_TEMPLATE, FileMode::Read);
-    bool opened = failure_count() == before;  // a missing template gives empty head lines
-    for (int i = 1; i <= TEMPLATE_HEAD_LINES; ++i) {
-        std::string rankLine = opened ? NextLine() : "";
-        print_to_file(SCREEN_FILE, rankLine, i < TEMPLATE_HEAD_LINES);
-    }
-    close_file(READ_FILE);
+void CopyTemplateHead(const std::vector<std::string>& head) {
+    for (int i = 1; i <= TEMPLATE_HEAD_LINES; ++i)
+        print_to_file(SCREEN_FILE, LineOf(head, static_cast<size_t>(i - 1)), i < TEMPLATE_HEAD_LINES);
 }
 
-void CopyEntries() {
-    open_file(READ_FILE, SCORE_LIST, FileMode::Read);
-    for (int shown = 0; shown < RANKS_SHOWN && !end_of_file(READ_FILE); ++shown) {
-        std::string rankLine = read_line_from_file(READ_FILE);
+void CopyEntries(const std::vector<std::string>& entries) {
+    for (size_t shown = 0, line = 0; shown < RANKS_SHOWN && line < entries.size(); ++shown, line += 2) {
+        const std::string& rankLine = entries[line];
         const std::string& rankColour = rankLine.substr(0, 1) == "A" ? ALIVE_COLOUR : DEAD_COLOUR;
         print_to_file(SCREEN_FILE, rankColour + rankLine, false);
-        rankLine = NextLine();
+        std::string marks = LineOf(entries, line + 1);
         std::string coloured;
-        for (size_t mark = 0; mark < 4; ++mark) coloured += MARK_COLOURS[mark] + Part(rankLine, 2 * mark, 2);
-        print_to_file(SCREEN_FILE, coloured + rankColour + Part(rankLine, 8));
+        for (size_t mark = 0; mark < 4; ++mark) coloured += MARK_COLOURS[mark] + Part(marks, 2 * mark, 2);
+        print_to_file(SCREEN_FILE, coloured + rankColour + Part(marks, 8));
     }
-    close_file(READ_FILE);
 }
 
+// The screen is made from the template and the score list; when either is
+// there but cannot be read, or the screen cannot be written, the old screen
+// stays.
 void WriteRankingsScreen() {
+    std::vector<std::string> head, entries;
+    if (!LinesToCopy(RANKINGS_TEMPLATE, head) || !LinesToCopy(SCORE_LIST, entries)) return;
     uint64_t before = failure_count();
     open_file(SCREEN_FILE, RANKINGS_SCREEN, FileMode::Write);
-    if (failure_count() != before) return;  // the old screen stays
-    CopyTemplateHead();
-    CopyEntries();
+    if (failure_count() != before) return;
+    CopyTemplateHead(head);
+    CopyEntries(entries);
     print_to_file(SCREEN_FILE, CLOSING_LINE);
     close_file(SCREEN_FILE);
 }

@@ -362,12 +362,16 @@ void InterpretAnsiEscape(const std::string& byte, int16_t fileNumber) {
 void RenderAnsiFile(const std::string& fileName) {
     open_file(ART_FILE, fileName, FileMode::Read);
     const std::string art = take_rest_of_file(ART_FILE);
+    close_file(ART_FILE);
+    RenderAnsiBytes(art);
+}
+
+void RenderAnsiBytes(const std::string& art) {
     bool slowly = slowDraw >= 1 || slowDrawCount >= 1;
     if (slowly || !ColoursInTheirRanges())
         DrawStepByStep(art, slowly);
     else
         DrawAtFullSpeed(art);
-    close_file(ART_FILE);
     if (slowDrawCount > 0) --slowDrawCount;
     // Text printed after the art goes on where it stopped, in its colours.
     cursorRow = cursor_row();

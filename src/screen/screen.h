@@ -92,6 +92,8 @@ void ShowArt(const std::string& fileName);
 // cursor and the ANSI colours to the own cursor and colours. A missing file
 // draws nothing.
 void RenderAnsiFile(const std::string& fileName);
+// The same for art held in memory, drawn exactly as from a file.
+void RenderAnsiBytes(const std::string& art);
 // One step of the interpreter for the byte just read from the open file
 // fileNumber: an ESC reads and carries out its whole sequence from the file,
 // a CR is dropped, any other byte is drawn in the ANSI colours.

@@ -139,8 +139,8 @@ bool ReadPromise(const std::string& line, Promise& promise) {
 
 // Whether the mailbox of the promise's sender holds the reply right after
 // the lines it had before.
-bool ReplyArrived(const Promise& promise, const std::vector<std::string>& message) {
-    std::vector<std::string> box = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(promise.sender));
+bool ReplyArrived(const Promise& promise, const std::vector<std::string>& message,
+                  const std::vector<std::string>& box) {
     return box.size() >= promise.linesBefore + message.size() &&
            std::equal(message.begin(), message.end(), box.begin() + static_cast<std::ptrdiff_t>(promise.linesBefore));
 }
@@ -181,21 +181,30 @@ void WriteReplyFile(std::vector<std::string> replies, int16_t next, const std::s
 
 // A reply promised by a turn that stopped before it took the promise off:
 // the reply is mailed unless it has arrived, the promise goes, and the note
-// it answers counts as this turn's note.
-void KeepPromisedReply() {
-    if (!data_file_exists(ReplyFileName())) return;
+// it answers counts as this turn's note. False when a file it must read
+// could not be read: nothing is decided on it, and the boss's turn waits
+// for the next start (a reply taken for missing would be sent twice).
+bool KeepPromisedReply() {
+    uint64_t before = failure_count();
+    if (!data_file_exists(ReplyFileName())) return failure_count() == before;
     std::vector<std::string> lines = ReadDataLines(REPLY_FILE, ReplyFileName());
+    if (failure_count() != before) return false;
     Promise promise;
-    if (lines.size() <= REPLY_COUNT + 1 || !ReadPromise(lines[REPLY_COUNT + 1], promise)) return;
+    if (lines.size() <= REPLY_COUNT + 1 || !ReadPromise(lines[REPLY_COUNT + 1], promise)) return true;
     // The promise goes, and the next reply is the one after the promised
     // reply (what the promise was written with, unless the line was damaged).
     lines.resize(REPLY_COUNT + 1);
     lines[REPLY_COUNT] = int16_to_text(NextReply(promise.reply));
     replyText = DecodeReply(lines[promise.reply - 1]);
     std::vector<std::string> message = ReplyMessage(replyText);
-    if (!ReplyArrived(promise, message)) SendMail(std::to_string(promise.sender), message);
+    std::vector<std::string> box = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(promise.sender));
+    if (failure_count() != before) return false;
+    if (!ReplyArrived(promise, message, box)) SendMail(std::to_string(promise.sender), message);
+    // A reply that could not be mailed keeps its promise for the next start.
+    if (failure_count() != before) return false;
     WriteDataLines(REPLY_FILE, ReplyFileName(), lines);
     replyIndex = NextReply(promise.reply);
+    return true;
 }
 
 // The line of the handle list that holds the text exactly, or 0.
@@ -216,13 +225,15 @@ void PutBossToSleep() {
     std::string list = SleepersListName(revivePoint);
     if (list.empty()) return;  // a revive point that names no square
     lineCounter = 0;
+    uint64_t before = failure_count();
     if (IsDataFileMissing(list) == 0) {
         open_file(SLEEPERS_FILE, list, FileMode::Read);
         while (!end_of_file(SLEEPERS_FILE))
             if (read_line_from_file(SLEEPERS_FILE) == playerName) lineCounter = 1;
         close_file(SLEEPERS_FILE);
     }
-    if (lineCounter == 0) AppendLine(list, playerName);
+    // A list that could not be read may hold the boss already.
+    if (lineCounter == 0 && failure_count() == before) AppendLine(list, playerName);
 }
 
 }  // namespace
@@ -237,7 +248,7 @@ void PlayBossTurns() {
         if (messageText == date_string()) continue;  // its turn is over for today
         bossRecordDate = messageText;
         replyIndex = 0;
-        KeepPromisedReply();
+        if (!KeepPromisedReply()) continue;
         mailWaiting = IsDataFileMissing(MailboxName(bossNumber)) == 0 ? 1 : 0;
         if (mailWaiting == 1) AnswerBossMail();
         if (turnsLeft < TURN_ALLOWANCE_DAILY) turnsLeft = TURN_ALLOWANCE_DAILY;
@@ -312,7 +323,15 @@ void ReplyToStapledNote() {
         return;
     }
     // The promise, the reply, the note out of the mailbox, the promise off.
-    Promise promise{sender, ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)).size(), index};
+    // A sender's mailbox that cannot be read leaves the note for the next
+    // turn: its length is what tells a reply sent from one not sent.
+    uint64_t before = failure_count();
+    size_t linesBefore = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)).size();
+    if (failure_count() != before) {
+        replyIndex = 1;
+        return;
+    }
+    Promise promise{sender, linesBefore, index};
     WriteReplyFile(replies, replyIndex, PromiseLine(promise));
     SendMail(std::to_string(sender), message);
     MessageHandled();

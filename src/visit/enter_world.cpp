@@ -21,9 +21,17 @@ void EnterWorld() {
     if (registered == 1) {
         // The character wakes: it leaves the sleepers list of its square,
         // where its last quit put it. A location that is no location code
-        // names no list.
+        // names no list. A list that cannot be rewritten is told: the
+        // character still sleeps there for the others.
         std::string sleepers = SleepersListName(locationCode);
-        if (!sleepers.empty()) RemoveLine(sleepers, playerName);
+        if (!sleepers.empty() && !RemoveLine(sleepers, playerName)) {
+            listNotLeft = sleepers;
+            ClearScreen();
+            TellProblem({"|12You could not be taken off the list of sleepers of your square:",
+                         "|14data/" + sleepers + " could not be rewritten: " + FailureReason() + ".",
+                         "|07The others may find you asleep there while you play. Please tell whoever",
+                         "|07looks after this game."});
+        }
     }
     ShowArt("DRAVALPH.ANS");
     ShowVitals(1, 61, 74);

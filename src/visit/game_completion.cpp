@@ -97,7 +97,9 @@ void ResetTurnsAfterCompletion() {
 }  // namespace
 
 void CompleteGame() {
-    int16_t count = static_cast<int16_t>(std::min<int32_t>(gamesCompleted + 1, COMPLETIONS_MAX));
+    // A record whose count was damaged below zero completes its first game:
+    // every completion has its ending and its news.
+    int16_t count = static_cast<int16_t>(std::clamp<int32_t>(gamesCompleted + 1, 1, COMPLETIONS_MAX));
     ShowArt("ENDING1.ANS");
     WaitKey();
     slowDrawCount = 1;

@@ -49,11 +49,25 @@ void AskForPassword() {
     }
 }
 
+// A file that is there and could not be read: a faulty disk, or one far
+// too large, or something that is no file under its name.
+bool IsReadError(int number) { return number == ERR_DEVICE_IO || number == ERR_ACCESS; }
+
+void BlankTextRows() {
+    for (int16_t row = FIRST_TEXT_ROW; row <= LAST_TEXT_ROW; ++row) PrintCentred(row, std::string(TEXT_ROW_WIDTH, ' '), 7);
+}
+
 // Step 4: every line of the password list is read; each line equal to the
 // stored form loads its user, so the last matching line wins. A stored form
-// that could not be made matches nothing.
-void ScanPasswordList() {
+// that could not be made matches nothing. Returns false when the list, or
+// the record of the character found, is there but could not be read: a read
+// error is never taken for a new password or a missing record.
+bool ScanPasswordList() {
+    uint64_t before = failure_count();
     open_file(PASSWORD_FILE, PASSWORD_LIST, FileMode::Read);
+    // No list at all is the first start: every password is new.
+    if (failure_count() != before && IsReadError(last_failure_number())) return false;
+    bool recordUnreadable = false;
     passwordLineCount = 0;
     passwordFound = 0;
     while (!end_of_file(PASSWORD_FILE)) {
@@ -63,13 +77,22 @@ void ScanPasswordList() {
         passwordFound = 1;
         userNumber = passwordLineCount;
         registered = 1;
+        uint64_t loading = failure_count();
         LoadPlayer();
+        recordUnreadable = failure_count() != loading && IsReadError(last_failure_number());
     }
     close_file(PASSWORD_FILE);
+    return !(passwordFound == 1 && recordUnreadable);
 }
 
-void BlankTextRows() {
-    for (int16_t row = FIRST_TEXT_ROW; row <= LAST_TEXT_ROW; ++row) PrintCentred(row, std::string(TEXT_ROW_WIDTH, ' '), 7);
+// The password list or a record that is there could not be read (a faulty
+// disk): nothing is decided on it, and the field is offered again.
+void RefuseUnreadableFiles() {
+    BlankTextRows();
+    PrintCentred(19, "The game's files could not be read: " + FailureReason() + ".        ", COLOUR_REFUSAL);
+    PrintCentred(20, "Please try again, or tell whoever looks after this game.        ", COLOUR_REFUSAL);
+    PrintCentred(22, "<press any key to continue>        ", COLOUR_ANSWERS);
+    WaitKey();
 }
 
 // A found password whose record did not load (a missing record reads with
@@ -125,7 +148,11 @@ void LogIn() {
     titleCountText.clear();
     for (;;) {
         AskForPassword();
-        ScanPasswordList();
+        if (!ScanPasswordList()) {
+            RefuseUnreadableFiles();
+            ResetPlayerState(false);
+            continue;
+        }
         if (passwordFound == 1 && playerName.empty()) {
             RefuseMissingRecord();
             ResetPlayerState(false);

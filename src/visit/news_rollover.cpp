@@ -54,11 +54,16 @@ void RollOverNews() {
     // neither, and the missing file is reported.)
     bool rollOverStopped = !data_file_exists(TODAYS_NEWS_FILE) && data_file_exists(YESTERDAY_FILE);
     std::string newsDate;
+    // A today's file that is there but could not be read has a news day of
+    // its own, unknown: neither day is touched.
+    bool unreadable = false;
     if (!rollOverStopped) {
+        uint64_t before = failure_count();
         open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Read);
+        unreadable = failure_count() != before && last_failure_number() != ERR_FILE_NOT_FOUND;
         newsDate = read_line_from_file(NEWS_FILE);
     }
-    if (newsDate != date_string()) {
+    if (newsDate != date_string() && !unreadable) {
         close_file(NEWS_FILE);
         MoveTodayToYesterday();
         // A today's file that could not be renamed still holds its news day,

@@ -62,16 +62,22 @@ LastPassword lastPassword;
 
 bool SodiumReady() { return sodium_init() >= 0; }
 
-std::string ReadSaltLine() {
+// The first line of the salt file; false when the file is there but could
+// not be read.
+bool ReadSaltLine(std::string& line) {
+    uint64_t before = failure_count();
     std::vector<std::string> lines = ReadDataLines(SALT_FILE, SALT_FILE_NAME);
-    return lines.empty() ? "" : lines[0];
+    line = lines.empty() ? "" : lines[0];
+    return failure_count() == before;
 }
 
 // The first line of the data folder's salt file; a missing or empty one is
 // made first from fresh random bytes (not from the game's generator, whose
-// draws stay the game's own).
+// draws stay the game's own). A salt file that cannot be read is never taken
+// for a missing one: a new salt would make every stored password useless.
 std::string FolderSaltLine() {
-    std::string line = ReadSaltLine();
+    std::string line;
+    if (!ReadSaltLine(line)) return "";
     if (!line.empty() || !SodiumReady()) return line;
     unsigned char fresh[NEW_SALT_BYTES];
     randombytes_buf(fresh, sizeof fresh);
@@ -82,7 +88,7 @@ std::string FolderSaltLine() {
     close_file(SALT_FILE);
     // What reached the disk is the salt; when nothing did, no stored form can
     // be made that a later visit would recognise.
-    return ReadSaltLine();
+    return ReadSaltLine(line) ? line : "";
 }
 
 std::string HashWithSalt(const std::string& password, const std::string& saltLine) {
@@ -135,8 +141,8 @@ bool PasswordIsMode(PasswordMode mode) {
     if (word.empty() || passwordCode.empty()) return false;
     // Without a salt no password of this folder has a stored form yet, so no
     // mode can match; a test of a mode never makes the salt.
-    std::string saltLine = ReadSaltLine();
-    if (saltLine.empty()) return false;
+    std::string saltLine;
+    if (!ReadSaltLine(saltLine) || saltLine.empty()) return false;
     if (!lastPassword.form.empty() && passwordCode == lastPassword.form && saltLine == lastPassword.saltLine) {
         auto known = lastPassword.wasModeWord.find(word);
         if (known != lastPassword.wasModeWord.end()) return known->second;

@@ -55,6 +55,7 @@ void ResetAllVariables() {
     titleScreenNumber = passwordLineCount = passwordFound = 0;
 
     bossNumber = replyIndex = mailWaiting = lineCounter = 0;
+    listNotLeft.clear();
     for (std::string* text : {&mailLine, &proposalKind, &proposerName, &proposerNumber, &proposerPronoun,
                               &proposerTurns, &proposerSex, &proposerLevel, &proposerArmour, &replyText})
         text->clear();

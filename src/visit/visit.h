@@ -142,6 +142,11 @@ inline std::string proposerArmour;  // and armour's item number
 inline int16_t lineCounter = 0;     // lines counted by the boss's turn
 inline std::string replyText;       // the reply a boss staples to a note's sender
 
+// The sleepers list that the character could not leave when it woke (a list
+// that could not be rewritten); "" when it left its list. The quit tries
+// again, so that it never sleeps on two lists.
+inline std::string listNotLeft;
+
 // Shows the player's mailbox one message a screen, lets the player answer
 // seduce proposals, applies the answers to the player's own proposals and
 // deletes the mailbox. Each message leaves the mailbox once handled, and

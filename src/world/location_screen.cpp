@@ -176,8 +176,14 @@ void ShowLocation(int16_t mode) {
     }
     if (mode == LOCATION_MODE_ARRIVE) RollEncounters(lowLevel, highLevel);
     ShowEncounterLine(sleepers);
-    CopyArtBlock();
-    ShowArt(CURRENT_PLACE_ART);
+    // The picture goes through its file; when the file cannot be written (a
+    // full disk), the picture is drawn all the same, never the last place's.
+    uint64_t before = failure_count();
+    std::string art = CopyArtBlock();
+    if (failure_count() == before)
+        ShowArt(CURRENT_PLACE_ART);
+    else
+        RenderAnsiBytes(art.substr(0, art.find('\x1a')));
     ShowDescription(mode);
     ShowOffer();
     CloseLocationScript();

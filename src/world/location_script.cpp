@@ -113,8 +113,9 @@ std::string FollowExitBranch() {
     return line;
 }
 
-void CopyArtBlock() {
+std::string CopyArtBlock() {
     open_file(ART_COPY_FILE_NUMBER, CURRENT_PLACE_ART, FileMode::Write);
+    std::string art;
     // The first line belongs to the art even when it is "/". A script that
     // ends without the closing "/" ends the art there: nothing past the
     // script's own lines is copied.
@@ -122,12 +123,14 @@ void CopyArtBlock() {
         std::string line = ReadScriptLine();
         for (;;) {
             print_to_file(ART_COPY_FILE_NUMBER, line);
+            art += line + "\r\n";
             if (ScriptAtEnd()) break;
             line = ReadScriptLine();
             if (line == LOC_END) break;
         }
     }
     close_file(ART_COPY_FILE_NUMBER);
+    return art;
 }
 
 ScriptAction ClassifyActionLine(const std::string& line) {

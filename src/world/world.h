@@ -146,7 +146,9 @@ inline const std::string CURRENT_PLACE_ART = "CURLOC.ANS";
 // Copies the art block from the open script (the level line read) into
 // data/CURLOC.ANS, written anew under file number 11: the first line always,
 // then every line up to the next "/" or the end of the script.
-void CopyArtBlock();
+// Returns the bytes of the art as the file holds them, whether or not the
+// file could be written.
+std::string CopyArtBlock();
 
 // The action lines of talk, read and examine texts.
 enum class ScriptAction {
