@@ -69,8 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Write(UserRecordName(VICTIM), written);
     Load(PLAYER);
     registered = 1;
-    if (!again.playerName.empty()) {
-        Expect(Play([] { Expect(!RefuseSleeperAttack(VICTIM), "a named record is an opponent"); }) ==
+    // Asleep on the list of its record's square, a named record is an
+    // opponent; nowhere asleep, it is not.
+    const std::string list = SleepersListName(again.locationCode);
+    if (!again.playerName.empty() && !list.empty()) {
+        Expect(Play([] { Expect(RefuseSleeperAttack(VICTIM), "a character asleep nowhere is no opponent"); }) ==
+                   harness::Outcome::Returned,
+               "the refusal returns");
+        Write(list, again.playerName + "\r\n");
+        Expect(Play([] { Expect(!RefuseSleeperAttack(VICTIM), "a named record asleep is an opponent"); }) ==
                    harness::Outcome::Returned,
                "the refusal returns");
         LoadSleeperOpponent(VICTIM);

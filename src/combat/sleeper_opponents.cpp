@@ -8,6 +8,7 @@
 // (the window closed in the middle of it) leaves no report without its
 // outcome and its "%p", and the block is only ever appended: mail already in
 // the mailbox is never rewritten.
+#include <algorithm>
 #include <vector>
 
 #include "combat/combat.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int16_t VICTIM_RECORD_FILE = 36;
 constexpr int16_t MAILBOX_FILE = 37;
+constexpr int16_t SLEEPERS_LIST_FILE = 34;
 const std::string MAIL_CODE_END = "%p";
 constexpr double GODBOOK_TURNS = 1000;
 
@@ -85,6 +87,16 @@ bool ReadVictimRecord(int16_t number, VictimRecord& record) {
     dropNumber();  // preference
     close_file(VICTIM_RECORD_FILE);
     return failure_count() == before;
+}
+
+// Whether the character of a record sleeps on the list of its record's
+// square; a list that cannot be read says no.
+bool AsleepOnItsSquare(const VictimRecord& record) {
+    const std::string list = SleepersListName(record.location);
+    if (list.empty()) return false;
+    uint64_t before = failure_count();
+    std::vector<std::string> asleep = ReadDataLines(SLEEPERS_LIST_FILE, list);
+    return failure_count() == before && std::find(asleep.begin(), asleep.end(), record.name) != asleep.end();
 }
 
 int16_t BossIdOf(const std::string& name) {
@@ -150,6 +162,14 @@ bool RefuseSleeperAttack(int16_t target) {
     // Slain today, it lies dead until tomorrow: it cannot be slain again.
     if (LiesDeadToday(target)) {
         ShowMessage("|12" + record.name + " lies dead until tomorrow. Let the dead rest.");
+        return true;
+    }
+    // Only a sleeper can be attacked, however it was found: one asleep on
+    // the list of the square its record holds. One slain in its sleep has
+    // left its list, and cannot be slain again until it has played and slept
+    // once more.
+    if (!AsleepOnItsSquare(record)) {
+        ShowMessage("|12" + record.name + " is not asleep anywhere. Only a sleeper can be attacked.");
         return true;
     }
     return false;

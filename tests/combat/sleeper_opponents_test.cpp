@@ -49,6 +49,8 @@ struct Sleepers : Battle {
             attackMin = attackMax = 900;
             evadePct = 0;
         });
+        // All three asleep on their square.
+        folder.write("2-045.SLP", "Zarina\r\nHarro\r\nVell\r\n");
         ResetPlayerState();
         playerName = "Brannoc";
         playerSex = "M";
@@ -200,6 +202,17 @@ TEST(RunBattle, SomeSleepersCannotBeAttacked) {
              folder.write("USER2", bytes.substr(bytes.find("\r\n")));
          },
          "That character is nowhere to be found."},
+        // Only a sleeper, on the list of the square its record holds, can be
+        // attacked (the relocator reaches any character).
+        {"a character asleep nowhere", 2,
+         [](const harness::GameFolder& folder) { folder.write("2-045.SLP", "Harro\r\nVell\r\n"); },
+         "Zarina is not asleep anywhere. Only a sleeper can be attacked."},
+        {"a character asleep on another square than its record's", 2,
+         [](const harness::GameFolder& folder) {
+             folder.write("2-045.SLP", "Harro\r\nVell\r\n");
+             folder.write("1-003.SLP", "Zarina\r\n");
+         },
+         "Zarina is not asleep anywhere. Only a sleeper can be attacked."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,6 +274,30 @@ TEST(RunBattle, TheDeadRestUntilTomorrow) {
         EXPECT_EQ(world.folder.read("NEWS.TDY"), NEWS);
         EXPECT_EQ(battleKind, 0);
     }
+}
+
+// A character slain in its sleep has left its list: attacked again the same
+// day (the relocator finds it anywhere), it is refused, and it was penalised,
+// reported and told in the news once. Asleep again after it has played, it
+// can be fought again.
+TEST(RunBattle, ASleeperIsSlainOnceUntilItSleepsAgain) {
+    Sleepers world;
+    ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+    const std::string victim = world.folder.read("USER2");
+    const std::string mail = world.folder.read("MAIL2.ML");
+    const std::string news = world.folder.read("NEWS.TDY");
+    ASSERT_EQ(world.Attack(2, "aaaa"), Outcome::Returned);
+    EXPECT_EQ(PendingKeys(), 4) << "no round";
+    EXPECT_EQ(Row(14), "Zarina is not asleep anywhere. Only a sleeper can be attacked.");
+    EXPECT_EQ(world.folder.read("USER2"), victim);
+    EXPECT_EQ(world.folder.read("MAIL2.ML"), mail);
+    EXPECT_EQ(world.folder.read("NEWS.TDY"), news);
+    EXPECT_EQ(Occurrences(news, "attacked and killed Zarina"), 1u);
+
+    // She plays and goes to sleep at her revive point.
+    world.folder.write("2-001.SLP", "Zarina\r\n");
+    ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+    EXPECT_EQ(Occurrences(world.folder.read("NEWS.TDY"), "attacked and killed Zarina"), 2u);
 }
 
 TEST(RunBattle, AVictimSlainInItsSleep) {
