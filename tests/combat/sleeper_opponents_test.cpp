@@ -573,6 +573,57 @@ TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
     EXPECT_EQ(kept, 7);
 }
 
+// A read that fails while a journal is carried out at the start (each of its
+// looks at a file and reads, in turn) stops it where it is: the journal is
+// kept and the start says why; nothing is taken for a missing or empty file
+// and nothing is done twice; the next start that can read finishes it whole.
+TEST(RunBattle, AReadErrorWhileAJournalIsCarriedOutKeepsIt) {
+    FightFiles after;
+    {
+        Sleepers world;
+        PrepareFight(world.folder);
+        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+        after = FilesOf(world.folder);
+    }
+    int kept = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        Sleepers world;
+        PrepareFight(world.folder);
+        EndRunBeforeFileChange(2);  // the journal written, nothing else
+        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        const std::string journal = world.folder.read("CHANGES.JNL");
+        int reads = DataReadCount();
+        FailDataRead(failing, failing % 2 == 0 ? EIO : EMFILE);
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        bool failed = DataReadCount() - reads >= failing;
+        FailDataRead(0, 0);
+        if (!failed) break;  // every read has had its turn
+        ASSERT_EQ(found.size(), 1u);
+        if (found[0].outcome == StartingChanges::Outcome::Blocked) {
+            ++kept;
+            EXPECT_EQ(world.folder.read("CHANGES.JNL"), journal);
+            EXPECT_NE(found[0].problem.find("could not be read"), std::string::npos) << found[0].problem;
+            EXPECT_LE(Occurrences(world.folder.read("MAIL2.ML"), "has attacked you"), 1u);
+            EXPECT_LE(Occurrences(world.folder.read("NEWS.TDY"), "attacked and killed"), 1u);
+            found = FinishInterruptedChanges();
+            ASSERT_EQ(found.size(), 1u);
+        }
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        FightFiles now = FilesOf(world.folder);
+        EXPECT_EQ(now.victim, after.victim);
+        EXPECT_EQ(now.mail, after.mail);
+        EXPECT_EQ(now.news, after.news);
+        EXPECT_EQ(now.sleepers, after.sleepers);
+        EXPECT_EQ(now.scores, after.scores);
+        EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+    }
+    EXPECT_GE(kept, 10);
+}
+
 // A journal damaged by hand (cut short, a byte changed) holds nothing sure
 // to carry out: the next start sets it aside under another name, for
 // whoever looks after the game, and changes nothing else.

@@ -4,6 +4,7 @@
 // hold, and the character sleeps on the square its record holds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "combat/combat.h"
@@ -188,4 +189,78 @@ TEST(FailedSaves, TheCharacterSleepsWhereItsRecordHoldsIt) {
     EXPECT_EQ(zarina.folder.read("1-003.SLP"), "Harro\r\nZarina\r\n");
     EXPECT_FALSE(zarina.folder.exists("1-004.SLP"));
     EXPECT_EQ(zarina.folder.read("USER1"), zarina.record);
+}
+
+namespace {
+
+// Zarina's mailbox with a proposal from Harro, user 2.
+const std::string PROPOSAL = "|15Harro tried to seduce you into wild sex!\r\n%s\r\nwild\r\nHarro\r\n2\r\nhe\r\n";
+
+struct Courted : SavedCharacter {
+    Courted() {
+        folder.write("USERS.DAT", "x\r\ny\r\n");
+        folder.write("USERS.HND", "Zarina\r\nHarro\r\n");
+        folder.write("MAIL1.ML", PROPOSAL);
+        locationCode = "1-003";
+        WriteUserRecord(1);
+        record = folder.read("USER1");
+    }
+    // Whether the answer has landed, whole: -1 not at all, 1 whole, 0 in part.
+    int answerLanded() const {
+        bool gone = !folder.exists("MAIL1.ML");
+        size_t mailed = folder.exists("MAIL2.ML") ? Occurrences(folder.read("MAIL2.ML"), "%y") : 0;
+        size_t told = Occurrences(folder.read("NEWS.TDY"), "had wild wild sex");
+        bool saved = FileLines(folder.read("USER1"))[7] != FileLines(record)[7];
+        if (!gone && mailed == 0 && told == 0 && !saved) return -1;
+        if (gone && mailed == 1 && told == 1 && saved) return 1;
+        return 0;
+    }
+};
+
+}  // namespace
+
+// An answer lands whole: the answerer's record, the proposal out of the
+// mailbox, the proposer's mail and the news line change together or not at
+// all, whatever moment the run stops (the next start finishes a change it
+// had begun), and never twice.
+TEST(FailedSaves, AnAnswerInTheMailLandsWholeWhereverTheRunStops) {
+    int changes = 0;
+    {
+        Courted zarina;
+        int start = FileChangeCount();
+        ScreensOf(DeliverMail, "y");
+        changes = FileChangeCount() - start;
+        ASSERT_EQ(zarina.answerLanded(), 1);
+    }
+    ASSERT_GE(changes, 5);  // the journal, the record, the mailbox, the mail, the news, the journal gone
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE(stop);
+        Courted zarina;
+        EndRunBeforeFileChange(stop);
+        ScreensOf(DeliverMail, "y");
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        FinishInterruptedChanges();  // the next start
+        int landed = zarina.answerLanded();
+        EXPECT_NE(landed, 0);
+        EXPECT_EQ(landed, stop == 1 ? -1 : 1);
+        EXPECT_FALSE(zarina.folder.exists("CHANGES.JNL"));
+    }
+}
+
+// The answerer's record write-protected by whoever looks after the game (on
+// the disk itself, which the system would let its owner replace): the save
+// is refused and told, and the proposer gets nothing, the news says
+// nothing, and the proposal waits.
+TEST(FailedSaves, AnAnswerWhoseRecordIsWriteProtectedSendsNothing) {
+    Courted zarina;
+    std::filesystem::permissions(zarina.folder.dataPath("USER1"),
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    std::string screens = ScreensOf(DeliverMail, "yaaaa");
+    EXPECT_NE(screens.find("Your answer could not be saved:"), std::string::npos) << screens;
+    EXPECT_NE(screens.find("data/USER1 could not be written: the file is write-protected."), std::string::npos);
+    EXPECT_EQ(zarina.answerLanded(), -1);
+    EXPECT_EQ(zarina.folder.read("MAIL1.ML"), PROPOSAL);
 }

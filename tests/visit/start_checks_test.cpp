@@ -1,0 +1,157 @@
+// What the start makes sure of before anyone plays: one run on a data
+// folder, a folder that can be written, and a change that a stopped run left
+// half made finished first (or nobody plays).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+
+#include "records/records.h"
+#include "support/harness.h"
+#include "visit/visit.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const std::string TODAY = "12-14-2026";
+const std::string OLD_NEWS = "12-13-2026\r\n|09Sunny.\r\n|14Yesterday's line\r\n";
+
+// The shipped boss characters and what a start needs, with the news of the
+// day before: a start that goes ahead rolls it over.
+struct StartFolder : Headless {
+    StartFolder() {
+        for (const char* name : {"USER1", "USER2", "USER3", "USERS.DAT", "USERS.HND", "users.num", "TOLM.RES",
+                                 "HARR.RES", "QUIL.RES", "RANKTEMP.ANS", "DRAV-T1.ANS"})
+            folder.copyShipped(name);
+        folder.write("DRAV-TN.DAT", "1\r\n");
+        folder.write("NEWS.TDY", OLD_NEWS);
+        SetGameFolder(folder.path());
+    }
+    std::map<std::string, std::string> all() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : folder.files()) files[name] = folder.read(name);
+        return files;
+    }
+    // A start of the program with the keys; the screens of its key waits.
+    std::string start(const std::string& keys, Outcome expected) {
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText() + "\n"; });
+        PushKeys(keys);
+        EXPECT_EQ(RunGame(RunMainProgram), expected);
+        SetKeyWaitHook(nullptr);
+        return screens;
+    }
+};
+
+bool Shows(const std::string& screens, const std::string& text) { return screens.find(text) != std::string::npos; }
+
+// A change left in its journal by a run stopped right after the journal was
+// written: Harro's record changed and a news line.
+void LeaveJournal(const StartFolder& start) {
+    set_skip_on_error();
+    ChangeSet changes;
+    changes.what = "An answer read";
+    changes.replace("USER2", {"Harro", "4-072", "4-072", "12-13-2026"});
+    changes.append("NEWS.TDY", {"|13A line of the change"});
+    std::string problem;
+    EndRunBeforeFileChange(2);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    ASSERT_TRUE(start.folder.exists("CHANGES.JNL"));
+    // The next start is a new run.
+    UseHeadlessConsole();
+    SetGameFolder(start.folder.path());
+    SetTestClock(TODAY, 36000);
+}
+
+}  // namespace
+
+// A second start on a folder that a run holds says so and ends, changing
+// nothing: not in this process, nor as a runner of its own. A run that ended
+// lets go of the folder.
+TEST(StartChecks, ASecondRunOnAFolderInUseIsRefusedAndChangesNothing) {
+    StartFolder start;
+    const auto before = start.all();
+    int held = open(start.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    std::string screens = start.start("x", Outcome::Ended);
+    EXPECT_TRUE(Shows(screens, "The game is already being played on this data folder:")) << screens;
+    EXPECT_TRUE(Shows(screens, "Only one window can play at a time.")) << screens;
+    EXPECT_FALSE(Shows(screens, "Unhandled Error")) << screens;
+    EXPECT_EQ(start.all(), before);
+
+    int status = 0;
+    std::string out = RunRunner({"--date", TODAY, "--time", "36000", "--keys", "x", start.folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(Shows(out, "=== ended ===")) << out;
+    EXPECT_EQ(start.all(), before);
+
+    close(held);
+    out = RunRunner({"--date", TODAY, "--time", "36000", start.folder.path()}, status);
+    EXPECT_FALSE(Shows(out, "already being played")) << out;
+    EXPECT_EQ(start.folder.read("news.yst"), OLD_NEWS);
+}
+
+// A folder the game cannot write is told at the start, before the title
+// screen and the creation screens, and the game ends changing nothing.
+TEST(StartChecks, AFolderThatCannotBeWrittenIsToldBeforeAnyoneFillsAScreen) {
+    StartFolder start;
+    const auto before = start.all();
+    SimulateDiskFault(DiskFault::ReadOnly);
+    std::string screens = start.start("x", Outcome::Ended);
+    SimulateDiskFault(DiskFault::None);
+    EXPECT_TRUE(Shows(screens, "The game cannot write to its data folder:")) << screens;
+    EXPECT_TRUE(Shows(screens, "(the data folder cannot be written)")) << screens;
+    EXPECT_FALSE(Shows(screens, "Unhandled Error")) << screens;
+    EXPECT_FALSE(Shows(screens, "Rekajiggering")) << screens;
+    EXPECT_EQ(start.all(), before);
+}
+
+// A journal that the start cannot finish (the disk fails again) is kept,
+// the start says why, and nobody plays: not even the news rolls over, so
+// nothing can cross the change. The next start that can finish it does, and
+// the game goes on.
+TEST(StartChecks, AJournalThatCannotBeFinishedLetsNobodyPlay) {
+    StartFolder start;
+    LeaveJournal(start);
+    const auto before = start.all();
+    FailFileChange(1, ENOSPC);
+    // The failed write shows the start-up's error box; its yes goes on.
+    std::string screens = start.start("yx", Outcome::Ended);
+    EXPECT_TRUE(Shows(screens, "A change to the game's files could not be finished:")) << screens;
+    EXPECT_TRUE(Shows(screens, "data/USER2 could not be written: the disk is full.")) << screens;
+    EXPECT_TRUE(Shows(screens, "Nobody can play until then.")) << screens;
+    EXPECT_EQ(start.all(), before);
+
+    UseHeadlessConsole();
+    SetGameFolder(start.folder.path());
+    SetTestClock(TODAY, 36000);
+    screens = start.start("", Outcome::WaitingForKeys);
+    EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
+    EXPECT_EQ(ReadDataLine("USER2", 2), "4-072");
+    // The change's news line belongs to the day it was made on.
+    EXPECT_TRUE(Shows(start.folder.read("news.yst"), "|13A line of the change")) << start.folder.read("news.yst");
+    EXPECT_FALSE(Shows(screens, "could not be finished")) << screens;
+}
+
+// A damaged journal is set aside, the start says so once, and the game goes
+// on to the title screen.
+TEST(StartChecks, ADamagedJournalIsSetAsideAndTheStartGoesOn) {
+    StartFolder start;
+    start.folder.write("CHANGES.JNL", "Dravenmoor changes 1\r\nAn answer read\r\n1\r\n");
+    std::string screens = start.start("x", Outcome::WaitingForKeys);
+    EXPECT_TRUE(Shows(screens, "data/CHANGES.JNL, a change left unfinished by an earlier run, is damaged.")) << screens;
+    EXPECT_TRUE(Shows(screens, "It has been set aside as data/CHANGES.BAD, and nothing in it was carried out.")) << screens;
+    EXPECT_EQ(start.folder.read("CHANGES.BAD"), "Dravenmoor changes 1\r\nAn answer read\r\n1\r\n");
+    EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
+    EXPECT_EQ(start.folder.read("news.yst"), OLD_NEWS);
+}
