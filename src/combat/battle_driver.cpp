@@ -101,18 +101,19 @@ void RestorePlayerStats() {
 // leave it.
 bool Won() { return retreatFlag != 1 && hp >= 1; }
 
-void DecideOutcome(int16_t target) {
+// Returns whether a failure of the records was told already.
+bool DecideOutcome(int16_t target) {
     if (hp < 1) LoseBattle();
     if (battleKind == BATTLE_KIND_BOSS) messageText = enemyName;
     if (battleKind == BATTLE_KIND_NORMAL) encounterLevel(target) = 0;
-    if (retreatFlag == 1)
-        EscapeBattle();
-    else
-        WinBattle();
+    if (retreatFlag != 1) return WinBattle();
+    EscapeBattle();
+    return false;
 }
 
-// Returns whether the records hold a victory.
-bool CloseBattle() {
+// Returns whether the records hold a victory. A failure of the records that
+// the fight told already is not told a second time.
+bool CloseBattle(bool failureTold) {
     if (battleKind > BATTLE_KIND_PVP_OFFSET) {
         victimNumberText.clear();
         attackerObjectPronoun.clear();
@@ -121,13 +122,15 @@ bool CloseBattle() {
     }
     battleKind = BATTLE_KIND_NORMAL;
     SaveResult save = SavePlayer();
-    if (!save.saved && Won()) {
+    if (!save.saved && !failureTold) {
         // The victory is read before the failed save is told over it.
-        MoveCursor(VICTORY_KEY_ROW, 1);
-        PrintLine("|10<press any key to continue>");
-        WaitKey();
+        if (Won()) {
+            MoveCursor(VICTORY_KEY_ROW, 1);
+            PrintLine("|10<press any key to continue>");
+            WaitKey();
+        }
+        TellSaveProblem(save);
     }
-    TellSaveProblem(save);
     ShowVitals(STATUS_ROW, STATUS_HP_COLUMN, STATUS_MP_COLUMN);
     keyPressed.clear();
     ShowLocation(LOCATION_MODE_REDRAW);
@@ -150,8 +153,7 @@ bool RunBattle(int16_t target) {
     RunBattleRounds();
     enemySpells.fill(0);
     RestorePlayerStats();
-    DecideOutcome(target);
-    return CloseBattle();
+    return CloseBattle(DecideOutcome(target));
 }
 
 }  // namespace dravenmoor

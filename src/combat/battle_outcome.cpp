@@ -74,7 +74,7 @@ void EscapeBattle() {
     ShowMessage("You just barely got away...");
 }
 
-void WinBattle() {
+bool WinBattle() {
     // What the player held before the rewards: a fight with a sleeper that
     // cannot be settled gives none of them.
     const PlayerState beforeRewards = TakePlayerState();
@@ -94,7 +94,8 @@ void WinBattle() {
         PrintLine("");
     }
     if (battleKind > BATTLE_KIND_PVP_OFFSET)
-        SettleSleeperKill(static_cast<int16_t>(battleKind - BATTLE_KIND_PVP_OFFSET), beforeRewards);
+        return SettleSleeperKill(static_cast<int16_t>(battleKind - BATTLE_KIND_PVP_OFFSET), beforeRewards);
+    return false;
 }
 
 void ApplyLevelUps() {

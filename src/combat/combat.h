@@ -197,7 +197,10 @@ void ApplyBattleEffect(const std::string& headLine);
 // The outcomes: the player fallen (never returns), escaped, or victorious.
 [[noreturn]] void LoseBattle();
 void EscapeBattle();
-void WinBattle();
+// Returns whether a failure of the records was told already (a fight with a
+// sleeper that could not be settled): the battle's own save does not tell
+// it twice.
+bool WinBattle();
 // The levels the experience reaches, with their gains.
 void ApplyLevelUps();
 // The item a slain boss character drops, once.
@@ -208,8 +211,9 @@ void DamagePlayer();
 // A fallen opponent rises again through its Life spell or its Godbook, or is slain.
 void ReviveOrSlayEnemy();
 // Whether the player may not fight the sleeping character of user target:
-// the player's own, one whose record cannot be read whole or has no name, or
-// one that died today. Says why on the message line and returns true then.
+// the player's own, one whose record cannot be read whole or has no name,
+// one that died today, or one not asleep on the list of its record's square.
+// Says why on the message line and returns true then.
 bool RefuseSleeperAttack(int16_t target);
 // A sleeping player's character as the opponent (target: its user number).
 void LoadSleeperOpponent(int16_t target);
@@ -221,7 +225,7 @@ struct PlayerState;  // records/records.h
 // the news and its square's sleepers list, all landing together. When none
 // of it can land, the player goes back to beforeRewards and is told; when
 // it lands only in part, the rest waits for the next start and the visit
-// ends.
-void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards);
+// ends. Returns whether a failure was told.
+bool SettleSleeperKill(int16_t target, const PlayerState& beforeRewards);
 
 }  // namespace dravenmoor

@@ -220,7 +220,7 @@ void ReportAttackerEscaped() {
                               attackerPossessivePronoun + " life and ran!");
 }
 
-void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
+bool SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
     SleeperKillNotes notes;
     notes.mailbox = "MAIL" + victimNumberText + ".ML";
     notes.report = {"|12" + playerName + " has attacked you in your sleep!", "|04And you were, unfortunately, defeated.",
@@ -231,7 +231,7 @@ void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
     std::string problem;
     switch (SettleSlainSleeper(target, notes, problem)) {
         case ChangeOutcome::Made:
-            return;
+            return false;
         case ChangeOutcome::NotBegun:
             // Nothing of the fight reached the records: the victim sleeps on,
             // and the rewards are taken back.
@@ -239,7 +239,7 @@ void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
             TellProblem({"|12The fight could not be settled:", "|14" + problem,
                          "|07Nothing of it is kept: " + enemyName + " sleeps on, and your rewards are gone.",
                          "|07Please tell whoever looks after this game."});
-            return;
+            return true;
         case ChangeOutcome::Unfinished:
             // The outcome is in the journal, whole: the next start finishes
             // it. The visit ends here, so that nothing played after it can
@@ -249,6 +249,7 @@ void SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
                          "|07ends here. Please tell whoever looks after this game."});
             LeaveWithoutSaving();
     }
+    return false;
 }
 
 }  // namespace dravenmoor

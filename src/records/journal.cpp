@@ -325,10 +325,12 @@ private:
 
 enum class Step { Done, Skipped, Failed };
 
-// The failure since a count, in words: "data/USER5 could not be written:
-// the disk is full."
+// The last failure, in words: "data/USER5 could not be written: the disk
+// is full." A step that failed to read its file says so, whatever it was
+// doing.
 std::string Problem(const std::string& file, const std::string& doing) {
-    return DataPath(file) + " could not be " + doing + ": " + FailureReason() + ".";
+    bool reading = last_failure_number() == ERR_DEVICE_IO;
+    return DataPath(file) + " could not be " + (reading ? "read" : doing) + ": " + FailureReason() + ".";
 }
 
 Step Replace(const ChangeStep& step, std::string& problem) {

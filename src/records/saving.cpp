@@ -120,6 +120,15 @@ std::string FailureReason() {
     switch (last_failure_number()) {
         case ERR_DISK_FULL: return "the disk is full";
         case ERR_PATH_NOT_FOUND: return "the data folder is missing";
+        case ERR_DEVICE_IO: {
+            // "Device I/O error: USER5 could not be read (Input/output
+            // error)" gives "the disk failed (input/output error)": the
+            // caller names the file.
+            const std::string& message = last_failure_message();
+            size_t open = message.rfind(" (");
+            std::string cause = open == std::string::npos ? "" : " " + lower_case(message.substr(open + 1));
+            return "the disk failed" + cause;
+        }
         default: {
             // The console's message, in its own words ("Permission denied:
             // the data folder cannot be written" gives "the data folder

@@ -85,11 +85,18 @@ bool ScanPasswordList() {
     return !(passwordFound == 1 && recordUnreadable);
 }
 
-// The password list or a record that is there could not be read (a faulty
-// disk): nothing is decided on it, and the field is offered again.
-void RefuseUnreadableFiles() {
+// The password's stored form could not be made (the folder's salt file
+// could not be read or made), or the password list or a record that is
+// there could not be read (a faulty disk): nothing is decided on it, no
+// character is made without a password, and the field is offered again.
+void RefuseUnreadableFiles(const std::string& what) {
     BlankTextRows();
-    PrintCentred(19, "The game's files could not be read: " + FailureReason() + ".        ", COLOUR_REFUSAL);
+    // The console's words name the file: "PWSALT.DAT could not be read
+    // (Input/output error)".
+    const std::string& message = last_failure_message();
+    size_t detail = message.find(": ");
+    PrintCentred(18, what + "        ", COLOUR_REFUSAL);
+    PrintCentred(19, (detail == std::string::npos ? message : message.substr(detail + 2)) + ".        ", COLOUR_REFUSAL);
     PrintCentred(20, "Please try again, or tell whoever looks after this game.        ", COLOUR_REFUSAL);
     PrintCentred(22, "<press any key to continue>        ", COLOUR_ANSWERS);
     WaitKey();
@@ -148,8 +155,13 @@ void LogIn() {
     titleCountText.clear();
     for (;;) {
         AskForPassword();
+        if (passwordCode.empty()) {
+            RefuseUnreadableFiles("The password could not be checked:");
+            ResetPlayerState(false);
+            continue;
+        }
         if (!ScanPasswordList()) {
-            RefuseUnreadableFiles();
+            RefuseUnreadableFiles("The game's files could not be read:");
             ResetPlayerState(false);
             continue;
         }

@@ -61,7 +61,7 @@ void RollOverNews() {
         uint64_t before = failure_count();
         open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Read);
         unreadable = failure_count() != before && last_failure_number() != ERR_FILE_NOT_FOUND;
-        newsDate = read_line_from_file(NEWS_FILE);
+        if (!unreadable) newsDate = read_line_from_file(NEWS_FILE);
     }
     if (newsDate != date_string() && !unreadable) {
         close_file(NEWS_FILE);

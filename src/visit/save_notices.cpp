@@ -14,19 +14,27 @@ namespace {
 constexpr int16_t NOTICE_FIRST_ROW = 14;
 constexpr int16_t NOTICE_LAST_ROW = 22;
 
-}  // namespace
-
-void TellProblem(const std::vector<std::string>& lines) {
+// Blanks the rows of the notice.
+void ClearNoticeRows() {
     for (int16_t row = NOTICE_FIRST_ROW; row <= NOTICE_LAST_ROW; ++row) {
         MoveCursor(row, 1);
         PrintLine("");
     }
+}
+
+}  // namespace
+
+// Once read, the notice goes: what follows is not taken for a second one.
+void TellProblem(const std::vector<std::string>& lines) {
+    ClearNoticeRows();
     MoveCursor(NOTICE_FIRST_ROW, 1);
     for (const std::string& line : lines) PrintLine(line);
     PrintLine("");
     PrintLine("|10<press any key to continue>");
     WaitKey();
     keyPressed.clear();
+    ClearNoticeRows();
+    MoveCursor(NOTICE_FIRST_ROW, 1);
 }
 
 void TellSaveProblem(const SaveResult& save) {

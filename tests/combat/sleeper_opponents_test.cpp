@@ -517,6 +517,22 @@ TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
     }
 }
 
+// On a full disk the fight cannot be settled: that is told once, and the
+// battle's own save, which fails as well, does not tell it again.
+TEST(RunBattle, AFightThatCannotBeSettledOnAFullDiskIsToldOnce) {
+    Sleepers world;
+    PrepareFight(world.folder);
+    SimulateDiskFault(DiskFault::Full);
+    std::string screens;
+    SetKeyWaitHook([&] { screens += ScreenText(); });
+    EXPECT_EQ(world.Attack(2, "a<enter>xxxx"), Outcome::Returned);
+    SetKeyWaitHook(nullptr);
+    SimulateDiskFault(DiskFault::None);
+    EXPECT_EQ(Occurrences(screens, "The fight could not be settled:"), 1u);
+    EXPECT_EQ(Occurrences(screens, "data/CHANGES.JNL could not be written: the disk is full."), 1u);
+    EXPECT_EQ(screens.find("could not be saved"), std::string::npos);
+}
+
 // A fight that lands only in part (a change after the journal fails, as on
 // a disk that fails for a moment) keeps its journal and ends the visit; the
 // next start finishes it. Any failure stops the journal: a change made

@@ -312,3 +312,22 @@ TEST(Completion, TheSurpriseIsDrawnSlowlyWithoutAWait) {
 }
 
 }  // namespace
+
+// A record whose completion count was damaged below zero completes its
+// first game, with its ending, its restart and its news line: no empty
+// line is ever written to the news.
+TEST(Completion, ADamagedNegativeCountCompletesTheFirstGame) {
+    for (int16_t damaged : {int16_t{-1}, int16_t{-7}, int16_t{INT16_MIN}}) {
+        SCOPED_TRACE(damaged);
+        Stage stage;
+        gamesCompleted = damaged;
+        PushKeys("abc1d");
+        EXPECT_EQ(RunGame(CompleteGame), Outcome::Returned);
+        EXPECT_EQ(gamesCompleted, 1);
+        EXPECT_EQ(inventory(36), 1);
+        EXPECT_EQ(locationCode, "1-003");
+        std::vector<std::string> news = FileLines(stage.news());
+        ASSERT_EQ(news.size(), 1u);
+        EXPECT_FALSE(news[0].empty());
+    }
+}

@@ -264,3 +264,33 @@ TEST(FailedSaves, AnAnswerWhoseRecordIsWriteProtectedSendsNothing) {
     EXPECT_EQ(zarina.answerLanded(), -1);
     EXPECT_EQ(zarina.folder.read("MAIL1.ML"), PROPOSAL);
 }
+
+// A battle won on a full disk: the victory is read first, then the failed
+// save is told once, and the notice goes once read.
+TEST(FailedSaves, AVictoryIsReadBeforeTheFailedSaveIsToldOnce) {
+    SavedCharacter zarina;
+    SimulateDiskFault(DiskFault::Full);
+    std::vector<std::string> screens;
+    SetKeyWaitHook([&] { screens.push_back(ScreenText()); });
+    PushKeys(std::string(10, 'a'));
+    RunGame([] {
+        battleKind = BATTLE_KIND_BOSS;
+        encounterLevel(1) = 12;
+        encounterLevel(2) = 1;
+        RunBattle(BOSS_BATTLE_ARGUMENT);
+    });
+    SetKeyWaitHook(nullptr);
+    Lift();
+    size_t victory = 0, told = 0;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        if (screens[i].find("VICTORY!!") != std::string::npos) victory = i + 1;
+        told += Occurrences(screens[i], "could not be written: the disk is full.");
+    }
+    ASSERT_GT(victory, 0u);
+    EXPECT_NE(screens[victory - 1].find("Experience increased by"), std::string::npos);
+    EXPECT_EQ(screens[victory - 1].find("could not be saved"), std::string::npos);
+    ASSERT_LT(victory, screens.size() + 1);
+    EXPECT_EQ(told, 1u);
+    EXPECT_NE(screens[victory].find("Your character could not be saved:"), std::string::npos);
+    EXPECT_EQ(ScreenText().find("could not be saved"), std::string::npos) << ScreenText();
+}

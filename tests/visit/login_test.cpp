@@ -1,6 +1,8 @@
 // The login and the player's day.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "visit/visit_support.h"
 
 using namespace dravenmoor;
@@ -339,5 +341,47 @@ TEST(LogIn, ALoginHashesThePasswordOnce) {
         StartPlayerDay();
         for (int mode = 0; mode < 5; ++mode) EXPECT_EQ(PasswordIsMode(modes[mode]), c.password == words[mode]) << words[mode];
         EXPECT_EQ(PasswordHashCount() - before, 1);
+    }
+}
+
+// A file the login reads that is there but cannot be read (here a link to
+// memory whose read fails, as a faulty disk fails) is never taken for a
+// missing one: no new salt is made (which would make every password
+// useless), no password taken for a new one, no record for a lost one. The
+// player is told which file, and the field is offered again.
+TEST(LogIn, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
+    struct Case {
+        const char* file;
+        std::string headline;
+    };
+    const Case cases[] = {
+        {"PWSALT.DAT", "The password could not be checked:        "},
+        {"USERS.DAT", "The game's files could not be read:        "},
+        {"USER4", "The game's files could not be read:        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Visit visit;
+        visit.AddBosses();
+        visit.AddCharacter(StoredPasswordForm("ZARINA"), "Zarina");
+        const std::string salt = visit.folder.read("PWSALT.DAT");
+        std::string path = visit.folder.dataPath(c.file);
+        std::filesystem::rename(path, path + ".kept");
+        std::filesystem::create_symlink("/proc/self/mem", path);
+        PushKeys("zarina<enter>");
+        ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+        ExpectLoginTexts({{18, 12, c.headline},
+                          {19, 12, std::string(c.file) + " could not be read (Input/output error).        "},
+                          {20, 12, "Please try again, or tell whoever looks after this game.        "},
+                          {22, 3, "<press any key to continue>        "}},
+                         c.file);
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        // Mended, the same password logs the character in with the old salt.
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+        PushKeys("zarina<enter>");
+        ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(20), CentredRow("OK to log in as Zarina?        "));
+        EXPECT_EQ(visit.folder.read("PWSALT.DAT"), salt);
     }
 }

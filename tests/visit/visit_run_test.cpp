@@ -3,6 +3,7 @@
 // world, the command loop and the end of the visit.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 #include "records/records.h"
@@ -244,5 +245,51 @@ TEST(EnterWorld, ClosingLeavesTheSleepersList) {
             EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
         }
         EXPECT_EQ(Snapshot(console.folder), before);
+    }
+}
+
+// A list that cannot be rewritten when the character wakes is told, and the
+// character is never on a list twice: quitting on the same square does not
+// list it again, quitting elsewhere leaves the old list first, and while the
+// old list still cannot be rewritten it sleeps there alone.
+TEST(EnterWorld, AListThatCannotBeLeftIsToldAndNeverNamesTheCharacterTwice) {
+    struct Case {
+        const char* name;
+        std::string quitAt;
+        bool quitRemovalFails;
+        std::string oldList;  // 1-003 afterwards
+        bool newList;         // whether 1-004 lists Zarina afterwards
+    };
+    const Case cases[] = {
+        {"the same square", "1-003", false, "Harro\r\nZarina\r\n", false},
+        {"another square", "1-004", false, "Harro\r\n", true},
+        {"another square, the old list still refused", "1-004", true, "Harro\r\nZarina\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless console(TODAY);
+        WriteVisitData(console.folder, TODAYS_NEWS);
+        console.folder.write("1-003.SLP", "Harro\r\nZarina\r\n");
+        PlayAs(1, "1-003");
+        revivePoint = "1-003";
+        userNumber = 4;
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText(); });
+        FailFileChange(1, ENOSPC);  // the list rewritten as the character wakes
+        PushKeys("qx");
+        EXPECT_EQ(RunGame(EnterWorld), Outcome::Returned);
+        EXPECT_NE(screens.find("You could not be taken off the list of sleepers of your square:"), std::string::npos)
+            << screens;
+        EXPECT_NE(screens.find("data/1-003.SLP could not be rewritten: the disk is full."), std::string::npos);
+        EXPECT_EQ(console.folder.read("1-003.SLP"), "Harro\r\nZarina\r\n");
+
+        locationCode = c.quitAt;
+        // The quit saves first, then tries the old list again.
+        if (c.quitRemovalFails) FailFileChange(2, ENOSPC);
+        PushKeys("x");
+        EXPECT_EQ(RunGame([] { QuitGame(0); }), Outcome::Ended);
+        SetKeyWaitHook(nullptr);
+        EXPECT_EQ(console.folder.read("1-003.SLP"), c.oldList);
+        EXPECT_EQ(console.folder.exists("1-004.SLP") && console.folder.read("1-004.SLP") == "Zarina\r\n", c.newList);
     }
 }

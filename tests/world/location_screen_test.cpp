@@ -381,6 +381,22 @@ TEST(ShowLocation, ArtCopy) {
     }
 }
 
+// On a full disk the copy of the art cannot be written: the place's own
+// picture is drawn all the same, never the last place's.
+TEST(ShowLocation, APictureIsDrawnWhenItsCopyCannotBeWritten) {
+    World world;
+    world.folder.write("CURLOC.ANS", "\x1b[6;5HTHE LAST PLACE");
+    world.folder.write(PLACE + ".LOC", "0000\r\n\x1b[6;5HHERE AND NOW\r\n/\r\ntext\r\n/\r\n");
+    locationCode = PLACE;
+    SetEncounters(1, 1, 1, 1);
+    SimulateDiskFault(DiskFault::Full);
+    ASSERT_EQ(RunGame([] { ShowLocation(LOCATION_MODE_ARRIVE); }), Outcome::Returned);
+    SimulateDiskFault(DiskFault::None);
+    EXPECT_EQ(Cells(6, 5, 16), "HERE AND NOW");
+    EXPECT_EQ(Row(14), "text");
+    EXPECT_EQ(world.folder.read("CURLOC.ANS"), "\x1b[6;5HTHE LAST PLACE");
+}
+
 // A location that is no location code draws as a place without a script.
 TEST(ShowLocation, NoLocationCodeIsNoScript) {
     World world;
