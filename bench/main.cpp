@@ -88,13 +88,17 @@ std::vector<Figure> Figures() {
          [] { return Milliseconds("start-up/later/10000"); }, "", nullptr},
         {"Start-up to the password prompt, first visit of a day, 10,000 characters", "ms",
          [] { return Milliseconds("start-up/first/10000"); }, "< 50", below(50)},
-        {"Login and quit, 100 characters", "ms", [] { return Milliseconds("login-quit/100"); }, "", nullptr},
-        {"Login and quit, 1,000 characters", "ms", [] { return Milliseconds("login-quit/1000"); }, "", nullptr},
-        {"Login and quit, 10,000 characters", "ms", [] { return Milliseconds("login-quit/10000"); }, "", nullptr},
+        {"Login and quit, 100 characters", "ms", [] { return Milliseconds("login-quit/100/1"); }, "", nullptr},
+        {"Login and quit, 1,000 characters", "ms", [] { return Milliseconds("login-quit/1000/1"); }, "", nullptr},
+        {"Login and quit, 10,000 characters", "ms", [] { return Milliseconds("login-quit/10000/1"); }, "", nullptr},
+        {"Login and quit, 1,000 characters, files not flushed to the disk", "ms",
+         [] { return Milliseconds("login-quit/1000/0"); }, "", nullptr},
+        {"A battle's save (the record flushed to the disk)", "ms", [] { return Milliseconds("save/1"); }, "", nullptr},
+        {"A battle's save, not flushed to the disk", "ms", [] { return Milliseconds("save/0"); }, "", nullptr},
         {"Argon2id hashes per login (most of the three)", "",
          [] {
-             return Largest({Counter("login-quit/100", "hashes"), Counter("login-quit/1000", "hashes"),
-                             Counter("login-quit/10000", "hashes")});
+             return Largest({Counter("login-quit/100/1", "hashes"), Counter("login-quit/1000/1", "hashes"),
+                             Counter("login-quit/10000/1", "hashes")});
          },
          "<= 1", atMost(1)},
         {"Rankings rebuilt, 10,000 characters", "ms", [] { return Milliseconds("rankings/rebuild/10000"); }, "", nullptr},

@@ -81,13 +81,17 @@ ChildRun InFreshProcess(const std::function<bool()>& visit) {
     return run;
 }
 
+// Argument 0: the characters of the world; argument 1: 0 when written files
+// are not flushed to the disk, to show what the flushing costs.
 void BM_LogInAndQuit(benchmark::State& state) {
     harness::GameFolder world;
     CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
+    const bool flushing = state.range(1) != 0;
     long hashes = 0;
     for (auto _ : state) {
         ChildRun run = InFreshProcess([&] {
             UseFolder(world, 0);
+            FlushToDisk(flushing);
             PushKeys(LOG_IN + QUIT);
             return RunUntilWaiting(RunMainProgram) == harness::Outcome::Ended && PendingKeys() == 0;
         });
@@ -96,6 +100,26 @@ void BM_LogInAndQuit(benchmark::State& state) {
         state.SetIterationTime(run.seconds);
     }
     state.counters["hashes"] = benchmark::Counter(static_cast<double>(hashes), benchmark::Counter::kAvgIterations);
+}
+
+// A battle's save: the character's record written anew (flushed to the
+// disk with its folder, or not: argument 0).
+void BM_Save(benchmark::State& state) {
+    harness::GameFolder world;
+    CopyData(SharedWorld(100), world);
+    UseFolder(world, 0);
+    set_skip_on_error();
+    InitializeProgram();
+    ResetPlayerState();
+    userNumber = static_cast<int16_t>(ReadDataLines(1, HANDLE_LIST).size());
+    LoadPlayer();
+    registered = 1;
+    FlushToDisk(state.range(0) != 0);
+    for (auto _ : state) {
+        ++gold;
+        if (!SavePlayer().saved) state.SkipWithError("the save failed");
+    }
+    FlushToDisk(true);
 }
 
 // The rankings of the bench's character: the score list merged and the
@@ -156,13 +180,15 @@ BENCHMARK(BM_StartUpLaterVisit)->Name("start-up/later")->Arg(10000)->Unit(benchm
 BENCHMARK(BM_StartUpFirstVisit)->Name("start-up/first")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_LogInAndQuit)
     ->Name("login-quit")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({1000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(3);
+BENCHMARK(BM_Save)->Name("save")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RankingsRebuild)->Name("rankings/rebuild")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RankingsDraw)->Name("rankings/draw")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_HundredCommands)

@@ -333,6 +333,9 @@ void SimulateDiskFault(DiskFault fault);
 void EndRunBeforeFileChange(int count);
 // Changes to data files that took effect since UseHeadlessConsole.
 int FileChangeCount();
+// Whether written files are flushed to the disk before they count (on from
+// UseHeadlessConsole on). Off only to measure what the flushing costs.
+void FlushToDisk(bool on);
 // The count-th change to a data file from now (as EndRunBeforeFileChange
 // counts them) fails with the system's error number and does not take
 // effect, as on a disk that fails for a moment. 0 lifts it.

@@ -85,6 +85,7 @@ int dataReads = 0;        // reads of data files: looks at a name, and files rea
 int failingRead = 0;      // test hook: this read fails (0: none)
 int failingReadError = 0; // the system's error number it fails with
 int failingChange = 0;    // test hook: this change fails (0: none)
+bool flushing = true;     // bench hook: written files are flushed to the disk
 int failingChangeError = 0;
 int folderLock = -1;      // the data folder held by this run (-1: none)
 std::string lockedFolder; // which folder that is
@@ -387,7 +388,7 @@ int ends_with_line_end(std::FILE* stream, long length) {
 // disk; false, with errno set, when they are not.
 bool flushed_to_disk(std::FILE* stream) {
     if (std::fflush(stream) != 0 || std::ferror(stream)) return false;
-    return fsync(fileno(stream)) == 0 || errno == EINVAL || errno == EROFS;
+    return !flushing || fsync(fileno(stream)) == 0 || errno == EINVAL || errno == EROFS;
 }
 
 // Puts the data folder's list of names on the disk, after a file was moved
@@ -395,6 +396,7 @@ bool flushed_to_disk(std::FILE* stream) {
 // name back. Only what the folder says of its names is waited for: the
 // change itself has been made and is kept whatever this says.
 void sync_folder() {
+    if (!flushing) return;
     int folder = open(data_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     fsync(folder);
@@ -589,6 +591,7 @@ void files_reset() {
     dataReads = 0;
     failingRead = 0;
     failingChange = 0;
+    flushing = true;
     release_data_folder();
 }
 
@@ -601,6 +604,8 @@ void SimulateDiskFault(DiskFault fault) { diskFault = fault; }
 void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChanges + count : 0; }
 
 int FileChangeCount() { return fileChanges; }
+
+void FlushToDisk(bool on) { flushing = on; }
 
 void FailFileChange(int count, int error) {
     failingChange = count > 0 ? fileChanges + count : 0;
