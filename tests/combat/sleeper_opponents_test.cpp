@@ -425,6 +425,40 @@ void PrepareFight(const harness::GameFolder& folder) {
     folder.write("2-045.SLP", "Vell\r\nZarina\r\nHarro\r\n");
 }
 
+// The files after a won fight against Zarina that landed whole; changes, if
+// given, gets how many changes to data files the fight made.
+FightFiles WonFight(int* changes = nullptr) {
+    Sleepers world;
+    PrepareFight(world.folder);
+    int start = FileChangeCount();
+    EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
+    if (changes) *changes = FileChangeCount() - start;
+    return FilesOf(world.folder);
+}
+
+// Whether the folder holds the whole fight as `after` does, and no journal.
+// The battle's own last save may not have been made: the attacker's record
+// holds the victory as the journal wrote it.
+void ExpectTheWholeFight(const harness::GameFolder& folder, const FightFiles& after) {
+    FightFiles now = FilesOf(folder);
+    EXPECT_EQ(now.victim, after.victim);
+    EXPECT_EQ(now.mail, after.mail);
+    EXPECT_EQ(now.news, after.news);
+    EXPECT_EQ(now.sleepers, after.sleepers);
+    EXPECT_EQ(now.scores, after.scores);
+    EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);  // experience, level, gold
+    EXPECT_FALSE(folder.exists("CHANGES.JNL"));
+}
+
+// The fight against Zarina stopped right after its journal was written.
+void LeaveFightJournal(Sleepers& world) {
+    PrepareFight(world.folder);
+    EndRunBeforeFileChange(2);
+    EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+}
+
 }  // namespace
 
 // The fight's outcome is all or nothing whatever moment the run stops: the
@@ -464,15 +498,7 @@ TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
             continue;
         }
         ++whole;
-        // The battle's own last save may not have been made: the attacker's
-        // record holds the victory, as the journal wrote it.
-        EXPECT_EQ(now.victim, after.victim);
-        EXPECT_EQ(now.mail, after.mail);
-        EXPECT_EQ(now.news, after.news);
-        EXPECT_EQ(now.sleepers, after.sleepers);
-        EXPECT_EQ(now.scores, after.scores);
-        EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);  // experience, level, gold
-        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+        ExpectTheWholeFight(world.folder, after);
         // A second start changes nothing more.
         FinishInterruptedChanges();
         EXPECT_EQ(FilesOf(world.folder), now);
@@ -538,16 +564,8 @@ TEST(RunBattle, AFightThatCannotBeSettledOnAFullDiskIsToldOnce) {
 // next start finishes it. Any failure stops the journal: a change made
 // later than a failed one would be out of step with it.
 TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
-    FightFiles after;
     int changes = 0;
-    {
-        Sleepers world;
-        PrepareFight(world.folder);
-        int start = FileChangeCount();
-        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
-        changes = FileChangeCount() - start;
-        after = FilesOf(world.folder);
-    }
+    const FightFiles after = WonFight(&changes);
     // Change 1 is the journal itself; after the journal come the battle's
     // own save and the place's picture, told or passed over as in any
     // battle. The score list's backup is only a copy: a backup that cannot
@@ -576,13 +594,7 @@ TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
         std::vector<StartingChanges> found = FinishInterruptedChanges();
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
-        FightFiles now = FilesOf(world.folder);
-        EXPECT_EQ(now.victim, after.victim);
-        EXPECT_EQ(now.mail, after.mail);
-        EXPECT_EQ(now.news, after.news);
-        EXPECT_EQ(now.sleepers, after.sleepers);
-        EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
-        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+        ExpectTheWholeFight(world.folder, after);
     }
     // Both records, the list, the score list, the report, the news and the
     // journal's removal.
@@ -594,22 +606,12 @@ TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
 // kept and the start says why; nothing is taken for a missing or empty file
 // and nothing is done twice; the next start that can read finishes it whole.
 TEST(RunBattle, AReadErrorWhileAJournalIsCarriedOutKeepsIt) {
-    FightFiles after;
-    {
-        Sleepers world;
-        PrepareFight(world.folder);
-        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::Returned);
-        after = FilesOf(world.folder);
-    }
+    const FightFiles after = WonFight();
     int kept = 0;
     for (int failing = 1;; ++failing) {
         SCOPED_TRACE(failing);
         Sleepers world;
-        PrepareFight(world.folder);
-        EndRunBeforeFileChange(2);  // the journal written, nothing else
-        ASSERT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
-        abandon_open_files();
-        EndRunBeforeFileChange(0);
+        LeaveFightJournal(world);
         const std::string journal = world.folder.read("CHANGES.JNL");
         int reads = DataReadCount();
         FailDataRead(failing, failing % 2 == 0 ? EIO : EMFILE);
@@ -628,14 +630,7 @@ TEST(RunBattle, AReadErrorWhileAJournalIsCarriedOutKeepsIt) {
             ASSERT_EQ(found.size(), 1u);
         }
         EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
-        FightFiles now = FilesOf(world.folder);
-        EXPECT_EQ(now.victim, after.victim);
-        EXPECT_EQ(now.mail, after.mail);
-        EXPECT_EQ(now.news, after.news);
-        EXPECT_EQ(now.sleepers, after.sleepers);
-        EXPECT_EQ(now.scores, after.scores);
-        EXPECT_EQ(Lines(now.attacker)[7], Lines(after.attacker)[7]);
-        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+        ExpectTheWholeFight(world.folder, after);
     }
     EXPECT_GE(kept, 10);
 }
@@ -649,10 +644,7 @@ TEST(RunBattle, AJournalDamagedByHandIsSetAsideUnread) {
         Sleepers world;
         PrepareFight(world.folder);
         const FightFiles before = FilesOf(world.folder);
-        EndRunBeforeFileChange(2);  // the journal written, nothing else
-        EXPECT_EQ(world.Attack(2, "a<enter>"), Outcome::WindowClosed);
-        abandon_open_files();
-        EndRunBeforeFileChange(0);
+        LeaveFightJournal(world);
         std::string journal = world.folder.read("CHANGES.JNL");
         if (damage == 0) {
             journal.resize(journal.size() - 40);
