@@ -119,6 +119,10 @@ SaveResult SavePlayer();
 // Why the last failing file operation failed, in words for the player:
 // "the disk is full", "the data folder cannot be written", ...
 std::string FailureReason();
+// Whether a failure's number is that of a file that is there but could not
+// be read (a faulty disk, one far too large, something that is no file): a
+// reader never takes it for a missing or empty file.
+bool IsReadError(int number);
 
 // --- Changes of several files that land whole (journal data/CHANGES.JNL) -----
 // One step of a change: a file replaced by new lines (or deleted), lines

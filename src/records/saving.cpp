@@ -141,6 +141,8 @@ std::string FailureReason() {
     }
 }
 
+bool IsReadError(int number) { return number == ERR_DEVICE_IO || number == ERR_ACCESS; }
+
 SaveResult SavePlayer() {
     if (revivePoint.empty()) return {};  // an unfinished character is never saved
     if (registered == 1) {

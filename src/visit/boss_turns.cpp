@@ -211,7 +211,11 @@ bool KeepPromisedReply() {
 int16_t HandleLine(const std::string& handle) {
     lineCounter = 0;
     std::string line;
+    uint64_t before = failure_count();
     open_file(HANDLE_LIST_FILE, HANDLE_LIST, FileMode::Read);
+    // A list that could not be opened is not read on, so its failure stays
+    // the last one told.
+    if (failure_count() != before) return 0;
     do {
         line = read_line_from_file(HANDLE_LIST_FILE);
         ++lineCounter;
@@ -292,26 +296,36 @@ void AnswerBossMail() {
             for (std::string* field : fields) field->clear();
         }
         // Only the first note of the day is answered.
-        if (replyIndex == 0 && IsStapledNoteHeadline(mailLine)) ReplyToStapledNote();
+        if (replyIndex == 0 && IsStapledNoteHeadline(mailLine) && !ReplyToStapledNote()) {
+            // The rest of the mailbox, the note with it, waits for the next
+            // turn.
+            mailLine.clear();
+            StopMailboxReading();
+            return;
+        }
     }
     mailLine.clear();
     FinishMailboxReading();
 }
 
-void ReplyToStapledNote() {
+bool ReplyToStapledNote() {
     mailLine = mailLine.substr(COLOUR_CODE_LENGTH, mailLine.size() - SHORTEST_NOTE_HEADLINE + 1);
     std::vector<std::string> replies;
     int16_t index = 1;
+    uint64_t before = failure_count();
     if (!ReadReplyFile(replies, index)) {
+        if (IsReadError(last_failure_number())) return false;
         // Without its replies the boss leaves the note unanswered, and the
         // file stays as it is.
         replyText.clear();
         replyIndex = 1;
-        return;
+        return true;
     }
+    int16_t sender = RegisteredUserNumber(std::to_string(HandleLine(mailLine)));
+    // A sender not found because its list could not be read is no sender.
+    if (failure_count() != before && IsReadError(last_failure_number())) return false;
     replyText = DecodeReply(replies[index - 1]);
     replyIndex = NextReply(index);
-    int16_t sender = RegisteredUserNumber(std::to_string(HandleLine(mailLine)));
     std::vector<std::string> message = ReplyMessage(replyText);
     if (sender == 0 || sender == bossNumber) {
         // The note leaves the mailbox before the reply is taken. A sender
@@ -320,22 +334,20 @@ void ReplyToStapledNote() {
         MessageHandled();
         WriteReplyFile(replies, replyIndex);
         if (sender != 0) SendMail(std::to_string(sender), message);
-        return;
+        return true;
     }
     // The promise, the reply, the note out of the mailbox, the promise off.
     // A sender's mailbox that cannot be read leaves the note for the next
     // turn: its length is what tells a reply sent from one not sent.
-    uint64_t before = failure_count();
+    uint64_t reading = failure_count();
     size_t linesBefore = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)).size();
-    if (failure_count() != before) {
-        replyIndex = 1;
-        return;
-    }
+    if (failure_count() != reading) return false;
     Promise promise{sender, linesBefore, index};
     WriteReplyFile(replies, replyIndex, PromiseLine(promise));
     SendMail(std::to_string(sender), message);
     MessageHandled();
     WriteReplyFile(replies, replyIndex);
+    return true;
 }
 
 }  // namespace dravenmoor

@@ -49,10 +49,6 @@ void AskForPassword() {
     }
 }
 
-// A file that is there and could not be read: a faulty disk, or one far
-// too large, or something that is no file under its name.
-bool IsReadError(int number) { return number == ERR_DEVICE_IO || number == ERR_ACCESS; }
-
 void BlankTextRows() {
     for (int16_t row = FIRST_TEXT_ROW; row <= LAST_TEXT_ROW; ++row) PrintCentred(row, std::string(TEXT_ROW_WIDTH, ' '), 7);
 }

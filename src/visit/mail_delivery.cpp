@@ -145,7 +145,14 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
 ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
                           const std::vector<std::string>& mail, const std::vector<std::string>& news,
                           std::string& problem) {
+    uint64_t before = failure_count();
     int16_t to = mail.empty() ? int16_t{0} : RegisteredUserNumber(mailTo);
+    // A proposer not found because the password list could not be read
+    // would lose its answer: nothing begins.
+    if (failure_count() != before) {
+        problem = "data/" + PASSWORD_LIST + " could not be read: " + FailureReason() + ".";
+        return ChangeOutcome::NotBegun;
+    }
     std::vector<std::string> held = heldBack;
     if (to != 0 && to == mailboxOwner) held.insert(held.end(), mail.begin(), mail.end());
     std::vector<std::string> kept(mailboxLines.begin() + static_cast<std::ptrdiff_t>(nextMailLine), mailboxLines.end());

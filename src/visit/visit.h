@@ -166,7 +166,9 @@ void PlayBossTurns();
 void AnswerBossMail();
 // mailLine holds a stapled note's headline: the boss's next reply is taken
 // from its reply file, the file advances, and the reply goes to the sender.
-void ReplyToStapledNote();
+// False when a file it needs is there but could not be read: the note is
+// left where it is, unanswered, for the next turn.
+bool ReplyToStapledNote();
 
 // The player's death: back to the revive point with HP 0, a tenth of the
 // experience and half the gold lost, the rankings updated, the death screens,

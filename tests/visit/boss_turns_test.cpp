@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 
@@ -540,4 +541,41 @@ TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
         EXPECT_EQ(files(day), whole);
     }
     EXPECT_TRUE(stoppedBetween);
+}
+
+// A file the turn must read to answer its mail that is there but cannot be
+// read (a link to memory whose read fails, as a faulty disk fails) is never
+// taken for a missing or empty one: the note, the proposal and the rest of
+// the mailbox wait for the next turn, no reply or answer goes out on a
+// guess, and once the file reads again each is answered exactly once.
+TEST(BossTurns, AFileThatCannotBeReadLeavesTheMailForTheNextTurn) {
+    for (const char* unreadable : {"MAIL4.ML", "USERS.HND", "USERS.DAT", "Harr.RES"}) {
+        SCOPED_TRACE(unreadable);
+        BossDay day;
+        set_skip_on_error();
+        const std::string mail = Note("Bob", "Hello Harro") +
+                                 Lines({"|15Bob tried to seduce you into passionate sex!", "%s", "passionate", "Bob",
+                                        "4", "he", "1", "M", "30", "1"});
+        day.console.folder.write("MAIL2.ML", mail);
+        day.console.folder.write("MAIL4.ML", "|12An old note\r\n%p\r\n");
+        const std::string path = day.console.folder.dataPath(unreadable);
+        std::filesystem::rename(path, path + ".kept");
+        std::filesystem::create_symlink("/proc/self/mem", path);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        EXPECT_EQ(day.console.folder.read("MAIL2.ML"), mail);
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+        EXPECT_EQ(day.console.folder.read("MAIL4.ML"), "|12An old note\r\n%p\r\n");
+        EXPECT_EQ(day.console.folder.read("Harr.RES"), ReplyFile(" 1"));
+        EXPECT_EQ(day.news(), "");
+
+        // The next day's turn reads them, and answers each once.
+        SetTestClock("12-16-2026", 36000);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        std::string toBob = day.console.folder.read("MAIL4.ML");
+        EXPECT_EQ(visit_test::Occurrences(toBob, "\r\nReply 1\r\n"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(toBob, "%n"), 1u);
+        EXPECT_EQ(visit_test::Occurrences(day.news(), "Harro slapped Bob"), 1u);
+        EXPECT_FALSE(day.console.folder.exists("MAIL2.ML"));
+    }
 }
