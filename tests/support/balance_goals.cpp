@@ -165,12 +165,12 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
     return found;
 }
 
-FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int gold, int fights,
-                                int seed) {
+FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
+                                int fights, int seed) {
     FinalBossTry best;
     best.fights = fights;
     Reach reach = ReachOfStage(world, stage.stage, gold);
-    int16_t mpMax = static_cast<int16_t>(std::min(10 + 5 * (stage.level - 1), 99));
+    int16_t mpMax = static_cast<int16_t>(std::min(10 + 5 * (level - 1), 99));
     // The strongest weapons against it and the thickest armours, sharpened
     // as far as the savings go.
     std::vector<int16_t> weapons, armours;
@@ -199,7 +199,7 @@ FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStag
     for (int16_t weapon : weapons)
         for (int16_t armour : armours)
             for (const auto& opener : openers) {
-                Kit kit = KitOf(stage.lastLevel, weapon, armour);
+                Kit kit = KitOf(level, weapon, armour);
                 Gear gear = WeaponOf(world.dataDir(), weapon);
                 kit.grains = static_cast<int16_t>(engine ? gear.attackMax - gear.attackMin : 0);
                 kit.spells = cures;

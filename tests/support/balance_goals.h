@@ -59,14 +59,15 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
                                    int seed);
 
 // The most victories of `fights` fights against the final boss (level file
-// 11, entry 5) that a character of the stage wins, in any of the best
-// outfits, tactics and packs it can have, and the outfit that won them.
+// 11, entry 5) that a character of the stage, at the given level, wins in
+// any of the best outfits, tactics and packs it can have, and the outfit
+// that won them.
 struct FinalBossTry {
     int won = 0, fights = 0;
     std::string how;
 };
-FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int gold, int fights,
-                                int seed);
+FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
+                                int fights, int seed);
 
 // Neighbouring squares of a stage's own level: two squares whose level
 // lines draw only that level, each with a way to the other.

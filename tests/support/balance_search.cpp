@@ -655,7 +655,9 @@ const std::vector<RouteBoss>& RouteBosses() {
         {6, 3, 12, 56, 72, false},  {6, 4, 12, 56, 72, false},  {6, 10, 14, 57, 76, true},
         {6, 9, 14, 57, 76, true},   {12, 7, 20, 59, 76, true},  {12, 1, 20, 60, 76, true},
         {13, 2, 24, 60, 74, true},  {13, 3, 24, 60, 74, true},  {14, 4, 27, 62, 79, true},
-        {11, 5, 30, 66, 79, true},
+        // The Varkalen heals itself: only the Stormbrand ground to its edge
+        // by the Grinding Engine, swung in a rage, outruns its cures.
+        {11, 5, 30, 66, 74, true, 70, {16}},
     };
     return bosses;
 }
@@ -667,8 +669,11 @@ int RouteTurns(Bench& bench, const World& world, int seed) {
         kit.level = boss.level;
         kit.weapon = boss.weapon;
         kit.armour = boss.armour;
+        kit.grains = boss.grains;
         kit.tactic.heals = true;
-        kit.spells = {9};
+        kit.tactic.openers = boss.openers;
+        kit.spells = boss.openers;
+        kit.spells.push_back(9);
         if (boss.cure2) kit.spells.push_back(10);
         kit.pack = {2, 6, 11, 12};
         for (int attempt = 0; attempt < 5; ++attempt) {

@@ -137,6 +137,8 @@ StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage
 struct RouteBoss {
     int16_t file, entry, level, weapon, armour;
     bool cure2;
+    int16_t grains = 0;               // the weapon's sharpening
+    std::vector<int16_t> openers = {};  // the spells it opens with
 };
 const std::vector<RouteBoss>& RouteBosses();
 constexpr int ROUTE_MOVES = 72;  // the playthrough's moves, the bosses' squares included

@@ -38,7 +38,7 @@ void ShowNewcomers(Bench& bench, const World& world, int seed) {
     for (const char* start : START_PLACES) {
         std::printf("  %-8s %-18s", start, world.itemName(FirstWeapon(world, start)).c_str());
         for (int rest : {30, 50, 70}) {
-            Newcomers n = NewcomerDeaths(bench, world, start, rest, 30, 15, seed + 77);
+            Newcomers n = NewcomerDeaths(bench, world, start, rest, 30, 15, seed + 77 + 1000 * start[0] + start[4]);
             std::printf("  resting below %d%%: %2d", rest, n.died);
         }
         std::printf("\n");
@@ -113,10 +113,20 @@ void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& 
         if (found == 0) std::printf("  none\n");
     }
     if (final) {
-        const RoadStage& early = RoadStages()[8];  // the drowned shores, two stages before the deep thrones
-        FinalBossTry tried = FinalBossVictories(bench, world, early, budget[9], 20, seed);
-        std::printf("\nThe Varkalen against a character of stage %d (level %d): %d of %d won at best (%s)\n",
-                    early.stage, early.lastLevel, tried.won, tried.fights, tried.how.c_str());
+        // The drowned shores, two stages before the deep thrones: its
+        // characters up to the level before the deep dark's first.
+        const RoadStage& early = RoadStages()[8];
+        std::printf("\nThe Varkalen against characters of stage %d, in the best they can have:\n", early.stage);
+        for (int16_t level = early.firstLevel; level < early.lastLevel; ++level) {
+            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed);
+            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+        }
+        const RoadStage& last = RoadStages()[9];
+        std::printf("and of stage %d:\n", last.stage);
+        for (int16_t level : {24, 27, 30}) {
+            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed);
+            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+        }
     }
 }
 
