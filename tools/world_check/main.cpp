@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     CheckScripts();
     CheckWorld();
     CheckWays();
+    CheckTurns();
     RemoveScratch();
     const auto& faults = Faults();
     for (const Fault& fault : faults) std::cout << fault.file << ":" << fault.line << ": " << fault.text << "\n";
