@@ -604,6 +604,10 @@ StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage
         std::vector<Kit> kits = search.KitsFor(loops[n], 1);
         if (kits.empty()) continue;
         first.push_back({n, search.Play(loops[n], kits[0], 50, false)});
+        // A boss fought again with no rest at all (what a character whose
+        // armour the boss cannot touch would do), and resting late.
+        if (loops[n].boss)
+            for (int restBelow : {0, 30}) first.push_back({n, search.Play(loops[n], kits[0], restBelow, false)});
     }
     auto better = [](auto rateOf) {
         return [rateOf](const auto& a, const auto& b) { return rateOf(a.second.rate) > rateOf(b.second.rate); };

@@ -141,7 +141,7 @@ struct RouteBoss {
     std::vector<int16_t> openers = {};  // the spells it opens with
 };
 const std::vector<RouteBoss>& RouteBosses();
-constexpr int ROUTE_MOVES = 72;  // the playthrough's moves, the bosses' squares included
+constexpr int ROUTE_MOVES = 70;  // the playthrough's moves, the bosses' squares included
 int RouteTurns(Bench& bench, const World& world, int seed);
 
 // A plan in words: its loop, its gear, tactic and rests.
