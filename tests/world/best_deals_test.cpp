@@ -10,6 +10,7 @@
 // find a weapon to buy and live through their first fights.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "support/balance_world.h"
 #include "support/harness.h"
 #include "visit/visit.h"
+#include "world/world.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::balance;
@@ -233,4 +235,58 @@ TEST(BestDeals, NoPurchaseMadeAgainAndAgainRaisesAFigureForGood) {
         };
         EXPECT_EQ(usedTimes(20), usedTimes(1)) << world.itemName(item);
     }
+}
+
+namespace {
+
+// The shipped world in a game folder of its own, a character standing in
+// it.
+struct ShippedWorldVisit : harness::Headless {
+    ShippedWorldVisit() {
+        for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+            folder.copyShipped(entry.path().filename().string());
+        set_skip_on_error();
+        InitializeProgram();
+        ResetPlayerState();
+        playerName = "Bob";
+        mp = mpMax = 50;
+    }
+    // A command's key, and the answers to what it asks.
+    void Press(const std::string& key, const std::string& answers = "") {
+        PushKeys(answers);
+        keyPressed = key;
+        harness::RunGame(ProcessCommand);
+    }
+};
+
+}  // namespace
+
+// A night at the Gilded Goose gives one day's turns: the Guru's Bell rung in
+// the room marks the inn's square, so Recall brings the player back to the
+// Market Square, where no bed waits, and not to the bed.
+TEST(BestDeals, ARoomGivesADaysTurnsOnlyAsOftenAsItIsPaidFor) {
+    ShippedWorldVisit visit;
+    World world(ShippedDataFolder());
+    locationCode = "2-072-3";
+    gold = 20000;
+    inventory(38) = 1;     // the Guru's Bell
+    knownSpells(13) = 1;   // Recall
+    turnsLeft = 10;
+    visit.Press("t", "y");  // the innkeeper's toll
+    ASSERT_EQ(locationCode, "2-072-4");
+    EXPECT_EQ(gold, 0);
+    World::Effect bell = world.itemUse(38);
+    harness::RunGame([&] { ApplyEffect(bell.code, 0, 0); });
+    visit.Press("x");  // the bed
+    EXPECT_EQ(turnsLeft, 250);
+    visit.Press("-");  // down to the taproom
+    visit.Press("4");  // the Market Square
+    visit.Press("2");  // the Orchards: a turn
+    ASSERT_EQ(locationCode, "2-085");
+    EXPECT_EQ(turnsLeft, 249);
+    World::Effect recall = world.spellUse(13);
+    harness::RunGame([&] { ApplyEffect(recall.code, 0, 0); });
+    EXPECT_EQ(locationCode, "2-072-1");
+    visit.Press("x");
+    EXPECT_EQ(turnsLeft, 249);
 }
