@@ -22,6 +22,7 @@
 #include "support/balance_search.h"
 #include "support/balance_world.h"
 #include "support/harness.h"
+#include "world/shipped_world_support.h"
 #include "visit/visit.h"
 #include "world/world.h"
 
@@ -239,18 +240,8 @@ TEST(BestDeals, NoPurchaseMadeAgainAndAgainRaisesAFigureForGood) {
 
 namespace {
 
-// The shipped world in a game folder of its own, a character standing in
-// it.
-struct ShippedWorldVisit : harness::Headless {
-    ShippedWorldVisit() {
-        for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
-            folder.copyShipped(entry.path().filename().string());
-        set_skip_on_error();
-        InitializeProgram();
-        ResetPlayerState();
-        playerName = "Bob";
-        mp = mpMax = 50;
-    }
+// The shipped world, and a command's key pressed in it.
+struct ShippedWorldVisit : world_test::ShippedWorld {
     // A command's key, and the answers to what it asks.
     void Press(const std::string& key, const std::string& answers = "") {
         PushKeys(answers);
