@@ -38,15 +38,6 @@ int PriceAt(const Place& place, int16_t item) {
     return 0;
 }
 
-}  // namespace
-
-void Equip(const World& world, const Kit& kit);
-
-void SetUpKit(Bench& bench, const World& world, const Kit& kit) {
-    bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly});
-    Equip(world, kit);
-}
-
 // The gear, spells and pack of a kit on the player as it stands.
 void Equip(const World& world, const Kit& kit) {
     Gear gear = Outfit(world.dataDir(), kit.weapon, kit.armour);
@@ -65,6 +56,13 @@ void Equip(const World& world, const Kit& kit) {
     for (int16_t item : kit.pack) inventory(item) = 1;
 }
 
+}  // namespace
+
+void SetUpKit(Bench& bench, const World& world, const Kit& kit) {
+    bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly});
+    Equip(world, kit);
+}
+
 Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing& playing) {
     Rate rate;
     const bool levelUps = playing.levelUps;
@@ -81,7 +79,13 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
     int dayEnd = DAY_TURNS - playing.turnsUsedToday;
     int draw = playing.seed;
     size_t at = 0;
-    bool spells = !plan.kit.tactic.openers.empty() || plan.kit.tactic.heals;
+    // Whether the character spends MP in battle: on its opening spells or
+    // its cures; it then rests for its MP as well.
+    bool spells = std::any_of(plan.kit.tactic.openers.begin(), plan.kit.tactic.openers.end(),
+                              [](int16_t opener) { return opener < 100; }) ||
+                  (plan.kit.tactic.heals && std::any_of(std::begin(CURES), std::end(CURES), [&](int16_t cure) {
+                       return Has(plan.kit.spells, cure);
+                   }));
 
     auto bestCure = [&]() -> int16_t {
         for (int16_t cure : CURES)
