@@ -1,4 +1,4 @@
-// The spell imprints and the stat effects: tomes that imprint spells or
+// The spell imprints and the stat effects: tomes that imprint spells and
 // raise evasion, the trades of defense against strength, the lasting
 // evasion raise, and the two after-effects that only the battle applies.
 // Made in a battle, changes to evasion, strength, defense and the damage
@@ -24,26 +24,42 @@ constexpr int16_t ATTACK_SPELLS_LAST = 4;
 constexpr int16_t HEALING_SPELLS_FIRST = 8;
 constexpr int16_t HEALING_SPELLS_LAST = 11;
 
-// Learned for good, whether the spell was learned before or not.
-void ImprintSpells(int16_t first, int16_t last) {
-    for (int16_t spell = first; spell <= last; ++spell) knownSpells(spell) = SPELL_IMPRINTED;
+// Learned for good, whether the spell was learned before or not. True when
+// one of them was not known for good before.
+bool ImprintSpells(int16_t first, int16_t last) {
+    bool anew = false;
+    for (int16_t spell = first; spell <= last; ++spell) {
+        anew = anew || knownSpells(spell) != SPELL_IMPRINTED;
+        knownSpells(spell) = SPELL_IMPRINTED;
+    }
+    return anew;
+}
+
+// A tome whose spells are all known for good already teaches nothing, and
+// its evasion comes only with what it teaches: bought again and again it
+// would raise evasion for good up to the cap. Read from the pack, it stays
+// there.
+bool TomeTeachesNothing(int16_t first, int16_t last) {
+    if (ImprintSpells(first, last)) return false;
+    if (itemInUse >= 1 && itemInUse <= ITEM_COUNT && inventory(itemInUse) < 1) inventory(itemInUse) = 1;
+    messageText = "You know every word of this tome by heart. It has nothing more to teach you.";
+    return true;
 }
 
 }  // namespace
 
 // The cap applies to the sum, so evasion that stood above 90 ends at 90.
 void RaiseEvasion(int16_t effect) {
+    if (effect == EFFECT_IMPRINT_ATTACK_SPELLS && TomeTeachesNothing(ATTACK_SPELLS_FIRST, ATTACK_SPELLS_LAST)) return;
+    if (effect == EFFECT_IMPRINT_HEALING_SPELLS && TomeTeachesNothing(HEALING_SPELLS_FIRST, HEALING_SPELLS_LAST)) return;
     int32_t raised = int32_t{evadePct} + (effect == EFFECT_EVADE_PLUS_10 ? 10 : 5);
     evadePct = static_cast<int16_t>(std::min<int32_t>(raised, EVADE_CAP));
-    if (effect == EFFECT_IMPRINT_ATTACK_SPELLS) {
-        ImprintSpells(ATTACK_SPELLS_FIRST, ATTACK_SPELLS_LAST);
+    if (effect == EFFECT_IMPRINT_ATTACK_SPELLS)
         messageText = "You feel stronger, like you'll never forget how to cast attack spells...";
-    } else if (effect == EFFECT_IMPRINT_HEALING_SPELLS) {
-        ImprintSpells(HEALING_SPELLS_FIRST, HEALING_SPELLS_LAST);
+    else if (effect == EFFECT_IMPRINT_HEALING_SPELLS)
         messageText = "You feel refreshed, like you'll never forget how to cast healing magic...";
-    } else {
+    else
         messageText = "The Varkalen's blood reacts to your body and gives you greater evasiveness.";
-    }
 }
 
 // A spell not learned stays unlearned.

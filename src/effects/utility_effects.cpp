@@ -55,8 +55,13 @@ void SwingMagneticCane() {
     }
 }
 
+// The revive point is the square's first sub-place, as the saved record
+// keeps it anyway: rung in an inn's room, the bell marks the inn's square,
+// so Recall, a Homing Feather or a death never bring the player back into
+// the room, where the bed gives a day's turns, without the innkeeper's toll.
 void SetRevivePointHere() {
     revivePoint = locationCode;
+    if (revivePoint.size() == 7 && IsLocationCode(revivePoint)) revivePoint[6] = '1';
     messageText = "The guru's voice echoes in your head. If you die, you will be revived here.";
 }
 

@@ -58,6 +58,39 @@ TEST(StatEffects, ImprintsLearnForGoodAndRaiseEvasionUnderTheCap) {
     }
 }
 
+// A tome read again, its spells all known for good, teaches nothing and
+// raises no evasion, so a tome bought again and again cannot pile evasion up
+// to the cap; read from the pack, it stays there.
+TEST(StatEffects, ATomeReadAgainTeachesNothingAndRaisesNoEvasion) {
+    struct Case {
+        int16_t effect, item;
+        std::string spells;
+    };
+    const Case cases[] = {
+        {EFFECT_IMPRINT_ATTACK_SPELLS, 28, "22220000120000001010210"},
+        {EFFECT_IMPRINT_HEALING_SPELLS, 29, "01200002222000001010210"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        Visit visit;
+        SetSpellKnowledge(c.spells);
+        evadePct = 20;
+        itemInUse = c.item;
+        inventory(c.item) = 0;  // the inventory took the consumption first
+        EXPECT_EQ(Apply(c.effect, 0, 0), Outcome::Returned);
+        EXPECT_EQ(evadePct, 20);
+        EXPECT_EQ(SpellKnowledge(), c.spells);
+        EXPECT_EQ(inventory(c.item), 1);
+        EXPECT_EQ(messageText, "You know every word of this tome by heart. It has nothing more to teach you.");
+        // Twenty tomes bought one after the other from a first reading on.
+        SetSpellKnowledge("01200000120000001010210");
+        evadePct = 5;
+        for (int tome = 0; tome < 20; ++tome) Apply(c.effect, 0, 0);
+        EXPECT_EQ(evadePct, 10);
+        itemInUse = 0;
+    }
+}
+
 TEST(StatEffects, TradesOfDefenseAndStrength) {
     struct Fighter {
         int16_t strength, defense, min, max;

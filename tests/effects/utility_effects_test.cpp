@@ -45,6 +45,10 @@ TEST(UtilityEffects, PlacesShieldsAndMessages) {
          "The guru's voice echoes in your head. If you die, you will be revived here."},
         {EFFECT_SET_REVIVE_POINT, 0, "0-000", {"0-000", "0-000", 0, 0},
          "The guru's voice echoes in your head. If you die, you will be revived here."},
+        // Rung in an inn's room, the bell marks the square's first sub-place,
+        // as the record keeps it: no way back to the bed without the toll.
+        {EFFECT_SET_REVIVE_POINT, 0, "2-072-4", {"2-072-4", "2-072-1", 0, 0},
+         "The guru's voice echoes in your head. If you die, you will be revived here."},
         {EFFECT_UNFINISHED_ITEM, 1, "3-070", {"3-070", "1-003", 0, 0},
          "How did you get this? This is an unfinished item! You shouldn't have it!"},
     };

@@ -20,7 +20,7 @@ constexpr int DAY_TURNS = 250;
 constexpr int REST_TURNS = 5;
 constexpr int REST_HP = 200;
 constexpr int REST_MP = 20;
-constexpr int KEYS_PER_FIGHT = 400;
+constexpr int KEYS_PER_FIGHT = 1500;
 
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,33 +40,6 @@ int16_t Field(const std::string& text, size_t from, size_t length) {
 }
 
 std::string PlaceFile(const std::string& dataDir, const std::string& place) { return dataDir + "/" + place + ".LOC"; }
-
-// The key the character presses at each wait of the battle: the spell and
-// item menus list Cure1 before Cure2 and the salve first.
-std::string NextKey(Way way, int16_t spell, std::string& last, int& round) {
-    std::string key = "a";
-    if (last == "m") {
-        if (way == Way::SpellFirst) {
-            // The spell's position in the menu: the known spells with a battle effect, in order.
-            int position = 0;
-            for (int16_t s = 1; s <= spell; ++s) position += knownSpells(s) > 0;
-            key = std::to_string(position);
-        } else {
-            key = knownSpells(10) > 0 && mp >= 22 ? "2" : "1";
-        }
-    } else if (last == "i") {
-        key = "1";
-    } else if (way == Way::SpellFirst) {
-        if (round++ == 0) key = "m";
-    } else if (way != Way::AttackOnly && hp * 100 < hpMax * 45) {
-        if (mp >= 5 && knownSpells(9) > 0)
-            key = "m";
-        else if (inventory(2) || inventory(6) || inventory(11) || inventory(12))
-            key = "i";
-    }
-    last = key;
-    return key;
-}
 
 }  // namespace
 
@@ -109,8 +82,34 @@ int32_t ExperienceOfLevel(int level) {
     return threshold;
 }
 
+Tactic TacticOf(Way way, int16_t spell) {
+    Tactic tactic;
+    tactic.heals = way == Way::Heals || way == Way::HealsWithCure2;
+    if (way == Way::SpellFirst) tactic.openers = {spell};
+    return tactic;
+}
+
 Bench::Bench(const std::string& dataDir) : dataDir_(dataDir) {
     set_skip_on_error();
+    // The battle lines: a spell or an item with an effect code stands in
+    // the battle menu; a restore (05) heals its argument, a full one all.
+    auto read = [&](const std::string& name, size_t count, std::vector<bool>& inBattle, std::vector<int>& heal) {
+        std::vector<std::string> lines = Lines(dataDir + "/" + name);
+        inBattle.assign(count + 1, false);
+        heal.assign(count + 1, 0);
+        for (size_t n = 1; n <= count && 2 * n - 1 < lines.size(); ++n) {
+            const std::string& line = lines[2 * n - 1];
+            int code = line.size() >= 2 ? std::atoi(line.substr(0, 2).c_str()) : 0;
+            inBattle[n] = code != 0;
+            if (code == 5) heal[n] = std::atoi(line.substr(3).c_str());
+            if (code == 58 || code == 32) heal[n] = 999;
+        }
+    };
+    read("magic.eff", 23, spellInBattle_, spellHeal_);
+    read("item.eff", 47, itemInBattle_, itemHeal_);
+    spellCosts_.assign(24, 0);
+    std::vector<std::string> costs = Lines(dataDir + "/mp.cst");
+    for (size_t n = 1; n <= 23 && n - 1 < costs.size(); ++n) spellCosts_[n] = std::atoi(costs[n - 1].c_str());
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         std::string name = entry.path().filename().string();
         if (name.rfind("ENEMIES.L", 0) == 0 || name.rfind("item.", 0) == 0 || name.rfind("magic.", 0) == 0 ||
@@ -144,7 +143,90 @@ void Bench::SetUp(const Character& c) {
 }
 
 bool Bench::Fight(int16_t file, int16_t entry, Way way, int seed, int16_t spell) {
+    if (way == Way::SpellFirst && knownSpells(spell) < 1) knownSpells(spell) = 1;
+    return Fight(file, entry, TacticOf(way, spell), seed);
+}
+
+void Bench::QueueMenuKeys(int position) {
+    for (int page = (position - 1) / 6; page > 0; --page) queued_.push_back("m");
+    queued_.push_back(std::to_string((position - 1) % 6 + 1));
+}
+
+std::string Bench::NextKey(const Tactic& tactic) {
+    if (!queued_.empty()) {
+        std::string key = queued_.front();
+        queued_.erase(queued_.begin());
+        return key;
+    }
+    auto spellPosition = [&](int16_t spell) {
+        int position = 0;
+        for (int16_t s = 1; s <= spell; ++s) position += knownSpells(s) > 0 && spellInBattle_[s];
+        return position;
+    };
+    auto itemPosition = [&](int16_t item) {
+        int position = 0;
+        for (int16_t i = 1; i <= item; ++i) position += inventory(i) > 0 && itemInBattle_[i];
+        return position;
+    };
+    auto cast = [&](int16_t spell) {
+        queued_.push_back("m");
+        QueueMenuKeys(spellPosition(spell));
+    };
+    auto use = [&](int16_t item) {
+        queued_.push_back("i");
+        QueueMenuKeys(itemPosition(item));
+    };
+    while (round_ < tactic.openers.size()) {
+        int16_t opener = tactic.openers[round_++];
+        if (opener > 100 && opener - 100 <= 47 && inventory(opener - 100) > 0 && itemInBattle_[opener - 100]) {
+            use(static_cast<int16_t>(opener - 100));
+            return NextKey(tactic);
+        }
+        if (opener >= 1 && opener <= 23 && knownSpells(opener) > 0 && spellInBattle_[opener] &&
+            mp >= spellCosts_[opener]) {
+            cast(opener);
+            return NextKey(tactic);
+        }
+    }
+    if (tactic.heals && hp * 100 < hpMax * 45) {
+        for (int16_t cure : {11, 10, 9})
+            if (knownSpells(cure) > 0 && spellHeal_[cure] > 0 && mp >= spellCosts_[cure] &&
+                (cure != 11 || hpMax - hp > 350)) {
+                cast(cure);
+                return NextKey(tactic);
+            }
+        // The held item that heals most without waste, else the smallest.
+        int16_t best = 0;
+        int missing = hpMax - hp;
+        for (int16_t item = 1; item <= 47; ++item) {
+            if (inventory(item) < 1 || itemHeal_[item] <= 0) continue;
+            if (best == 0) {
+                best = item;
+                continue;
+            }
+            bool fits = itemHeal_[item] <= missing, bestFits = itemHeal_[best] <= missing;
+            if ((fits && (!bestFits || itemHeal_[item] > itemHeal_[best])) ||
+                (!fits && !bestFits && itemHeal_[item] < itemHeal_[best]))
+                best = item;
+        }
+        if (best > 0) {
+            use(best);
+            return NextKey(tactic);
+        }
+    }
+    return "a";
+}
+
+// A seed leaves the generator's low byte as the draws before left it; the
+// low byte steps through all its values on its own, so stepping it back to
+// 0 makes every fight of a seed the same, whatever came before.
+void SeedAlone(int seed) {
+    while ((random_state() & 0xFF) != 0) random_number();
     seed_random(seed);
+}
+
+bool Bench::Fight(int16_t file, int16_t entry, const Tactic& tactic, int seed) {
+    SeedAlone(seed);
     enemyName.clear();
     if (entry > 0) {
         battleKind = BATTLE_KIND_BOSS;  // the entry is chosen, not drawn
@@ -154,9 +236,10 @@ bool Bench::Fight(int16_t file, int16_t entry, Way way, int seed, int16_t spell)
         battleKind = BATTLE_KIND_NORMAL;
         encounterLevel(1) = file;
     }
-    std::string last;
-    int keys = 0, round = 0;
-    SetScriptEndHook([&]() -> std::string { return ++keys > KEYS_PER_FIGHT ? "" : NextKey(way, spell, last, round); });
+    queued_.clear();
+    round_ = 0;
+    int keys = 0;
+    SetScriptEndHook([&]() -> std::string { return ++keys > KEYS_PER_FIGHT ? "" : NextKey(tactic); });
     harness::Outcome outcome =
         harness::RunGame([entry] { RunBattle(entry > 0 ? BOSS_BATTLE_ARGUMENT : DIRECTION_NORTH); });
     SetScriptEndHook(nullptr);
@@ -209,7 +292,7 @@ int FirstFightVictories(Bench& bench, const std::string& place, int fights, int 
     for (int fight = 0; fight < fights; ++fight) {
         bench.SetUp(Character{});
         int seed = seedBase + 131 * fight;
-        seed_random(seed);
+        SeedAlone(seed);
         int16_t level = RollRandom(levels.low, levels.high);
         won += bench.Fight(level, 0, Way::AttackOnly, seed + 1);
     }
@@ -258,7 +341,7 @@ Stretch PlayDays(Bench& bench, const StageRun& run, int16_t untilLevel, int maxD
         }
         ++turnsToday;
         ++stretch.turns;
-        seed_random(++draw);
+        SeedAlone(++draw);
         std::vector<int16_t> waiting;
         for (int direction = 0; direction < 4; ++direction) {
             int16_t chance = RollRandom(0, 100);

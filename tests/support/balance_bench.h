@@ -33,6 +33,18 @@ Gear Outfit(const std::string& dataDir, int16_t weapon, int16_t armour);
 // (spellFirst) and then attacking.
 enum class Way { AttackOnly, Heals, HealsWithCure2, SpellFirst };
 
+// How a character fights, in full: the battle spells, or items (100 + the
+// item), it opens with, one a round while its MP and its pack allow them;
+// then its weapon, and, when it heals, below 45% of its HP the best cure
+// its MP allow (Cure3, Cure2, Cure1) or else the held healing item that
+// fits the wound best.
+struct Tactic {
+    std::vector<int16_t> openers;
+    bool heals = false;
+};
+// The tactic of a Way (the spell of Way::SpellFirst as its opener).
+Tactic TacticOf(Way way, int16_t spell = 0);
+
 // A character as the level-ups make it: 20 HP and 5 MP a level above the
 // first, a point of strength every second level, the experience of the
 // level's threshold.
@@ -42,6 +54,10 @@ struct Character {
     Way way = Way::AttackOnly;
     int16_t spell = 0;  // the spell of Way::SpellFirst
 };
+
+// Seeds the game's generator so that what follows depends on the seed
+// alone, not on the draws made before.
+void SeedAlone(int seed);
 
 // The experience that reaches a level, and the one after it.
 int32_t ExperienceOfLevel(int level);
@@ -60,12 +76,26 @@ public:
     // player state keeps what the fight left: HP, experience, level, gold.
     // True for a victory.
     bool Fight(int16_t file, int16_t entry, Way way, int seed, int16_t spell = 0);
+    // The same with a tactic: the spells it names must be known and the
+    // items held (the player state's knownSpells and inventory).
+    bool Fight(int16_t file, int16_t entry, const Tactic& tactic, int seed);
     // A fresh character against one entry, `fights` times: the victories.
     int Victories(int16_t file, int16_t entry, const Character& c, int fights, int seedBase);
 
 private:
+    // The key the character presses at each wait of the battle.
+    std::string NextKey(const Tactic& tactic);
+    // The keys that choose a position of a battle menu: "m" a page, then the row.
+    void QueueMenuKeys(int position);
+
     std::string dataDir_;
     harness::Headless console_;
+    // Which spells and items have a battle effect (so stand in the battle
+    // menus), and what healing a battle line gives (999: all).
+    std::vector<bool> spellInBattle_, itemInBattle_;
+    std::vector<int> spellHeal_, itemHeal_, spellCosts_;
+    std::vector<std::string> queued_;
+    size_t round_ = 0;
 };
 
 // A place's level line: the lowest and highest enemy level met there.

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "combat/combat.h"
 #include "records/records.h"
 #include "support/balance_bench.h"
+#include "support/balance_goals.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 
@@ -48,25 +50,24 @@ int NumberAfter(const std::string& place, const std::string& action, int skip = 
     return -1;
 }
 
-const char* const START_PLACES[] = {"1-003", "2-095", "3-070", "5-037-1"};
-
 }  // namespace
 
-// Every square one move from every start place: a new character (the knife,
-// the jerkin, 20 HP) wins nine fights in ten there.
-TEST(BalanceGoals, ANewCharacterWinsTheFirstFightsOfEveryStart) {
+// Every square within two moves of a start place (a move, a travel spell
+// taught there, the magnetic cane): a new character (the knife, the jerkin,
+// 20 HP) wins nine fights in ten there, or the place says on arrival, in red,
+// that it is dangerous and names a way out that no foe can bar. Every start
+// has squares of the first kind one move away.
+TEST(BalanceGoals, ANewCharacterWinsNearEveryStartOrIsWarnedOnArrival) {
     Bench bench(ShippedDataFolder());
-    int squares = 0;
-    for (const char* start : START_PLACES)
-        for (const std::string& place : NeighboursForNewcomer(bench.dataDir(), start)) {
-            Levels levels = LevelsOf(bench.dataDir(), place);
-            if (levels.low < 1) continue;
-            ++squares;
-            int won = FirstFightVictories(bench, place, 60, 7000);
-            EXPECT_GE(won, 54) << place << ", one move from " << start << " (levels " << levels.low << "-"
-                               << levels.high << "): " << won << " of 60 won";
-        }
-    EXPECT_GE(squares, 10);
+    World world(ShippedDataFolder());
+    std::map<std::string, int> safeNeighbours;
+    for (const FirstFight& f : FirstFightsNearStarts(bench, world, 60, 7000)) {
+        bool beaten = f.won * 10 >= f.fights * 9;
+        EXPECT_TRUE(beaten || f.warned) << f.place << ", " << f.moves << " moves from " << f.start << ": " << f.won
+                                        << " of " << f.fights << " won, and no red line names a way out";
+        safeNeighbours[f.start] += beaten && f.moves == 1;
+    }
+    for (const char* start : START_PLACES) EXPECT_GE(safeNeighbours[start], 2) << start;
 }
 
 // A block of every element ("5") would make every fire, ice, lightning and
@@ -96,24 +97,26 @@ TEST(BalanceGoals, NoArmourKeepsEveryElementOffAndEachSaysWhatItDoes) {
     }
 }
 
-// A beaten boss can be fought again at every passing: its file pays no more
-// than one ordinary fight of the stage where it stands, so the move back to
-// it and the fight bring no more a turn than the stage's own squares.
-TEST(BalanceGoals, ABossPaysNoMoreThanAnOrdinaryFightOfItsStage) {
-    const std::map<int16_t, int16_t> stageOfBossFile = {{6, 5}, {12, 8}, {13, 9}, {14, 10}, {11, 10}};
+// A beaten boss can be fought again at every passing, a move from its lair,
+// and a character far above its stage fights it for nothing: its file pays
+// no more than one fight of the roadsides, so the fight adds next to nothing
+// to the foes of the boss's square, whatever the stage of the one fighting.
+TEST(BalanceGoals, ABossPaysNoMoreThanAFightOfTheRoadsides) {
+    const std::set<int16_t> bossFiles = {6, 11, 12, 13, 14};
     std::map<int16_t, int> bosses;
+    std::vector<int> roadsides = Rewards(1);
     for (const BossLine& boss : BossLines(ShippedDataFolder())) {
-        ASSERT_TRUE(stageOfBossFile.count(boss.file)) << boss.place << ": boss file " << boss.file << " has no stage";
+        ASSERT_TRUE(bossFiles.count(boss.file)) << boss.place << ": boss file " << boss.file << " is no boss file";
         ++bosses[boss.file];
-        std::vector<int> paid = Rewards(boss.file), ordinary = Rewards(stageOfBossFile.at(boss.file));
-        EXPECT_LE(paid[1], ordinary[1]) << boss.place << ": the most experience of " << EnemyLevelFileName(boss.file);
-        EXPECT_LE(paid[3], ordinary[3]) << boss.place << ": the most gold of " << EnemyLevelFileName(boss.file);
+        std::vector<int> paid = Rewards(boss.file);
+        EXPECT_LE(paid[1], roadsides[1]) << boss.place << ": the most experience of " << EnemyLevelFileName(boss.file);
+        EXPECT_LE(paid[3], roadsides[3]) << boss.place << ": the most gold of " << EnemyLevelFileName(boss.file);
     }
-    EXPECT_EQ(bosses.size(), stageOfBossFile.size());
+    EXPECT_EQ(bosses.size(), bossFiles.size());
 }
 
 // The same, fought: the bosses that a character of their stage beats with
-// the least rest (the Witch, whose tea heals, and the Ogre Warlord) fought
+// the least rest (the Witch of Hollowmere and the Ogre Warlord) fought
 // twenty times over pay less experience a turn than a day of the stage's
 // ordinary fights by the same character.
 TEST(BalanceGoals, ABeatenBossFoughtAgainIsNoFarm) {
@@ -153,13 +156,13 @@ TEST(BalanceGoals, ANewDayCostsMoreThanADayOfFightsEarns) {
         Stretch day = PlayDays(bench, {{s.foes, s.foes}, s.way, 70, 100}, 99, 1, 77 + s.level);
         richestDay = std::max(richestDay, day.gold + day.spent);
     }
-    EXPECT_GT(richestDay, 10000);  // the Neglif shores, with Quillmere's mail
+    EXPECT_GT(richestDay, 5000);  // the deep dark
     for (const char* inn : {"2-072-3", "6-010-2"}) EXPECT_GT(NumberAfter(inn, "-$"), richestDay) << inn;
 }
 
-// Each stage's shop weapon beats the last stage's on the stage's foes, and
-// the last stage's weapon sharpened for the new one's price (at the Grinding
-// Hall's price a grain) still loses to it.
+// Each stage's shop weapon beats the stage's foes at a smaller cost in HP
+// than the last stage's, and the last stage's weapon sharpened for the new
+// one's price (at the Grinding Hall's price a grain) still costs more.
 TEST(BalanceGoals, EachStagesWeaponIsTheBetterBuy) {
     struct Step {
         int16_t foes, level, armour, before, after, price;
@@ -178,13 +181,15 @@ TEST(BalanceGoals, EachStagesWeaponIsTheBetterBuy) {
     ASSERT_GT(grain, 0);
     Bench bench(ShippedDataFolder());
     constexpr int FIGHTS = 60;
-    auto victories = [&](int16_t foes, int16_t lvl, const Gear& gear, int seed) {
-        int won = 0;
+    // What the fights cost: the HP each took, all of them for a lost one.
+    auto cost = [&](int16_t foes, int16_t lvl, const Gear& gear, int seed) {
+        int lost = 0;
         for (int fight = 0; fight < FIGHTS; ++fight) {
             bench.SetUp({lvl, gear, Way::AttackOnly});
-            won += bench.Fight(foes, 0, Way::AttackOnly, seed + 31 * fight);
+            bool won = bench.Fight(foes, 0, Way::AttackOnly, seed + 31 * fight);
+            lost += won ? hpMax - hp : hpMax;
         }
-        return won;
+        return lost;
     };
     for (const Step& s : ladder) {
         Gear before = Outfit(ShippedDataFolder(), s.before, s.armour);
@@ -193,13 +198,13 @@ TEST(BalanceGoals, EachStagesWeaponIsTheBetterBuy) {
         sharpened.attackMin = static_cast<int16_t>(std::min<int>(before.attackMax, before.attackMin + s.price / grain));
         // A level below the stage's first makes every point of damage count.
         int16_t lvl = static_cast<int16_t>(std::max(1, s.level - 2));
-        int wonBefore = victories(s.foes, lvl, before, 100 * s.foes);
-        int wonAfter = victories(s.foes, lvl, after, 100 * s.foes);
-        int wonSharpened = victories(s.foes, lvl, sharpened, 100 * s.foes);
-        std::string what = "level " + std::to_string(s.foes) + " foes, " + before.name + " " + std::to_string(wonBefore) +
-                           ", sharpened " + std::to_string(wonSharpened) + ", " + after.name + " " +
-                           std::to_string(wonAfter) + " of " + std::to_string(FIGHTS);
-        EXPECT_GT(wonAfter, wonBefore) << what;
-        EXPECT_GE(wonAfter, wonSharpened) << what;
+        int costBefore = cost(s.foes, lvl, before, 100 * s.foes);
+        int costAfter = cost(s.foes, lvl, after, 100 * s.foes);
+        int costSharpened = cost(s.foes, lvl, sharpened, 100 * s.foes);
+        std::string what = "level " + std::to_string(s.foes) + " foes, HP lost in " + std::to_string(FIGHTS) +
+                           " fights: " + before.name + " " + std::to_string(costBefore) + ", sharpened " +
+                           std::to_string(costSharpened) + ", " + after.name + " " + std::to_string(costAfter);
+        EXPECT_LT(costAfter, costBefore) << what;
+        EXPECT_LE(costAfter, costSharpened) << what;
     }
 }

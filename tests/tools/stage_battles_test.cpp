@@ -167,13 +167,16 @@ TEST(StageBattles, TheDeepFoesFallToACharacterOfTheirStageWhoHeals) {
 
 // The bosses that the quest cannot go round: the Keeper of the Maze and the
 // Mother of Spiders before Neglif, the Drowned King, the Dread Sentinel and
-// the Herald of Night on the way to the throne, and The Varkalen on it.
+// the Herald of Night on the way to the throne. The Varkalen on it, which
+// cures itself, falls only to the Stormbrand ground to its edge and swung in
+// a rage (tests/world/best_deals_test.cpp), and never to one who only
+// attacks with the Storm Lance.
 TEST(StageBattles, TheQuestsBossesCanBeBeatenAtTheirStage) {
     ExpectVictories({
         {11, {1}, {20, STORM_LANCE_EARTHEN, Way::HealsWithCure2}, 5, FIGHTS},
         {11, {7}, {20, EMBER_GLAIVE_EARTHEN, Way::HealsWithCure2}, 5, FIGHTS},
         {11, {2, 3, 4}, {25, STORM_LANCE_MOONSILVER, Way::HealsWithCure2}, 6, FIGHTS},
-        {11, {5}, {30, STORMBRAND_AEGIS, Way::HealsWithCure2}, 8, FIGHTS},
+        {11, {5}, {30, STORMBRAND_AEGIS, Way::HealsWithCure2}, 0, 2},
         {11, {5}, {25, STORM_LANCE_MOONSILVER, Way::AttackOnly}, 0, 2},
     });
 }

@@ -84,10 +84,10 @@ struct World {
         folder.copyShipped("LIGHTUP.ANS");
         folder.write("1-003.LOC", Script({"+8", "2-095", "+m05", "a", "LIGHTUP.ANS", "3-070", "+f", "1105004", "+4", "5-037-1"}, "0101"));
         folder.write("1-004.LOC", Script({"+r", "The end of the road.", "!W", "+2", "1-003"}));
-        folder.write("2-095.LOC", Script({"+2", "1-003", "+m06", "1-003", "+4", "2-132-1"}, "0102"));
+        folder.write("2-095.LOC", Script({"+2", "1-003", "+m06", "1-003", "+4", "2-132-1"}));
         folder.write("3-070.LOC", Script({"+m18", "1-003", "+t", "i48", "-g", "48", "120", "/", "No knife, no gold.", "/"}));
         folder.write("5-037-1.LOC", Script({"+m19", "1-003"}));
-        folder.write("0-000.LOC", Script({"+m20", "1-003"}));
+        folder.write("0-000.LOC", Script({"+m20", "1-003"}, "0102"));
         folder.write("2-132-1.LOC", Script({"+m23", "2-132-2"}));
         folder.write("2-132-2.LOC", Script({"+4", "2-095"}));
     }
@@ -239,6 +239,8 @@ const std::vector<Broken>& BrokenCases() {
          "item.eff:96: items above 47 are never offered in battle"},
         {"a locator effect on another item", Line("item.eff", 23, "0611"), "item.eff:23: effect 6 gives back or takes item 9"},
         {"a coffer that costs gold at every use", Line("item.eff", 91, "591"), "item.eff:91: the coffer must consume nothing"},
+        {"evasion 90 for a whole battle, bought again and again", Line("item.eff", 94, "321"),
+         "item.eff:94: effect 32 sets evasion to 90 for the whole battle"},
         {"a map opened in battle", Line("magic.eff", 2, "020"), "magic.eff:2: effect 2 does nothing useful in a battle"},
         {"an attack cast from the spell book", Line("magic.eff", 1, "120"), "magic.eff:1: effect 12 only acts in a battle"},
         {"a spell that restores the MP it costs", Line("magic.eff", 17, "04050"), "magic.eff:17: effect 4 is for items"},
@@ -254,6 +256,8 @@ const std::vector<Broken>& BrokenCases() {
          "ENEMIES.L02:14: only the final boss (level file 11, entry 5) may be named \"The Varkalen\""},
         {"an enemy record short of a number", Line("ENEMIES.L01", 4, "12,1,4,0,0,5,0,0,0,0,0,0,0,0,0,0,0"),
          "ENEMIES.L01:4: the record's third line holds eighteen whole numbers"},
+        {"an enemy whose every blow is ice", Line("ENEMIES.L01", 4, "12,1,4,2,0,5,0,0,0,1,0,0,0,0,0,0,0,0"),
+         "ENEMIES.L01:4: every blow it strikes is ice: an armor that blocks it leaves the enemy harmless"},
         {"an enemy weapon of element 7", Line("ENEMIES.L01", 7, "10,1,4,7,0,15,0,0,0,0,0,0,0,0,0,0,0,0"),
          "ENEMIES.L01:7: number 4, the weapon's element, must be 0 to 6"},
         {"rewards in the wrong order", Line("ENEMIES.L01", 1, "10,5,2,8"), "ENEMIES.L01:1: the experience must run from 0 up"},
@@ -383,6 +387,20 @@ const std::vector<Broken>& BrokenCases() {
          "0-000.LOC:18: the game is won here without beating the final boss"},
         {"no place for the magnetic cane", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("2-132-2.LOC")); },
          "2-132-2.LOC:0: item 24 (the magnetic cane) needs this place"},
+        // What the ways must not give away.
+        {"a travel spell between two places with enemies, and a way back", Line("2-095.LOC", 1, "0101"),
+         "2-095.LOC:17: this way costs no turn between two places with enemies"},
+        {"a bed reached by an exit",
+         [](const GameFolder& f) {
+             f.write("1-010-1.LOC", Script({"++", "1-010-2", "+2", "1-003"}));
+             f.write("1-010-2.LOC", Script({"+x", "REFRESH", "/", "+-", "1-010-1"}));
+         },
+         "1-010-1.LOC:15: this way leads to a bed that gives a day's turns"},
+        {"a bed in sub-place 1", Place("1-010-1", Script({"+x", "REFRESH", "/"})),
+         "1-010-1.LOC:15: a bed that gives a day's turns must stand in a sub-place other than 1"},
+        {"a revive point beside a bed",
+         Place("1-010-2", Script({"+x", "REFRESH", "/", "+r", "An altar.", "+*"})),
+         "1-010-2.LOC:19: a revive point beside a bed"},
     };
     return cases;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "world/shipped_world_support.h"
 #include "world/world_support.h"
 
 using namespace dravenmoor;
@@ -163,20 +164,7 @@ TEST(ShippedHints, AnArmorSoldWithAPromiseBlocksWhatItPromises) {
     }
 }
 
-// The shipped world in a game folder of its own, a new character standing
-// in it.
-struct ShippedWorld : Headless {
-    ShippedWorld() {
-        for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
-            folder.copyShipped(entry.path().filename().string());
-        set_skip_on_error();
-        InitializeProgram();
-        ResetPlayerState();
-        playerName = "Bob";
-        gold = 1000;
-        mp = mpMax = 50;
-    }
-};
+using world_test::ShippedWorld;
 
 // A way that a hint promises to the holder of an item or the caster of a
 // spell: the holder, or the caster, goes there; anyone else stays.

@@ -1,15 +1,23 @@
 // The designer's measuring tool: fights the enemies of a data folder with
 // the game's own battle and prints the figures of the balance notes in
-// docs/world.md: the first fights of every start, the road's days, fights,
-// experience and gold stage by stage, and the days to the first completion.
+// docs/world.md: the first fights around every start and the newcomers who
+// die there, the road stage by stage and the days to the first completion,
+// the best deal a character of each stage can find, the foes that some
+// armour or trick leaves harmless, and the final boss tried two stages early.
 //
-//   build/dravenmoor-balance [DATA_DIR] [SEED]
+//   build/dravenmoor-balance [DATA_DIR] [SEED] [WHAT]
+//
+// WHAT is "all" (the default), "newcomers", "road", "harmless", "final" or
+// a stage number (its search alone).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
 #include "support/balance_bench.h"
+#include "support/balance_goals.h"
+#include "support/balance_search.h"
+#include "support/balance_world.h"
 #include "combat/combat.h"
 #include "visit/visit.h"
 
@@ -18,107 +26,106 @@ using namespace dravenmoor::balance;
 
 namespace {
 
-const char* const START_PLACES[] = {"1-003", "2-095", "3-070", "5-037-1"};
-
-void FirstFights(Bench& bench) {
-    std::printf("First fights of a new character (200 each, attack only):\n");
-    for (const char* start : START_PLACES)
-        for (const std::string& place : NeighboursForNewcomer(bench.dataDir(), start)) {
-            Levels levels = LevelsOf(bench.dataDir(), place);
-            if (levels.low < 1) continue;
-            int won = FirstFightVictories(bench, place, 200, 5000);
-            std::printf("  %-8s -> %-8s levels %02d%02d: %5.1f%% won\n", start, place.c_str(), levels.low, levels.high,
-                        won / 2.0);
-        }
-}
-
-// One stage of the road: where it is fought, in what gear, until which level.
-struct Stage {
-    const char* name;
-    Levels levels;
-    int16_t weapon, armour;
-    Way way;
-    int16_t untilLevel;
-};
-
-void Road(Bench& bench, int seed) {
-    const std::string& d = bench.dataDir();
-    const std::vector<Stage> road = {
-        {"1 roadsides", {1, 1}, 48, 68, Way::AttackOnly, 3},
-        {"2 Delidia", {2, 2}, 50, 69, Way::Heals, 5},
-        {"3 Shagwood", {3, 3}, 53, 70, Way::Heals, 7},
-        {"4 Eagle", {4, 4}, 55, 72, Way::Heals, 10},
-        {"5 Phorax", {5, 5}, 56, 72, Way::Heals, 13},
-        {"7 upper halls", {7, 7}, 57, 76, Way::HealsWithCure2, 16},
-        {"8 lower halls", {8, 8}, 59, 76, Way::HealsWithCure2, 20},
-        {"9 drowned shores", {9, 9}, 60, 74, Way::HealsWithCure2, 24},
-        {"10 deep dark", {10, 10}, 62, 79, Way::HealsWithCure2, 30},
-    };
-    bench.SetUp(Character{});
-    int totalDays = 0, totalFights = 0, totalTurns = 0;
-    std::printf("\nThe road (a character that fights every foe on arrival and rests below 70%% HP up to full):\n");
-    std::printf("  %-18s %-36s %6s %6s %7s %6s %7s %7s %6s %7s\n", "stage", "gear", "levels", "fights", "turns",
-                "days", "f/day", "exp", "gold", "gold/day");
-    int turnsToday = 0;
-    for (const Stage& stage : road) {
-        Gear gear = Outfit(d, stage.weapon, stage.armour);
-        attackMin = gear.attackMin;
-        attackMax = gear.attackMax;
-        weaponElement = gear.element;
-        defense = gear.defense;
-        playerResist = gear.resist;
-        playerWeak = gear.weak;
-        knownSpells(9) = stage.way != Way::AttackOnly;
-        knownSpells(10) = stage.way == Way::HealsWithCure2;
-        int16_t from = level;
-        Stretch s = PlayDays(bench, {stage.levels, stage.way, 70, 100}, stage.untilLevel, 60, seed += 100000, turnsToday);
-        turnsToday = (turnsToday + s.turns) % 250;
-        totalFights += s.fights;
-        totalTurns += s.turns;
-        double days = s.turns / 250.0;
-        std::printf("  %-18s %-36s %2d-%-3d %6d %7d %6.2f %7.1f %7d %6d %7.0f  deaths %d, potions %d\n", stage.name, gear.name.c_str(),
-                    from, level, s.fights, s.turns, days, s.fights / std::max(days, 0.01), s.experience, s.gold,
-                    (s.gold + s.spent) / std::max(days, 0.01), s.deaths, s.spent);
+void ShowNewcomers(Bench& bench, const World& world, int seed) {
+    std::printf("Squares within two moves of a start, a new character's fights there (200 each, the knife):\n");
+    for (const FirstFight& f : FirstFightsNearStarts(bench, world, 200, seed + 5000)) {
+        const Place* place = world.place(f.place);
+        std::printf("  %-8s %d move%s %-8s levels %02d%02d: %5.1f%% won%s\n", f.start.c_str(), f.moves,
+                    f.moves == 1 ? " " : "s", f.place.c_str(), place->low, place->high, 100.0 * f.won / f.fights,
+                    f.warned ? ", warns on arrival" : "");
     }
-    totalDays = (totalTurns + 249) / 250;
-    std::printf("  all stages: %d fights, %d turns, %.2f days of grinding (whole days begun: %d)\n", totalFights,
-                totalTurns, totalTurns / 250.0, totalDays);
+    std::printf("\nNew characters who die in their first 15 fights, of 30 a start (first weapon bought):\n");
+    for (const char* start : START_PLACES) {
+        std::printf("  %-8s %-18s", start, world.itemName(FirstWeapon(world, start)).c_str());
+        for (int rest : {30, 50, 70}) {
+            Newcomers n = NewcomerDeaths(bench, world, start, rest, 30, 15, seed + 77 + 1000 * start[0] + start[4]);
+            std::printf("  resting below %d%%: %2d", rest, n.died);
+        }
+        std::printf("\n");
+    }
+    std::printf("\nNeighbouring squares of each stage's own level:\n");
+    for (int16_t level : {1, 2, 3, 4, 5, 7, 8, 9, 10}) {
+        std::printf("  level %2d:", level);
+        for (const auto& [a, b] : NeighbouringSquares(world, level)) std::printf(" %s-%s", a.c_str(), b.c_str());
+        std::printf("\n");
+    }
 }
 
-// The character each boss file is fought by, and the ordinary level of its stage.
-struct BossStage {
-    int16_t file, level, weapon, armour;
-    Way way;
-    int16_t ordinary;
-};
-const BossStage BOSS_STAGES[] = {
-    {6, 12, 56, 72, Way::Heals, 5},
-    {12, 20, 59, 76, Way::HealsWithCure2, 8},
-    {13, 24, 60, 74, Way::HealsWithCure2, 9},
-    {14, 27, 62, 79, Way::HealsWithCure2, 10},
-    {11, 30, 66, 79, Way::HealsWithCure2, 10},
-};
+std::vector<int> Road(Bench& bench, const World& world, int seed, int& roadTurns, int& route) {
+    std::vector<RoadLeg> road = PlayRoad(bench, world, seed);
+    std::printf("\nThe road (the road's squares and gear, resting below 70%%, cures between fights):\n");
+    std::printf("  %-19s %-5s %6s %6s %6s %7s %6s %8s\n", "stage", "lvls", "fights", "turns", "exp", "gold", "deaths",
+                "savings");
+    std::vector<int> budget(12, 100);
+    roadTurns = 0;
+    for (const RoadLeg& leg : road) {
+        std::printf("  %2d %-16s %2d-%-2d %6d %6d %6d %7d %6d %8d\n", leg.stage.stage, leg.stage.name, leg.from, leg.to,
+                    leg.rate.fights, leg.rate.turns, leg.rate.experience, leg.rate.gold, leg.rate.deaths, leg.savings);
+        budget[static_cast<size_t>(leg.stage.stage)] = leg.savings;
+        roadTurns += leg.rate.turns;
+    }
+    budget[6] = budget[5];
+    route = RouteTurns(bench, world, seed);
+    std::printf("  the road: %d turns of grinding, %d of the route and its bosses: %.1f days\n", roadTurns, route,
+                (roadTurns + route) / 250.0);
+    return budget;
+}
 
-void BossesAgain(Bench& bench) {
-    const std::string& d = bench.dataDir();
-    std::printf("\nBosses fought again and again (20 rounds: a move back, the fight, the rests) against a day of\n"
-                "ordinary fights of the stage, by the same character; experience and gold a turn:\n");
-    for (const BossStage& b : BOSS_STAGES) {
-        Character c{b.level, Outfit(d, b.weapon, b.armour), b.way};
-        bench.SetUp(c);
-        expNext = INT16_MAX;  // no level-up heals on the way
-        Stretch day = PlayDays(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, 99, 1, 900 + b.file);
-        std::printf("  file %02d, level %d, %s: ordinary level %02d: %.2f exp, %.2f gold a turn\n", b.file, b.level,
-                    c.gear.name.c_str(), b.ordinary, double(day.experience) / day.turns,
-                    double(day.gold + day.spent) / day.turns);
-        for (const BossLine& boss : BossLines(d)) {
-            if (boss.file != b.file) continue;
-            bench.SetUp(c);
-            expNext = INT16_MAX;
-            Stretch s = BossAgainAndAgain(bench, {{b.ordinary, b.ordinary}, b.way, 70, 100}, b.file, boss.entry, 20, 300);
-            std::printf("    %s %02d%02d %-20s won %2d/20, %5.1f turns a fight: %.2f exp, %.2f gold a turn\n",
-                        boss.place.c_str(), boss.file, boss.entry, enemyName.c_str(), s.victories,
-                        double(s.turns) / 20, double(s.experience) / s.turns, double(s.gold + s.spent) / s.turns);
+void Show(const World& world, const char* what, const Deal& deal, double roadExp, double roadGold) {
+    if (deal.plan.loop.empty()) return;
+    std::printf("  %-13s %6.2f exp (x%.2f) %7.2f gold (x%.2f) a turn, %3d fights, %d deaths: %s\n", what,
+                deal.rate.expPerTurn(), deal.rate.expPerTurn() / roadExp, deal.rate.goldPerTurn(),
+                deal.rate.goldPerTurn() / roadGold, deal.rate.fights, deal.rate.deaths, Describe(world, deal.plan).c_str());
+}
+
+double Stage(Bench& bench, const World& world, const RoadStage& stage, int gold, int seed) {
+    StageSearch found = SearchStage(bench, world, stage, gold, SearchBudget{}, seed);
+    double roadExp = found.roadExperience.rate.expPerTurn(), roadGold = found.roadGold.rate.goldPerTurn();
+    std::printf("\nStage %d, %s: a level %d character with %d gold to spend (the road's own gear: %.2f exp, %.2f gold a turn)\n",
+                stage.stage, stage.name, stage.level, gold, found.road.expPerTurn(), found.road.goldPerTurn());
+    Show(world, "road exp", found.roadExperience, roadExp, roadGold);
+    Show(world, "road gold", found.roadGold, roadExp, roadGold);
+    Show(world, "best exp", found.bestExperience, roadExp, roadGold);
+    Show(world, "best gold", found.bestGold, roadExp, roadGold);
+    Show(world, "ordinary exp", found.bestOrdinaryExperience, roadExp, roadGold);
+    Show(world, "ordinary gold", found.bestOrdinaryGold, roadExp, roadGold);
+    for (const Deal& boss : found.bosses) Show(world, "boss", boss, roadExp, roadGold);
+    double turns = 0;
+    if (stage.stage != 6 && found.bestExperience.rate.expPerTurn() > 0)
+        turns = (ExperienceOfLevel(stage.lastLevel) - ExperienceOfLevel(stage.firstLevel)) /
+                found.bestExperience.rate.expPerTurn();
+    if (turns > 0) std::printf("  levels %d to %d by the best plan: %.0f turns\n", stage.firstLevel, stage.lastLevel, turns);
+    std::fflush(stdout);
+    return turns;
+}
+
+void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& budget, int seed, bool harmless,
+                      bool final) {
+    if (harmless) {
+        std::printf("\nFoes that some armour or trick of the stage leaves harmless (no damage in 20 fights):\n");
+        int found = 0;
+        for (const RoadStage& stage : RoadStages())
+            for (const Harmless& h : HarmlessFoes(bench, world, stage, budget[static_cast<size_t>(stage.stage)], 20, seed)) {
+                std::printf("  stage %d: %s (%02d entry %d) against %s\n", h.stage, h.foe.c_str(), h.file, h.entry,
+                            h.how.c_str());
+                ++found;
+            }
+        if (found == 0) std::printf("  none\n");
+    }
+    if (final) {
+        // The drowned shores, two stages before the deep thrones: its
+        // characters up to the level before the deep dark's first.
+        const RoadStage& early = RoadStages()[8];
+        std::printf("\nThe Varkalen against characters of stage %d, in the best they can have:\n", early.stage);
+        for (int16_t level = early.firstLevel; level < early.lastLevel; ++level) {
+            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed);
+            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+        }
+        const RoadStage& last = RoadStages()[9];
+        std::printf("and of stage %d:\n", last.stage);
+        for (int16_t level : {24, 27, 30}) {
+            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed);
+            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
         }
     }
 }
@@ -128,9 +135,21 @@ void BossesAgain(Bench& bench) {
 int main(int argc, char** argv) {
     std::string dataDir = argc > 1 ? argv[1] : "data";
     int seed = argc > 2 ? std::atoi(argv[2]) : 1;
+    std::string what = argc > 3 ? argv[3] : "all";
     Bench bench(dataDir);
-    FirstFights(bench);
-    Road(bench, seed);
-    BossesAgain(bench);
+    World world(dataDir);
+    if (what == "all" || what == "newcomers") ShowNewcomers(bench, world, seed);
+    if (what == "newcomers") return 0;
+    int roadTurns = 0, route = 0;
+    std::vector<int> budget = Road(bench, world, seed, roadTurns, route);
+    if (what == "road") return 0;
+    double bestTurns = 0;
+    for (const RoadStage& stage : RoadStages())
+        if (what == "all" || what == std::to_string(stage.stage))
+            bestTurns += Stage(bench, world, stage, budget[static_cast<size_t>(stage.stage)], seed);
+    if (what == "all")
+        std::printf("\nThe first completion: the road %.1f days, the best plans %.1f days (%0.f turns of grinding, %d of the route)\n",
+                    (roadTurns + route) / 250.0, (bestTurns + route) / 250.0, bestTurns, route);
+    HarmlessAndFinal(bench, world, budget, seed, what == "all" || what == "harmless", what == "all" || what == "final");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The enemy level files: the rewards line and ten records of three lines,
 // each field within what the battle can carry and show.
 #include <algorithm>
+#include <set>
 
 #include "console/console.h"
 #include "world_check/world_check.h"
@@ -86,6 +87,17 @@ void CheckEnemyRecord(const std::string& file, int first, const std::vector<std:
     range(6, 0, 5, "the element blocked");
     range(7, 0, 5, "the element of its weakness");
     for (size_t flag = 8; flag < ENEMY_NUMBERS; ++flag) range(flag, 0, 1, "an action flag");
+    // The elements of every blow it can strike: its weapon's, and those of
+    // Fire, Ice, Lightning and Quake; Plasma and the Cataclysm get through
+    // any block, a random element through all but one.
+    static const char* const ELEMENTS[] = {"", "fire", "ice", "lightning", "earth"};
+    std::set<long> blows = {n[3]};
+    for (long element = 1; element <= 4; ++element)
+        if (n[7 + static_cast<size_t>(element)] == 1) blows.insert(element);
+    bool unblocked = n[12] == 1 || n[13] == 1;  // Plasma, Cataclysm
+    if (blows.size() == 1 && *blows.begin() >= 1 && *blows.begin() <= 4 && !unblocked)
+        Report(file, first + 2, std::string("every blow it strikes is ") + ELEMENTS[*blows.begin()] +
+                                    ": an armor that blocks it leaves the enemy harmless");
 }
 
 void CheckEnemyFile(const std::string& storedName, int level) {

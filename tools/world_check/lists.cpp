@@ -166,6 +166,9 @@ void CheckEffect(const std::string& file, int line, const EffectLine& effect, bo
                                ", so only that item may carry it");
     if (effect.code == 59 && effect.consumption != 0)
         Report(file, line, "the coffer must consume nothing: each unit would cost 100 of its gold");
+    if (battle && !spell && effect.code == 32)
+        Report(file, line, "effect 32 sets evasion to 90 for the whole battle: an item bought again before every fight "
+                           "leaves the foes nothing to hit");
     if (spell && (effect.code == 4 || effect.code == 32 || effect.code == 33 || effect.code == 58))
         Report(file, line, "effect " + std::to_string(effect.code) + " is for items: a spell would pay for itself or make its caster a god");
 }

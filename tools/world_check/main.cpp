@@ -13,7 +13,9 @@
 // to its background to read. The ways between the places are followed
 // from the start places: every place must be reached, none may be a dead
 // end, every region must be open to every start, and the game must be won
-// only behind the final boss. Nothing in the data folder is written.
+// only behind the final boss; a bed that gives a day's turns must be
+// reached by a toll alone, and no way that costs no turn may join two
+// places with enemies. Nothing in the data folder is written.
 //
 // Each fault is one line "FILE:LINE: what is wrong" (LINE 0: the file as a
 // whole). Exit status 0 when the world is sound, 1 when faults were found,
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     CheckScreens();
     CheckWorld();
     CheckWays();
+    CheckTurns();
     RemoveScratch();
     const auto& faults = Faults();
     for (const Fault& fault : faults) std::cout << fault.file << ":" << fault.line << ": " << fault.text << "\n";

@@ -70,6 +70,7 @@ private:
             return;
         }
         int low = std::stoi(line.substr(0, 2)), high = std::stoi(line.substr(2, 2));
+        highestLevels[code_] = high;
         if (low > high) Fault(0, "the lowest enemy level is above the highest");
         if (high > HIGHEST_ENCOUNTER_LEVEL) Fault(0, "enemy levels above 28 cannot be shown on the play screen");
         for (int level = std::max(low, 1); level <= std::min(high, HIGHEST_ENCOUNTER_LEVEL); ++level)
@@ -119,6 +120,9 @@ private:
             Fault(tag, what + " is empty: the next line is already a tag");
             return tag + 1;
         }
+        step_ = IsTravelTag(line) ? Step::TravelSpell : line[1] == 'x' ? Step::Ride
+                : line[1] == 't' || line[1] == 'r'                   ? Step::Toll
+                                                                     : Step::Exit;
         if (IsTravelTag(line)) return CheckTravelSpell(tag);
         switch (line[1]) {
             case 'e': return CheckExamine(tag + 1);
@@ -137,7 +141,7 @@ private:
             Fault(index, Quoted(code) + " is no place: a place is R-SSS or R-SSS-K with a region digit 0-6");
             return;
         }
-        placeReferences.push_back({file_, Line(index), code, why, code_, Way::Move});
+        placeReferences.push_back({file_, Line(index), code, why, code_, Way::Move, step_});
     }
 
     // A destination: a place, or a refusal text shown on the message line.
@@ -284,7 +288,8 @@ private:
         if (final) finalBossFound = true;
         std::string square = code_;
         square.replace(2, 3, line.substr(4, 3));
-        placeReferences.push_back({file_, Line(index), square, "the boss is fought there", code_, final ? Way::FinalBoss : Way::Boss});
+        placeReferences.push_back(
+            {file_, Line(index), square, "the boss is fought there", code_, final ? Way::FinalBoss : Way::Boss, Step::Boss});
         return index + 1;
     }
 
@@ -295,6 +300,7 @@ private:
         }
         for (int row = 1;; ++row) {
             if (lines_[index] != "REFRESH") TextLine(index);
+            else refreshBeds.emplace(code_, WinLine{file_, Line(index)});
             ++index;
             if (Ended(index, "the +x entry")) return lines_.size();
             if (lines_[index] == "/") return index + 1;
@@ -373,7 +379,10 @@ private:
             Read(index);
             return index++;
         };
-        if (head == "+*") return false;
+        if (head == "+*") {
+            revivePointTexts.emplace(code_, WinLine{file_, Line(at)});
+            return false;
+        }
         if (head == "!I") {
             asks();
             CheckStock(at, index, what);
@@ -485,6 +494,7 @@ private:
     std::vector<std::string> lines_;
     std::vector<bool> tagLines_, readLines_;
     bool travelEntrySeen_ = false;
+    Step step_ = Step::Exit;
 };
 
 }  // namespace

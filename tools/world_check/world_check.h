@@ -140,6 +140,8 @@ enum class Way {
     Boss,       // a boss line: the fight takes the player to its square
     FinalBoss,  // the boss line of the final boss
 };
+// What the line that leads there is.
+enum class Step { Exit, TravelSpell, Ride, Toll, Boss };
 struct PlaceReference {
     std::string file;
     int line;
@@ -147,7 +149,11 @@ struct PlaceReference {
     std::string why;   // "this line leads there", ...
     std::string from;  // the place whose script holds the line
     Way way = Way::Move;
+    Step step = Step::Exit;
 };
+// Whether a step costs no turn: a travel spell, a ride, a toll, a boss
+// fight, and an exit between two sub-places of one square.
+bool CostsNoTurn(const PlaceReference& reference);
 struct WinLine {
     std::string file;
     int line;
@@ -169,6 +175,9 @@ inline std::set<int> travelSpellsCast;                // spells of the first "+m
 inline std::map<std::string, std::string> scriptFiles;  // location code -> stored file name
 inline std::map<std::string, WinLine> winPlaces;     // location code -> its first line of "!W"
 inline bool winFound = false, finalBossFound = false;
+inline std::map<std::string, int> highestLevels;        // location code -> the highest enemy level met there
+inline std::map<std::string, WinLine> refreshBeds;      // location code -> its ride text's "REFRESH" line
+inline std::map<std::string, WinLine> revivePointTexts;  // location code -> a "+*" line of its texts
 
 // Checks every location script of the folder.
 void CheckScripts();
@@ -178,5 +187,8 @@ void CheckWorld();
 // place a dead end, every region open to every start, the win behind the
 // final boss.
 void CheckWays();
+// What the ways give away: a bed that gives a day's turns is reached by a
+// toll alone, and no way that costs no turn joins two places with enemies.
+void CheckTurns();
 
 }  // namespace dravenmoor::world_check

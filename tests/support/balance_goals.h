@@ -1,0 +1,76 @@
+// The world's balance goals measured with the game's own battle: the first
+// fights around the start places and the newcomers who die there, the foes
+// that some armour or trick leaves harmless, and the final boss beaten too
+// early. Used by the balance tests and build/dravenmoor-balance.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/balance_bench.h"
+#include "support/balance_search.h"
+#include "support/balance_world.h"
+
+namespace dravenmoor::balance {
+
+extern const char* const START_PLACES[4];
+
+// Whether a place's description says, in red ("|12"), that it is
+// dangerous, and names a way out that no foe can bar: a "+" or "-" way
+// (which never starts a battle) to a place whose foes are of level 1 at
+// most.
+bool WarnsOnArrival(const World& world, const Place& place);
+
+// A place within two moves of a start place, with foes: how often a new
+// character (level 1, the knife, the jerkin) wins a fight there.
+struct FirstFight {
+    std::string start, place;
+    int moves = 0;
+    int won = 0, fights = 0;
+    bool warned = false;
+};
+std::vector<FirstFight> FirstFightsNearStarts(Bench& bench, const World& world, int fights, int seed);
+
+// The best weapon a new character can buy with its 100 gold at its start
+// place's shop (the knife when none is affordable).
+int16_t FirstWeapon(const World& world, const std::string& start);
+
+// New characters of a start place: each buys its first weapon, then walks
+// between the start place and one of the squares one move away that do not
+// warn of danger, fights every foe that waits and rests when its HP fall
+// below restBelow percent. How many die in their first `fights` fights.
+struct Newcomers {
+    std::string start;
+    int16_t weapon = 48;
+    int characters = 0, died = 0;
+};
+Newcomers NewcomerDeaths(Bench& bench, const World& world, const std::string& start, int restBelow, int characters,
+                         int fights, int seed);
+
+// A foe that a character of a stage, in some armour or with some trick it
+// can have, fought `fights` times, never took a point of HP from.
+struct Harmless {
+    int stage = 0;
+    int16_t file = 0, entry = 0;
+    std::string foe, how;
+};
+std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadStage& stage, int gold, int fights,
+                                   int seed);
+
+// The most victories of `fights` fights against the final boss (level file
+// 11, entry 5) that a character of the stage, at the given level, wins in
+// any of the best outfits, tactics and packs it can have, and the outfit
+// that won them.
+struct FinalBossTry {
+    int won = 0, fights = 0;
+    std::string how;
+};
+FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
+                                int fights, int seed);
+
+// Neighbouring squares of a stage's own level: two squares whose level
+// lines draw only that level, each with a way to the other.
+std::vector<std::pair<std::string, std::string>> NeighbouringSquares(const World& world, int16_t level);
+
+}  // namespace dravenmoor::balance

@@ -1,0 +1,150 @@
+// The search for the best deal: characters of each stage of the road play
+// loops of places of the world (two neighbouring squares, a square and the
+// shop or free restore beside it, a boss fought again and again from its
+// lair) in any gear, with any spells and purchases a character of the stage
+// can have, fought with the game's own battle, and the plan that earns the
+// most experience or gold a turn is set against the road's own rate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/balance_bench.h"
+#include "support/balance_world.h"
+
+namespace dravenmoor::balance {
+
+// What a character of a plan carries and knows.
+struct Kit {
+    int16_t level = 1;
+    int16_t weapon = 48, armour = 68;
+    int16_t grains = 0;                  // sharpening: the weapon's minimum raised by this much
+    int16_t evasion = 5;
+    std::vector<int16_t> spells;         // known: cures, the tactic's openers, travel spells
+    std::vector<int16_t> pack;           // healing items carried, each held once, bought again on the loop
+    Tactic tactic;
+};
+
+// One stop of a loop: the way there, then the fights on arrival and, when
+// it says so, the place's boss (whose victory leaves the player in the lair,
+// the next stop).
+struct Stop {
+    std::string place;
+    int16_t low = 0, high = 0;  // the level line of the place (or of the road's squares)
+    int turns = 1;
+    int16_t mp = 0;
+    bool fightBoss = false;
+};
+
+struct Plan {
+    std::string name;
+    std::vector<Stop> loop;
+    Kit kit;
+    int restBelow = 50;       // rests (5 turns, 200 HP, 20 MP) below this percent of its HP, until full
+    bool cureOutside = true;  // casts its cures between fights before it rests
+    bool potionsOutside = false;  // drinks its potions between fights before it rests
+    bool buysAtRest = false;  // the road's model: the potions used are bought again at every rest
+};
+
+struct Rate {
+    int turns = 0, fights = 0, victories = 0, deaths = 0, bossFights = 0, bossWins = 0;
+    int32_t experience = 0, gold = 0, spent = 0;  // gold: won less deaths and purchases
+    double expPerTurn() const { return turns > 0 ? double(experience) / turns : 0; }
+    double goldPerTurn() const { return turns > 0 ? double(gold) / turns : 0; }
+};
+
+// How a plan is played: for `turns` turns (a lost fight ends the day) with
+// a fixed seed; the character at its level throughout unless `levelUps`
+// (then until `untilLevel`, when it is set); from a fresh character of the
+// kit, or (`carryOn`) the player state as it stands in the kit's gear. Gold
+// is kept apart from the purse's limit.
+struct Playing {
+    int turns = 250;
+    int seed = 1;
+    bool levelUps = false;
+    bool carryOn = false;
+    int16_t untilLevel = 0;
+    int untilFights = 0;  // stops after so many fights, when set
+    int turnsUsedToday = 0;
+};
+Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing& playing);
+
+// Puts a kit into the player state: the character of its level, its gear,
+// spells and pack.
+void SetUpKit(Bench& bench, const World& world, const Kit& kit);
+
+// A stage of the road: the level of its character, the enemy level of its
+// squares, its gear and whether it heals.
+struct RoadStage {
+    int stage;
+    const char* name;
+    int16_t level;      // the level its character is measured at
+    int16_t firstLevel, lastLevel;
+    int16_t foes;       // the enemy level of its squares
+    int16_t weapon, armour;
+    bool cure2;         // knows Cure2 (from the upper halls on)
+};
+const std::vector<RoadStage>& RoadStages();
+// The road's own plan for a stage: its squares (every arrival drawn from the
+// stage's level), its gear, Cure1 (and Cure2) cast in battle and between
+// fights, and one of each potion, bought again at every rest, resting below
+// restBelow percent.
+Plan RoadPlan(const World& world, const RoadStage& stage, int restBelow = 70);
+
+// The best deals found for a stage.
+struct Deal {
+    Plan plan;
+    Rate rate;
+};
+struct StageSearch {
+    RoadStage stage;
+    Rate road;          // the road's own plan, its gear table's gear
+    int roadRest = 70;
+    // The road's squares with the best gear and tactic to be had: the rates
+    // every other plan is set against.
+    Deal roadExperience, roadGold;
+    Deal bestExperience, bestGold;
+    Deal bestOrdinaryExperience, bestOrdinaryGold;  // without a boss
+    std::vector<Deal> bosses;                      // the best loop of each boss a character of the stage beats
+    std::vector<Deal> tried;                       // every plan played in full
+};
+// The road played from a new character to the last stage's last level,
+// with level-ups: each stage in its gear from its first level to its last.
+struct RoadLeg {
+    RoadStage stage;
+    Rate rate;
+    int16_t from = 0, to = 0;
+    int32_t savings = 0;  // 100 gold of a new character and every stage's net gold so far
+};
+std::vector<RoadLeg> PlayRoad(Bench& bench, const World& world, int seed);
+
+struct SearchBudget {
+    int screenFights = 8;    // fights of each gear and tactic against each group of foes
+    int keepGear = 2;        // gear and tactics kept for each loop
+    int keepLoops = 10;      // loops played in full for each figure
+    int turns = 250;         // turns each plan is played
+};
+// Searches the plans of a character of the stage who can spend `gold` on
+// any one purchase (the road's savings by the stage's end).
+StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage, int gold,
+                        const SearchBudget& budget, int seed);
+
+// The bosses the first completion cannot go round, each fought once by the
+// road's character of the level at which the road meets it, and the rests
+// after it: the turns they take, with the route's own moves. A lost fight
+// costs the rest of the day and is fought again.
+struct RouteBoss {
+    int16_t file, entry, level, weapon, armour;
+    bool cure2;
+    int16_t grains = 0;               // the weapon's sharpening
+    std::vector<int16_t> openers = {};  // the spells it opens with
+};
+const std::vector<RouteBoss>& RouteBosses();
+constexpr int ROUTE_MOVES = 70;  // the playthrough's moves, the bosses' squares included
+int RouteTurns(Bench& bench, const World& world, int seed);
+
+// A plan in words: its loop, its gear, tactic and rests.
+std::string Describe(const World& world, const Plan& plan);
+
+}  // namespace dravenmoor::balance
