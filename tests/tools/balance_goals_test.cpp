@@ -88,12 +88,15 @@ TEST(BalanceGoals, NoArmourKeepsEveryElementOffAndEachSaysWhatItDoes) {
             EXPECT_NE(text.find("one element, none or all"), std::string::npos) << armour.name << ": " << text;
             continue;
         }
-        if (armour.resist > 0)
+        if (armour.resist > 0) {
             EXPECT_NE(text.find(elements.at(armour.resist) + " does nothing"), std::string::npos) << armour.name << ": " << text;
-        if (armour.weak > 0)
+        }
+        if (armour.weak > 0) {
             EXPECT_NE(text.find(elements.at(armour.weak) + " double"), std::string::npos) << armour.name << ": " << text;
-        if (armour.resist == 0 && armour.weak == 0)
+        }
+        if (armour.resist == 0 && armour.weak == 0) {
             EXPECT_NE(text.find("every blow"), std::string::npos) << armour.name << ": " << text;
+        }
     }
 }
 
