@@ -10,6 +10,7 @@
 // WHAT is "all" (the default), "newcomers", "road", "harmless", "final" or
 // a stage number (its search alone).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,17 @@ int main(int argc, char** argv) {
     std::string dataDir = argc > 1 ? argv[1] : "data";
     int seed = argc > 2 ? std::atoi(argv[2]) : 1;
     std::string what = argc > 3 ? argv[3] : "all";
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataDir, error)) {
+        std::fprintf(stderr,
+                     "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT]\n"
+                     "  DATA_DIR  a world's data folder (default: data)\n"
+                     "  SEED      the first seed of the fights (default: 1)\n"
+                     "  WHAT      all, newcomers, road, harmless, final, or a stage's number\n"
+                     "%s is no folder.\n",
+                     dataDir.c_str());
+        return 2;
+    }
     Bench bench(dataDir);
     World world(dataDir);
     if (what == "all" || what == "newcomers") ShowNewcomers(bench, world, seed);
