@@ -101,19 +101,20 @@ void RestorePlayerStats() {
 // leave it.
 bool Won() { return retreatFlag != 1 && hp >= 1; }
 
-// Returns whether a failure of the records was told already.
-bool DecideOutcome(int16_t target) {
+// Returns the lines of what the outcome could not keep, for the battle's
+// end to tell.
+std::vector<std::string> DecideOutcome(int16_t target) {
     if (hp < 1) LoseBattle();
     if (battleKind == BATTLE_KIND_BOSS) messageText = enemyName;
     if (battleKind == BATTLE_KIND_NORMAL) encounterLevel(target) = 0;
     if (retreatFlag != 1) return WinBattle();
     EscapeBattle();
-    return false;
+    return {};
 }
 
-// Returns whether the records hold a victory. A failure of the records that
-// the fight told already is not told a second time.
-bool CloseBattle(bool failureTold) {
+// Returns whether the records hold a victory. What the fight could not keep
+// and a save that failed are told in one notice.
+bool CloseBattle(std::vector<std::string> notice) {
     if (battleKind > BATTLE_KIND_PVP_OFFSET) {
         victimNumberText.clear();
         attackerObjectPronoun.clear();
@@ -122,15 +123,22 @@ bool CloseBattle(bool failureTold) {
     }
     battleKind = BATTLE_KIND_NORMAL;
     SaveResult save = SavePlayer();
-    if (!save.saved && !failureTold) {
+    if (!save.saved && notice.empty()) {
         // The victory is read before the failed save is told over it.
         if (Won()) {
             MoveCursor(VICTORY_KEY_ROW, 1);
             PrintLine("|10<press any key to continue>");
             WaitKey();
         }
-        TellSaveProblem(save);
+        notice = SaveProblemLines(save);
+    } else if (!save.saved) {
+        notice.insert(notice.end(), {"|12Your character could not be saved either:", "|14" + save.problem,
+                                     "|07What you did since the last save is not kept."});
+        notice.push_back("|07Please tell whoever looks after this game.");
+    } else if (!notice.empty()) {
+        notice.push_back("|07Please tell whoever looks after this game.");
     }
+    if (!notice.empty()) TellProblem(notice);
     ShowVitals(STATUS_ROW, STATUS_HP_COLUMN, STATUS_MP_COLUMN);
     keyPressed.clear();
     ShowLocation(LOCATION_MODE_REDRAW);

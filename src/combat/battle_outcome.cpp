@@ -74,7 +74,7 @@ void EscapeBattle() {
     ShowMessage("You just barely got away...");
 }
 
-bool WinBattle() {
+std::vector<std::string> WinBattle() {
     // What the player held before the rewards: a fight with a sleeper that
     // cannot be settled gives none of them.
     const PlayerState beforeRewards = TakePlayerState();
@@ -95,7 +95,7 @@ bool WinBattle() {
     }
     if (battleKind > BATTLE_KIND_PVP_OFFSET)
         return SettleSleeperKill(static_cast<int16_t>(battleKind - BATTLE_KIND_PVP_OFFSET), beforeRewards);
-    return false;
+    return {};
 }
 
 void ApplyLevelUps() {

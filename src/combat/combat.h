@@ -197,10 +197,10 @@ void ApplyBattleEffect(const std::string& headLine);
 // The outcomes: the player fallen (never returns), escaped, or victorious.
 [[noreturn]] void LoseBattle();
 void EscapeBattle();
-// Returns whether a failure of the records was told already (a fight with a
-// sleeper that could not be settled): the battle's own save does not tell
-// it twice.
-bool WinBattle();
+// Returns the lines that tell of a fight with a sleeper that could not be
+// settled (none when there is nothing to tell): the battle's end tells them
+// in one notice with its own save.
+std::vector<std::string> WinBattle();
 // The levels the experience reaches, with their gains.
 void ApplyLevelUps();
 // The item a slain boss character drops, once.
@@ -225,7 +225,8 @@ struct PlayerState;  // records/records.h
 // the news and its square's sleepers list, all landing together. When none
 // of it can land, the player goes back to beforeRewards and is told; when
 // it lands only in part, the rest waits for the next start and the visit
-// ends. Returns whether a failure was told.
-bool SettleSleeperKill(int16_t target, const PlayerState& beforeRewards);
+// ends. Returns the lines that tell of a fight that could not be settled
+// at all (none when it landed), for the battle's end to tell.
+std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& beforeRewards);
 
 }  // namespace dravenmoor

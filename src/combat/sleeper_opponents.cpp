@@ -90,13 +90,16 @@ bool ReadVictimRecord(int16_t number, VictimRecord& record) {
 }
 
 // Whether the character of a record sleeps on the list of its record's
-// square; a list that cannot be read says no.
-bool AsleepOnItsSquare(const VictimRecord& record) {
+// square; readable is false when the list is there but could not be read
+// (and the character counts as not asleep).
+bool AsleepOnItsSquare(const VictimRecord& record, bool& readable) {
+    readable = true;
     const std::string list = SleepersListName(record.location);
     if (list.empty()) return false;
     uint64_t before = failure_count();
     std::vector<std::string> asleep = ReadDataLines(SLEEPERS_LIST_FILE, list);
-    return failure_count() == before && std::find(asleep.begin(), asleep.end(), record.name) != asleep.end();
+    readable = failure_count() == before;
+    return readable && std::find(asleep.begin(), asleep.end(), record.name) != asleep.end();
 }
 
 int16_t BossIdOf(const std::string& name) {
@@ -168,8 +171,12 @@ bool RefuseSleeperAttack(int16_t target) {
     // the list of the square its record holds. One slain in its sleep has
     // left its list, and cannot be slain again until it has played and slept
     // once more.
-    if (!AsleepOnItsSquare(record)) {
-        ShowMessage("|12" + record.name + " is not asleep anywhere. Only a sleeper can be attacked.");
+    bool readable = true;
+    if (!AsleepOnItsSquare(record, readable)) {
+        if (readable)
+            ShowMessage("|12" + record.name + " is not asleep anywhere. Only a sleeper can be attacked.");
+        else
+            ShowMessage("|12The sleepers of " + record.name + "'s square could not be read: " + FailureReason() + ".");
         return true;
     }
     return false;
@@ -220,7 +227,7 @@ void ReportAttackerEscaped() {
                               attackerPossessivePronoun + " life and ran!");
 }
 
-bool SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
+std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
     SleeperKillNotes notes;
     notes.mailbox = "MAIL" + victimNumberText + ".ML";
     notes.report = {"|12" + playerName + " has attacked you in your sleep!", "|04And you were, unfortunately, defeated.",
@@ -231,15 +238,13 @@ bool SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
     std::string problem;
     switch (SettleSlainSleeper(target, notes, problem)) {
         case ChangeOutcome::Made:
-            return false;
+            return {};
         case ChangeOutcome::NotBegun:
             // Nothing of the fight reached the records: the victim sleeps on,
             // and the rewards are taken back.
             PutPlayerState(beforeRewards);
-            TellProblem({"|12The fight could not be settled:", "|14" + problem,
-                         "|07Nothing of it is kept: " + enemyName + " sleeps on, and your rewards are gone.",
-                         "|07Please tell whoever looks after this game."});
-            return true;
+            return {"|12The fight could not be settled:", "|14" + problem,
+                    "|07Nothing of it is kept: " + enemyName + " sleeps on, and your rewards are gone."};
         case ChangeOutcome::Unfinished:
             // The outcome is in the journal, whole: the next start finishes
             // it. The visit ends here, so that nothing played after it can
@@ -249,7 +254,7 @@ bool SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
                          "|07ends here. Please tell whoever looks after this game."});
             LeaveWithoutSaving();
     }
-    return false;
+    return {};
 }
 
 }  // namespace dravenmoor

@@ -212,9 +212,10 @@ bool data_file_writable(const std::string& name, Where where = Where::current())
 
 // One run of the game owns a data folder at a time: a lock on the folder
 // that the system drops when the process ends, however it ends. Claiming a
-// folder this run holds already claims it again.
-enum class FolderClaim { Claimed, InUse, NoFolder };
-FolderClaim claim_data_folder();
+// folder this run holds already claims it again. Unavailable: the folder is
+// there but no lock can be had (reason: the system's error number).
+enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable };
+FolderClaim claim_data_folder(int& reason);
 void release_data_folder();
 // Why files cannot be made in the data folder, in words for an
 // administrator ("the data folder cannot be written"); "" when they can.
@@ -222,6 +223,9 @@ void release_data_folder();
 std::string data_folder_write_problem();
 // The data folder's full path, for messages.
 std::string data_folder_path();
+// A system error number in words for an administrator ("the disk is full",
+// "the data folder cannot be written", "input/output error").
+std::string system_error_words(int error);
 // Whether the name may become a path: a plain file name.
 bool is_plain_file_name(const std::string& name);
 // Whether the folder is the game's source tree (CMakeLists.txt and src/

@@ -280,8 +280,15 @@ ReadingFile open_regular(const std::string& path, int& error) {
         return file;
     }
     struct stat status {};
-    if (fstat(file.in, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISREG(status.st_mode) ? errno : ENOENT;
+    if (fstat(file.in, &status) != 0) {
+        // There, but it cannot be looked at: no missing file.
+        error = errno;
+        close(file.in);
+        file.in = -1;
+        return file;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = ENOENT;
         close(file.in);
         file.in = -1;
         return file;
@@ -357,9 +364,10 @@ OpenFile* find_open(int16_t number) {
 // Opens a data file for appending (and for a look at its last byte) without
 // ever blocking: anything that is no regular file, such as a named pipe with
 // nobody at its other end, is refused. nullptr, with errno set, when it
-// cannot be opened; with create, a missing file is made.
+// cannot be opened; with create, a missing file is made, and one that
+// stands there already is refused (EEXIST).
 std::FILE* open_for_append(const std::string& path, bool create) {
-    int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
+    int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
     int descriptor = open(path.c_str(), flags, 0666);
     if (descriptor < 0) return nullptr;
     struct stat status {};
@@ -382,6 +390,18 @@ int ends_with_line_end(std::FILE* stream, long length) {
     ssize_t got = pread(fileno(stream), &last, 1, length - 1);
     if (got < 0) return -1;
     return got != 1 || last == '\r' || last == '\n' ? 1 : 0;
+}
+
+// Moves a file to a name that must be free; fails (EEXIST) when a file
+// stands there. Where the file system does not know the flag for it, a
+// link to the new name, which fails on a name that is taken just the same,
+// and the old name removed do it.
+int rename_no_replace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
 }
 
 // Hands a stream's bytes to the system and waits until they are on the
@@ -425,7 +445,7 @@ bool make_appended_file(OpenFile& file) {
         file.writeFailed = true;
         return true;
     }
-    if (renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, file.target.c_str(), RENAME_NOREPLACE) == 0) {
+    if (rename_no_replace(scratch, file.target) == 0) {
         sync_folder();
         return true;
     }
@@ -445,11 +465,16 @@ void finish_append(OpenFile& file, bool commit) {
         file.writeError = ENOSPC;
     } else if (commit && !file.appended.empty()) {
         if (!file.stream) {
-            std::error_code error;
-            if (!fs::exists(file.target, error) && make_appended_file(file)) return;
-            // A file that appeared since the open is appended to.
-            file.created = !fs::exists(file.target, error);
-            file.stream = open_for_append(file.target, true);
+            if (make_appended_file(file)) return;
+            // A file that appeared since the open is appended to; one that
+            // is still missing is made here, and only then counts as made
+            // by this append (never one that stood there already).
+            file.stream = open_for_append(file.target, false);
+            if (!file.stream && errno == ENOENT) {
+                file.stream = open_for_append(file.target, true);
+                file.created = file.stream != nullptr;
+                if (!file.stream && errno == EEXIST) file.stream = open_for_append(file.target, false);
+            }
             if (!file.stream) {
                 file.makeFailed = true;
                 file.makeError = errno;
@@ -477,9 +502,18 @@ void finish_append(OpenFile& file, bool commit) {
     }
     file.stream = nullptr;
     if (!file.writeFailed) return;
-    std::error_code error;
-    fs::resize_file(file.target, static_cast<uintmax_t>(file.oldLength), error);
-    if (file.created) fs::remove(file.target, error);
+    // Cut back to its old length, and that put on the disk too: no torn
+    // line is left for the next append (or a power cut) to keep.
+    if (file.created) {
+        std::error_code error;
+        fs::remove(file.target, error);
+        sync_folder();
+        return;
+    }
+    int descriptor = open(file.target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return;
+    if (ftruncate(descriptor, static_cast<off_t>(file.oldLength)) == 0 && flushing) fsync(descriptor);
+    close(descriptor);
 }
 
 // Closes a file. A written file replaces its target only when every byte
@@ -508,11 +542,11 @@ void finish(OpenFile& file, bool commit) {
     if (file.mode != FileMode::Append && !file.scratch.empty()) {
         std::error_code error;
         if (commit && !file.writeFailed) {
-            unsigned flags = file.mode == FileMode::WriteNew ? RENAME_NOREPLACE : 0;
-            if (renameat2(AT_FDCWD, file.scratch.c_str(), AT_FDCWD, file.target.c_str(), flags) != 0)
+            if (file.mode == FileMode::WriteNew)
+                renameError = rename_no_replace(file.scratch, file.target);
+            else if (std::rename(file.scratch.c_str(), file.target.c_str()) != 0)
                 renameError = errno;
-            else
-                sync_folder();
+            if (renameError == 0) sync_folder();
         }
         if (!commit || file.writeFailed || renameError != 0) fs::remove(file.scratch, error);
     }
@@ -922,15 +956,14 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         return;
     }
     // Never over a file that appeared since the look.
-    unsigned flags = taken.path.empty() ? RENAME_NOREPLACE : 0;
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, exact_path(to).c_str(), flags) != 0) {
-        if (errno == EEXIST)
-            report_failure(ERR_FILE_EXISTS, "File already exists", where);
-        else
-            report_write_failure(errno, where);
-        return;
-    }
-    sync_folder();
+    int renamed = taken.path.empty() ? rename_no_replace(source, exact_path(to))
+                                     : (std::rename(source.c_str(), exact_path(to).c_str()) == 0 ? 0 : errno);
+    if (renamed == EEXIST)
+        report_failure(ERR_FILE_EXISTS, "File already exists", where);
+    else if (renamed != 0)
+        report_write_failure(renamed, where);
+    else
+        sync_folder();
 }
 
 bool data_file_exists(const std::string& name, Where where) {
@@ -994,18 +1027,39 @@ bool data_file_writable(const std::string& name, Where where) {
 
 // --- One run a data folder ------------------------------------------------
 
-FolderClaim claim_data_folder() {
+// The lock of a run on the data folder. It is taken on the folder itself;
+// where the file system keeps no such lock on a folder (a network folder
+// emulates it with locks that need a file open for writing), on a file of
+// its own in the folder, made once and never removed. Either way it is an
+// OS lock that goes with the process.
+const char* const LOCK_FILE = ".dravenmoor-lock";
+
+FolderClaim claim_data_folder(int& reason) {
+    reason = 0;
     std::string folder = data_folder();
     if (folderLock >= 0 && lockedFolder == folder) return FolderClaim::Claimed;
     release_data_folder();
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return FolderClaim::NoFolder;
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        close(descriptor);
-        // A system that keeps no locks here cannot tell: the run goes on.
-        return error == EWOULDBLOCK ? FolderClaim::InUse : FolderClaim::Claimed;
+    if (descriptor < 0) {
+        reason = errno;
+        return means_missing(reason) ? FolderClaim::NoFolder : FolderClaim::Unavailable;
     }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        reason = errno;
+        close(descriptor);
+        if (reason == EWOULDBLOCK) return FolderClaim::InUse;
+        descriptor = open(exact_path(LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (descriptor < 0) {
+            reason = errno;
+            return FolderClaim::Unavailable;
+        }
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            reason = errno;
+            close(descriptor);
+            return reason == EWOULDBLOCK ? FolderClaim::InUse : FolderClaim::Unavailable;
+        }
+    }
+    reason = 0;
     folderLock = descriptor;
     lockedFolder = folder;
     return FolderClaim::Claimed;
@@ -1023,9 +1077,11 @@ std::string data_folder_write_problem() {
         error = EROFS;
     } else {
         // A look is not enough (the system may say yes to some users on a
-        // folder mounted read-only): a scratch file is made and removed.
-        std::string probe = exact_path(".~write-probe");
-        int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        // folder mounted read-only): a scratch file of this run's own is made
+        // and removed.
+        std::string probe = exact_path(".~write-probe-" + std::to_string(getpid()));
+        int descriptor =
+            open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (descriptor >= 0) {
             close(descriptor);
             unlink(probe.c_str());
@@ -1033,6 +1089,10 @@ std::string data_folder_write_problem() {
         }
         error = errno;
     }
+    return system_error_words(error);
+}
+
+std::string system_error_words(int error) {
     switch (error) {
         case ENOSPC:
         case EDQUOT: return "the disk is full";

@@ -52,7 +52,7 @@ constexpr int16_t STEP_FILE = 39;
 const std::string JOURNAL = "CHANGES.JNL";
 // The journal of a fight as an earlier version of the game kept it, without
 // a check: it is set aside like a damaged one.
-const std::string OLD_FIGHT_JOURNAL = "FIGHT.JNL";
+const std::string& OLD_FIGHT_JOURNAL = EARLIER_FIGHT_JOURNAL;
 const std::string JOURNAL_HEAD = "Dravenmoor changes 1";
 const std::string JOURNAL_END = "End of the changes";
 const std::string CHECK_PREFIX = "Check ";
@@ -61,6 +61,10 @@ const std::string LINE_END = "\r\n";
 // beyond this was not written by the game.
 constexpr int64_t LARGEST_JOURNAL = 16 * 1024 * 1024;
 constexpr int MOST_SET_ASIDE = 99;
+// The lines of a user record the game writes: twelve, and one more with the
+// exact values of entries that have no byte of their own.
+constexpr size_t RECORD_LINES_LEAST = 12;
+constexpr size_t RECORD_LINES_MOST = 13;
 constexpr int64_t NO_FILE = -1;
 
 std::string DataPath(const std::string& name) { return "data/" + name; }
@@ -288,7 +292,13 @@ private:
             step.file = take();
             takeLines(step.existedBefore, step.before);
             takeLines(step.existsAfter, step.after);
-            return ok_ && (IsUserRecordName(step.file) || IsMailboxName(step.file));
+            if (!ok_) return false;
+            // A record is only ever given new lines, a whole record's; a
+            // mailbox is only ever cut back (or removed when it is empty).
+            if (IsUserRecordName(step.file))
+                return step.existedBefore && step.existsAfter && step.after.size() >= RECORD_LINES_LEAST &&
+                       step.after.size() <= RECORD_LINES_MOST;
+            return IsMailboxName(step.file) && step.existedBefore;
         }
         if (kind == KindWord(ChangeStep::Kind::Append)) {
             step.kind = ChangeStep::Kind::Append;
@@ -354,6 +364,43 @@ Step Replace(const ChangeStep& step, std::string& problem) {
     return Step::Failed;
 }
 
+// A file that grew since the change was worked out holds the lines already
+// (whole, perhaps after the line end the append gave a last line that had
+// none), or holds them torn (an append cut short and not cut back, a power
+// cut): it is then written anew as it was and the lines, whole. A file that
+// holds anything else was changed by someone else: its own state wins.
+Step FinishGrownFile(const ChangeStep& step, std::string& problem) {
+    uint64_t before = failure_count();
+    open_file(STEP_FILE, step.file, FileMode::Read);
+    int32_t length = file_length(STEP_FILE);
+    std::string bytes = take_rest_of_file(STEP_FILE);
+    close_file(STEP_FILE);
+    if (failure_count() != before) {
+        problem = Problem(step.file, "read");
+        return Step::Failed;
+    }
+    size_t start = static_cast<size_t>(std::max<int64_t>(step.lengthBefore, 0));
+    // Bytes past an end-of-file mark cannot be compared: the lines count as
+    // there, as the length says.
+    if (bytes.size() != static_cast<size_t>(length) || bytes.size() < start) return Step::Done;
+    std::string lines;
+    for (const std::string& line : step.after) lines += line + LINE_END;
+    const std::string tail = bytes.substr(start);
+    const std::string ended = LINE_END + lines;
+    if (tail == lines || tail == ended) return Step::Done;
+    if (!lines.starts_with(tail) && !ended.starts_with(tail)) return Step::Skipped;
+    std::string head = bytes.substr(0, start);
+    if (!head.empty() && !head.ends_with("\r") && !head.ends_with("\n")) head += LINE_END;
+    open_file(STEP_FILE, step.file, FileMode::Write);
+    if (failure_count() == before) {
+        print_to_file(STEP_FILE, head + lines, false);
+        close_file(STEP_FILE);
+    }
+    if (failure_count() == before) return Step::Done;
+    problem = Problem(step.file, "written");
+    return Step::Failed;
+}
+
 Step Append(const ChangeStep& step, std::string& problem) {
     uint64_t before = failure_count();
     int64_t length = data_file_size(step.file);
@@ -361,7 +408,9 @@ Step Append(const ChangeStep& step, std::string& problem) {
         problem = Problem(step.file, "read");
         return Step::Failed;
     }
-    if (length != step.lengthBefore) return Step::Done;
+    if (length > step.lengthBefore) return FinishGrownFile(step, problem);
+    // Shorter than it was: someone else's change, which wins.
+    if (length != step.lengthBefore) return Step::Skipped;
     open_file(STEP_FILE, step.file, FileMode::Append);
     if (failure_count() == before) {
         for (const std::string& line : step.after) print_to_file(STEP_FILE, line);
@@ -406,20 +455,25 @@ bool CarryOut(const ChangeSet& changes, std::string& problem) {
 }
 
 // Sets a damaged journal aside under the first free name of NAME.BAD,
-// NAME.BAD2 ...; the name it got, or "" when it could not be moved.
-std::string SetAside(const std::string& journal) {
+// NAME.BAD2 ...; false (problem says why) when it could not be moved.
+bool SetAside(const std::string& journal, std::string& name, std::string& problem) {
     std::string stem = journal.substr(0, journal.find('.'));
     for (int n = 1; n <= MOST_SET_ASIDE; ++n) {
-        std::string name = stem + ".BAD" + (n == 1 ? "" : std::to_string(n));
+        name = stem + ".BAD" + (n == 1 ? "" : std::to_string(n));
         uint64_t before = failure_count();
         if (data_file_exists(name)) {
-            if (failure_count() != before) return "";
-            continue;
+            if (failure_count() == before) continue;
+            problem = Problem(name, "looked at");
+            return false;
         }
         rename_file(journal, name);
-        return failure_count() == before ? name : "";
+        if (failure_count() == before) return true;
+        problem = DataPath(journal) + " could not be renamed " + DataPath(name) + ": " + FailureReason() + ".";
+        return false;
     }
-    return "";
+    problem = DataPath(stem + ".BAD") + " to " + DataPath(stem + ".BAD" + std::to_string(MOST_SET_ASIDE)) +
+              " are all taken.";
+    return false;
 }
 
 // A journal at the start: carried out, set aside or kept.
@@ -447,14 +501,10 @@ StartingChanges FinishJournal(const std::string& journal) {
         sound = JournalReader(text).read(changes);
     }
     if (!sound) {
-        result.setAsideAs = SetAside(journal);
         result.journal = journal;
-        if (result.setAsideAs.empty()) {
-            result.outcome = StartingChanges::Outcome::Blocked;
-            result.problem = DataPath(journal) + " is damaged and could not be set aside: " + FailureReason() + ".";
-        } else {
-            result.outcome = StartingChanges::Outcome::SetAside;
-        }
+        result.damaged = true;
+        result.outcome = SetAside(journal, result.setAsideAs, result.problem) ? StartingChanges::Outcome::SetAside
+                                                                              : StartingChanges::Outcome::Blocked;
         return result;
     }
     result.journal = journal;
@@ -532,11 +582,18 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
             return ChangeOutcome::NotBegun;
         }
     }
+    // A change too large for a journal that the start would read (a
+    // mailbox of many megabytes) is not begun.
+    const std::string text = JournalText(changes);
+    if (static_cast<int64_t>(text.size()) > LARGEST_JOURNAL) {
+        problem = "the change is too large for its journal (a mailbox of many megabytes?).";
+        return ChangeOutcome::NotBegun;
+    }
     // Written as new: never over a journal that is there.
     uint64_t before = failure_count();
     open_file(JOURNAL_FILE, JOURNAL, FileMode::WriteNew);
     if (failure_count() == before) {
-        print_to_file(JOURNAL_FILE, JournalText(changes), false);
+        print_to_file(JOURNAL_FILE, text, false);
         close_file(JOURNAL_FILE);
     }
     if (failure_count() != before) {

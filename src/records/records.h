@@ -178,8 +178,12 @@ struct StartingChanges {
     std::string journal;     // its name in data/
     std::string what;        // Finished: what the change was
     std::string setAsideAs;  // SetAside: the name it was given
-    std::string problem;     // Blocked: why it could not be finished
+    std::string problem;     // Blocked: why it could not be finished, or set aside
+    bool damaged = false;    // it failed its check (set aside, or Blocked when it could not be)
 };
+// The journal that an earlier version of the game kept for a fight: it has
+// no check, and is set aside.
+inline const std::string EARLIER_FIGHT_JOURNAL = "FIGHT.JNL";
 // Carries out the journals that stopped runs left behind, before anything
 // else reads or writes the data folder. A Blocked one is kept: nobody may
 // play until it can be finished.

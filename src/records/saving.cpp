@@ -79,6 +79,12 @@ std::string RegisterPlayer() {
     // after step 2); anything beyond that belongs to someone.
     if (handles.size() > earlierUsers + 1)
         return DataPath(PASSWORD_LIST) + " is missing lines: " + DataPath(HANDLE_LIST) + " names more characters.";
+    // A handle is one character's: the lists have the last word on it, also
+    // where the creation could not look.
+    for (size_t line = 0; line < earlierUsers; ++line)
+        if (upper_case(handles[line]) == upper_case(playerName))
+            return "the name " + playerName + " is already in use (" + DataPath(HANDLE_LIST) + ", line " +
+                   std::to_string(line + 1) + ").";
     // An empty handle line names nobody.
     if (handles.size() == earlierUsers + 1 && !handles.back().empty() && handles.back() != playerName)
         return DataPath(PASSWORD_LIST) + " is missing a line: " + DataPath(HANDLE_LIST) + " names " + handles.back() +

@@ -89,13 +89,16 @@ void WaitForYesOrNo() {
 // regard to case. Only as many lines count as the password list holds: a
 // line beyond them was left by a registration that never completed, and
 // names nobody.
-bool HandleInUse(const std::string& handle) {
+// A list that is there but cannot be read is no list without the handle:
+// checked is false then, and the handle is not taken.
+bool HandleInUse(const std::string& handle, bool& checked) {
+    uint64_t before = failure_count();
     size_t users = ReadDataLines(PASSWORD_FILE, PASSWORD_LIST).size();
-    open_file(HANDLE_FILE, HANDLE_LIST, FileMode::Read);
+    std::vector<std::string> handles = ReadDataLines(HANDLE_FILE, HANDLE_LIST);
+    checked = failure_count() == before;
     bool found = false;
-    for (size_t line = 0; !found && line < users && !end_of_file(HANDLE_FILE); ++line)
-        found = upper_case(read_line_from_file(HANDLE_FILE)) == upper_case(handle);
-    close_file(HANDLE_FILE);
+    for (size_t line = 0; !found && line < users && line < handles.size(); ++line)
+        found = upper_case(handles[line]) == upper_case(handle);
     return found;
 }
 
@@ -108,8 +111,12 @@ void AskForHandle() {
         MoveCursor(HANDLE_ROW, HANDLE_COLUMN);
         EditLine(HANDLE_LENGTH, CHARSET_LETTERS, EDIT_CAPITAL_FIRST);
         candidateHandle = trim_left(trim_right(keyPressed));
-        if (HandleInUse(candidateHandle)) {
+        bool checked = true;
+        if (HandleInUse(candidateHandle, checked)) {
             PrintCentred(HANDLE_MESSAGE_ROW, "That name is already in use. Please choose another.", HANDLE_MESSAGE_COLOUR);
+            candidateHandle.clear();
+        } else if (!checked) {
+            PrintCentred(HANDLE_MESSAGE_ROW, "The names in use could not be read. Please try again.", HANDLE_MESSAGE_COLOUR);
             candidateHandle.clear();
         } else {
             PrintCentred(HANDLE_MESSAGE_ROW, "", HANDLE_MESSAGE_COLOUR);

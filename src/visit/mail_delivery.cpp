@@ -227,16 +227,16 @@ bool deliveryStopped = false;
 // An answer that did not land: nothing of it was kept, and the mailbox from
 // this message on waits for the next visit; or it is in the journal, whole,
 // and the visit ends so that nothing played after it can cross it.
-void TellAnswerNotKept(ChangeOutcome outcome, const std::string& problem) {
+void TellAnswerNotKept(ChangeOutcome outcome, const std::string& what, const std::string& problem) {
     if (outcome == ChangeOutcome::Made) return;
     if (outcome == ChangeOutcome::NotBegun) {
-        TellProblem({"|12Your answer could not be saved:", "|14" + problem,
+        TellProblem({"|12" + what + " could not be saved:", "|14" + problem,
                      "|07Nothing of it is kept: it waits in your mailbox for your next visit.",
                      "|07Please tell whoever looks after this game."});
         deliveryStopped = true;
         return;
     }
-    TellProblem({"|12Your answer could not be saved in full:", "|14" + problem,
+    TellProblem({"|12" + what + " could not be saved in full:", "|14" + problem,
                  "|07It is kept, and will be finished when the game next starts. Your visit",
                  "|07ends here. Please tell whoever looks after this game."});
     LeaveWithoutSaving();
@@ -253,7 +253,7 @@ void ApplyAnswer(int16_t change) {
     std::string problem;
     ChangeOutcome outcome = AnswerWhole("An answer read", PlayerIsSaved(), date_string(), "", {}, {}, problem);
     if (outcome != ChangeOutcome::Made) experience = experienceBefore;
-    TellAnswerNotKept(outcome, problem);
+    TellAnswerNotKept(outcome, "What the answer brought you", problem);
 }
 
 }  // namespace
@@ -327,7 +327,7 @@ bool AnswerProposal() {
     }
     std::string problem;
     ChangeOutcome outcome = SendSeduceAnswer(accepted, PlayerIsSaved(), date_string(), problem);
-    TellAnswerNotKept(outcome, problem);
+    TellAnswerNotKept(outcome, "Your answer", problem);
     return true;
 }
 

@@ -37,11 +37,14 @@ void TellProblem(const std::vector<std::string>& lines) {
     MoveCursor(NOTICE_FIRST_ROW, 1);
 }
 
+std::vector<std::string> SaveProblemLines(const SaveResult& save) {
+    if (save.saved) return {};
+    return {"|12Your character could not be saved:", "|14" + save.problem,
+            "|07What you did since the last save is not kept. Please tell whoever looks", "|07after this game."};
+}
+
 void TellSaveProblem(const SaveResult& save) {
-    if (save.saved) return;
-    TellProblem({"|12Your character could not be saved:", "|14" + save.problem,
-                 "|07What you did since the last save is not kept. Please tell whoever looks",
-                 "|07after this game."});
+    if (!save.saved) TellProblem(SaveProblemLines(save));
 }
 
 bool SaveThenAnnounce(const std::vector<std::string>& news) {

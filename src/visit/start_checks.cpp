@@ -45,13 +45,19 @@ std::vector<std::string> UnfinishedChangeLines(const std::string& problem) {
 }
 
 void PrepareDataFolder() {
-    switch (claim_data_folder()) {
+    int reason = 0;
+    switch (claim_data_folder(reason)) {
         case FolderClaim::InUse:
             RefuseToPlay({"|12The game is already being played on this data folder:", "|14" + data_folder_path(),
                           "|07Only one window can play at a time. Finish the visit in the other one,",
                           "|07then start the game again."});
+        case FolderClaim::Unavailable:
+            RefuseToPlay({"|12The game cannot make sure that it alone plays on this data folder:",
+                          "|14" + data_folder_path(), "|14(" + system_error_words(reason) + ")",
+                          "|07Nobody can play until it can.", ASK_FOR_HELP});
         case FolderClaim::NoFolder:
-            // Every step that follows names the missing folder itself.
+            // Every step that follows names the missing folder itself, and
+            // there is no journal to finish.
             return;
         case FolderClaim::Claimed:
             break;
@@ -62,11 +68,21 @@ void PrepareDataFolder() {
                       "|14(" + problem + ")", "|07Nothing could be saved, so nobody can play until it can be written.",
                       ASK_FOR_HELP});
     for (const StartingChanges& found : FinishInterruptedChanges()) {
+        // A fight's journal from an earlier version of the game has no check
+        // that this one can trust; any other that fails it is damaged.
+        const std::string what =
+            found.journal == EARLIER_FIGHT_JOURNAL
+                ? "|12data/" + found.journal + ", a fight left unfinished by an earlier version of the game,"
+                : "|12data/" + found.journal + ", a change left unfinished by an earlier run,";
+        const std::string why = found.journal == EARLIER_FIGHT_JOURNAL ? "|12cannot be carried out by this one."
+                                                                       : "|12is damaged.";
         switch (found.outcome) {
             case StartingChanges::Outcome::Blocked:
-                RefuseToPlay(UnfinishedChangeLines(found.problem));
+                if (!found.damaged) RefuseToPlay(UnfinishedChangeLines(found.problem));
+                RefuseToPlay({what, why, "|07It could not be set aside:", "|14" + found.problem,
+                              "|07Nobody can play until it is moved out of the data folder.", ASK_FOR_HELP});
             case StartingChanges::Outcome::SetAside:
-                ShowLinesAndWait({"|12data/" + found.journal + ", a change left unfinished by an earlier run, is damaged.",
+                ShowLinesAndWait({what, why,
                                   "|07It has been set aside as data/" + found.setAsideAs +
                                       ", and nothing in it was carried out.",
                                   ASK_FOR_HELP});

@@ -113,6 +113,8 @@ void EnterWorld();
 // for a key; nothing otherwise.
 struct SaveResult;
 void TellSaveProblem(const SaveResult& save);
+// The lines that tell it; none for a save that reached the records.
+std::vector<std::string> SaveProblemLines(const SaveResult& save);
 // Saves the character; once the records hold it, the news lines are
 // appended to today's news (a line tells of what the save made true, so it
 // is written only then, and an empty one never); a save that failed is told.

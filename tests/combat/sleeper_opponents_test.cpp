@@ -543,8 +543,8 @@ TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
     }
 }
 
-// On a full disk the fight cannot be settled: that is told once, and the
-// battle's own save, which fails as well, does not tell it again.
+// On a full disk the fight cannot be settled, and the battle's own save
+// fails as well: both are told in one notice, once.
 TEST(RunBattle, AFightThatCannotBeSettledOnAFullDiskIsToldOnce) {
     Sleepers world;
     PrepareFight(world.folder);
@@ -556,7 +556,9 @@ TEST(RunBattle, AFightThatCannotBeSettledOnAFullDiskIsToldOnce) {
     SimulateDiskFault(DiskFault::None);
     EXPECT_EQ(Occurrences(screens, "The fight could not be settled:"), 1u);
     EXPECT_EQ(Occurrences(screens, "data/CHANGES.JNL could not be written: the disk is full."), 1u);
-    EXPECT_EQ(screens.find("could not be saved"), std::string::npos);
+    EXPECT_EQ(Occurrences(screens, "Your character could not be saved either:"), 1u);
+    EXPECT_EQ(Occurrences(screens, "data/USER1 could not be written: the disk is full."), 1u);
+    EXPECT_EQ(screens.find("Your character could not be saved:"), std::string::npos);
 }
 
 // A fight that lands only in part (a change after the journal fails, as on

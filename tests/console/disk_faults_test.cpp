@@ -369,20 +369,29 @@ TEST(DiskFaults, AFileWrittenAsNewNeverReplacesAnother) {
     EXPECT_EQ(console.folder.read("NEW.JNL"), "new\r\n");
 }
 
+namespace {
+
+FolderClaim Claim() {
+    int reason = 0;
+    return claim_data_folder(reason);
+}
+
+}  // namespace
+
 // One run owns a data folder: a second claim, by another process or by
 // another open of the folder, is refused until the first lets go, and a
 // process that ends (killed or not) lets go by itself.
 TEST(DiskFaults, OneRunOwnsADataFolder) {
     Headless console;
-    EXPECT_EQ(claim_data_folder(), FolderClaim::Claimed);
-    EXPECT_EQ(claim_data_folder(), FolderClaim::Claimed) << "this run holds it already";
+    EXPECT_EQ(Claim(), FolderClaim::Claimed);
+    EXPECT_EQ(Claim(), FolderClaim::Claimed) << "this run holds it already";
 
     int other = open(console.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
     release_data_folder();
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(claim_data_folder(), FolderClaim::InUse);
+    EXPECT_EQ(Claim(), FolderClaim::InUse);
     close(other);
 
     // A killed holder lets go.
@@ -395,18 +404,23 @@ TEST(DiskFaults, OneRunOwnsADataFolder) {
         _exit(0);
     }
     int tries = 0;
-    while (claim_data_folder() == FolderClaim::Claimed && tries++ < 500) {
+    while (Claim() == FolderClaim::Claimed && tries++ < 500) {
         release_data_folder();
         usleep(2000);
     }
-    EXPECT_EQ(claim_data_folder(), FolderClaim::InUse);
+    EXPECT_EQ(Claim(), FolderClaim::InUse);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(claim_data_folder(), FolderClaim::Claimed);
+    EXPECT_EQ(Claim(), FolderClaim::Claimed);
 
     fs::remove_all(console.folder.dataPath(""));
     release_data_folder();
-    EXPECT_EQ(claim_data_folder(), FolderClaim::NoFolder);
+    EXPECT_EQ(Claim(), FolderClaim::NoFolder);
+    // A folder that is there but cannot be opened is no missing folder.
+    fs::create_symlink("data", console.folder.path() + "/data");
+    int reason = 0;
+    EXPECT_EQ(claim_data_folder(reason), FolderClaim::Unavailable);
+    EXPECT_EQ(reason, ELOOP);
 }
 
 // Whether the folder can be written is tried, not guessed: a real folder

@@ -49,7 +49,9 @@ struct Files : Headless {
 std::string LeaveJournal(const Files& files) {
     ChangeSet changes;
     changes.what = "A sleeper slain";
-    int victim = changes.replace("USER2", {"Zarina", "2-001", "2-001", "12-13-2026"});
+    std::vector<std::string> record = FileLines(files.folder.read("USER2"));
+    record[1] = record[2] = "2-001";
+    int victim = changes.replace("USER2", record);
     changes.removeLine("1-003.SLP", "Zarina", victim);
     changes.append("MAIL2.ML", {"|12Brannoc has attacked you in your sleep!", "%p"}, victim);
     changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
@@ -147,8 +149,12 @@ TEST(Journal, OneThatNamesOtherFilesOrNumbersOutOfRangeIsSetAside) {
         {"A sleeper slain\r\n4\r\n", "A sleeper slain\r\n5\r\n"},
         {"Remove line\r\n0\r\n", "Remove line\r\n3\r\n"},
         {"Remove line\r\n0\r\n", "Remove line\r\n-2\r\n"},
-        {"\r\n4\r\nZarina\r\n", "\r\n4000000000\r\nZarina\r\n"},
-        {"\r\n4\r\nZarina\r\n", "\r\n04\r\nZarina\r\n"},
+        {"2-001\r\n2-001", "2-001\r\n2-001\r\n2-001"},  // more lines than the count says
+        {"\r\n12\r\nZarina\r\n2-001", "\r\n4000000000\r\nZarina\r\n2-001"},
+        {"\r\n12\r\nZarina\r\n2-001", "\r\n012\r\nZarina\r\n2-001"},
+        // A record is never removed, nor made, nor given less than a record.
+        {"\r\n12\r\nZarina\r\n2-001", "\r\n-1\r\nZarina\r\n2-001"},
+        {"Replace\r\n-1\r\nUSER2\r\n12\r\n", "Replace\r\n-1\r\nUSER2\r\n-1\r\n"},
         {"\\0", "\\x"},
     };
     for (const auto& [from, to] : changes) {
@@ -199,9 +205,54 @@ TEST(Journal, NoneIsWrittenOverAnother) {
     auto before = files.all();
     ChangeSet second;
     second.what = "An answer read";
-    second.replace("USER1", {"Brannoc", "1-003", "1-003", "12-14-2026"});
+    second.replace("USER1", FileLines(files.folder.read("USER1")));
     std::string problem;
     EXPECT_EQ(MakeChanges(second, problem), ChangeOutcome::NotBegun);
     EXPECT_EQ(problem, "data/CHANGES.JNL could not be written: file already exists.");
     EXPECT_EQ(files.all(), before);
+}
+
+// An append that a stopped run left torn (part of its line, not cut back)
+// is made whole by the next start, without the part twice; lines that are
+// there whole are not appended again; a file that holds something else
+// since is left to its own state.
+TEST(Journal, AnAppendLeftTornIsMadeWhole) {
+    const std::string news = "12-14-2026\r\n|03Sunny\r\n";
+    const std::string line = "|12Brannoc attacked and killed Zarina!\r\n";
+    struct Case {
+        const char* name;
+        std::string found, after;
+    };
+    const Case cases[] = {
+        {"nothing appended yet", news, news + line},
+        {"torn", news + line.substr(0, 12), news + line},
+        {"torn at its line end", news + line.substr(0, line.size() - 1), news + line},
+        {"whole", news + line, news + line},
+        {"something else", news + "|14Another line\r\n", news + "|14Another line\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files files;
+        LeaveJournal(files);
+        files.folder.write("NEWS.TDY", c.found);
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        EXPECT_EQ(files.folder.read("NEWS.TDY"), c.after);
+    }
+}
+
+// A damaged journal that cannot be set aside (every name for it taken)
+// stops the start and says why: it is never carried out.
+TEST(Journal, ADamagedOneThatCannotBeSetAsideStopsTheStart) {
+    Files files;
+    files.folder.write(JOURNAL, "damaged\r\n");
+    files.folder.write("CHANGES.BAD", "");
+    for (int n = 2; n <= 99; ++n) files.folder.write("CHANGES.BAD" + std::to_string(n), "");
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Blocked);
+    EXPECT_TRUE(found[0].damaged);
+    EXPECT_EQ(found[0].problem, "data/CHANGES.BAD to data/CHANGES.BAD99 are all taken.");
+    EXPECT_EQ(files.folder.read(JOURNAL), "damaged\r\n");
 }

@@ -357,6 +357,10 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         // have lost that character's line.
         {"someone else's handle line", "AAA\r\nBBB\r\n", "Tolmund\r\nHarro\r\nCelia\r\n", 3, 0,
          "data/USERS.DAT is missing a line: data/USERS.HND names Celia as user 3."},
+        // The lists have the last word on a handle, also where the creation
+        // could not look: one character a handle.
+        {"the handle taken", "AAA\r\nBBB\r\n", "Tolmund\r\nALDRIC\r\n", 3, 0,
+         "the name Aldric is already in use (data/USERS.HND, line 2)."},
         // A password list behind the characters that exist names the
         // damaged list and overwrites nobody.
         {"password list emptied", "", "Tolmund\r\nHarro\r\n", 1, 0,

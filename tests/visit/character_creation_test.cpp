@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "visit/visit_support.h"
@@ -434,4 +435,30 @@ TEST(CreateCharacter, AHandleOfAnUnfinishedRegistrationIsFree) {
     EXPECT_EQ(userNumber, 4);
     EXPECT_EQ(Lines(game.folder.read("USERS.HND")), (std::vector<std::string>{"Tolmund", "Harro", "Quillmere", "Bob"}));
     EXPECT_EQ(Lines(game.folder.read("USERS.DAT")).size(), 4u);
+}
+
+// Lists of the names in use that are there but cannot be read (a link to
+// memory whose read fails, as a faulty disk fails) leave no name free: the
+// player is told and asked again, and once the lists read again a name in
+// use is refused as ever.
+TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
+    const std::string UNREAD = "The names in use could not be read. Please try again.";
+    for (const char* list : {"USERS.HND", "USERS.DAT"}) {
+        SCOPED_TRACE(list);
+        Creation game;
+        game.AddCharacter(StoredPasswordForm("X"), "Bob");
+        passwordLineCount = 4;
+        const std::string path = game.folder.dataPath(list);
+        std::filesystem::rename(path, path + ".kept");
+        std::filesystem::create_symlink("/proc/self/mem", path);
+        PushKeys("bob<enter>");
+        ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(6), CentredRow(UNREAD));
+        EXPECT_EQ(playerName, "");
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+        PushKeys("bob<enter>");
+        ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(6), CentredRow(IN_USE));
+    }
 }

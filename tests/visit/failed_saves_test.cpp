@@ -114,7 +114,7 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
              CompleteGame();
          }},
         {"the Godbook", [] { ApplyEffect(EFFECT_IMMORTALITY, 0, 0); }},
-        {"an answer in the mail", DeliverMail, "Your answer could not be saved:",
+        {"an answer in the mail", DeliverMail, "What the answer brought you could not be saved:",
          "Nothing of it is kept: it waits in your mailbox for your next visit.", true},
     };
     struct Reason {

@@ -57,7 +57,9 @@ void LeaveJournal(const StartFolder& start) {
     set_skip_on_error();
     ChangeSet changes;
     changes.what = "An answer read";
-    changes.replace("USER2", {"Harro", "4-072", "4-072", "12-13-2026"});
+    std::vector<std::string> record = FileLines(start.folder.read("USER2"));
+    record[1] = record[2] = "4-071";
+    changes.replace("USER2", record);
     changes.append("NEWS.TDY", {"|13A line of the change"});
     std::string problem;
     EndRunBeforeFileChange(2);
@@ -137,7 +139,7 @@ TEST(StartChecks, AJournalThatCannotBeFinishedLetsNobodyPlay) {
     SetTestClock(TODAY, 36000);
     screens = start.start("", Outcome::WaitingForKeys);
     EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
-    EXPECT_EQ(ReadDataLine("USER2", 2), "4-072");
+    EXPECT_EQ(ReadDataLine("USER2", 2), "4-071");
     // The change's news line belongs to the day it was made on.
     EXPECT_TRUE(Shows(start.folder.read("news.yst"), "|13A line of the change")) << start.folder.read("news.yst");
     EXPECT_FALSE(Shows(screens, "could not be finished")) << screens;
@@ -149,7 +151,7 @@ TEST(StartChecks, ADamagedJournalIsSetAsideAndTheStartGoesOn) {
     StartFolder start;
     start.folder.write("CHANGES.JNL", "Dravenmoor changes 1\r\nAn answer read\r\n1\r\n");
     std::string screens = start.start("x", Outcome::WaitingForKeys);
-    EXPECT_TRUE(Shows(screens, "data/CHANGES.JNL, a change left unfinished by an earlier run, is damaged.")) << screens;
+    EXPECT_TRUE(Shows(screens, "data/CHANGES.JNL, a change left unfinished by an earlier run,\nis damaged.")) << screens;
     EXPECT_TRUE(Shows(screens, "It has been set aside as data/CHANGES.BAD, and nothing in it was carried out.")) << screens;
     EXPECT_EQ(start.folder.read("CHANGES.BAD"), "Dravenmoor changes 1\r\nAn answer read\r\n1\r\n");
     EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
