@@ -38,12 +38,14 @@ void BM_StartUpLaterVisit(benchmark::State& state) {
     }
 }
 
+// Argument 1: 0 when written files are not flushed to the disk.
 void BM_StartUpFirstVisit(benchmark::State& state) {
     harness::GameFolder world;
     CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
     int day = 0;
     for (auto _ : state) {
         UseFolder(world, ++day);
+        FlushToDisk(state.range(1) != 0);
         RunUntilWaiting(RunMainProgram);
         if (!AtPasswordPrompt()) state.SkipWithError("the start-up did not reach the password prompt");
     }
@@ -177,7 +179,12 @@ void BM_HundredCommands(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartUpLaterVisit)->Name("start-up/later")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_StartUpFirstVisit)->Name("start-up/first")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StartUpFirstVisit)
+    ->Name("start-up/first")
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 BENCHMARK(BM_LogInAndQuit)
     ->Name("login-quit")
     ->Args({100, 1})
