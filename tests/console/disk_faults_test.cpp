@@ -159,36 +159,6 @@ TEST(DiskFaults, SimulatedFaultsChangeNothingAndSayWhy) {
     }
 }
 
-namespace {
-
-// A small filesystem of its own (tmpfs) mounted on a game folder's data/,
-// for the real disk faults; only root can mount one.
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& folder) : data_(folder + "/data") {
-        mounted_ = mount("tmpfs", data_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(data_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    // Fills the disk up to its last few bytes with a file of its own.
-    void fill() const {
-        std::ofstream filler(data_ + "/FILLER", std::ios::binary);
-        std::string block(1024, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-        }
-    }
-    bool makeReadOnly() const {
-        return mount(nullptr, data_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    std::string data_;
-    bool mounted_ = false;
-};
-
-}  // namespace
 
 // The same faults on a real small disk: a full one and one mounted read-only.
 TEST(DiskFaults, ARealFullDiskAndReadOnlyFolder) {
@@ -208,7 +178,7 @@ TEST(DiskFaults, ARealFullDiskAndReadOnlyFolder) {
     EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
     EXPECT_EQ(console.folder.read("USER5"), "Tester\r\n");
     EXPECT_EQ(console.folder.read("NEWS.TDY"), "12-14-2026\r\n");
-    fs::remove(console.folder.dataPath("FILLER"));
+    disk.free();
 
     ASSERT_TRUE(disk.makeReadOnly());
     before = failure_count();

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -30,6 +31,30 @@ GameFolder::~GameFolder() {
 }
 
 std::string GameFolder::dataPath(const std::string& name) const { return (fs::path(path_) / "data" / name).string(); }
+
+SmallDisk::SmallDisk(const std::string& folder, const std::string& size) : data_(folder + "/data") {
+    mounted_ = mount("tmpfs", data_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) umount2(data_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill() const {
+    std::ofstream filler(data_ + "/FILLER", std::ios::binary);
+    std::string block(1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+}
+
+void SmallDisk::free() const {
+    std::error_code error;
+    fs::remove(data_ + "/FILLER", error);
+}
+
+bool SmallDisk::makeReadOnly() const {
+    return mount(nullptr, data_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
 
 void GameFolder::write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(dataPath(name), std::ios::binary | std::ios::trunc);

@@ -43,6 +43,27 @@ struct Headless {
     GameFolder folder;
 };
 
+// A small filesystem of its own (tmpfs, of the given size) mounted on a game
+// folder's data/, for the real disk faults; only root can mount one, and
+// mounted() says whether it is there.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& folder, const std::string& size = "64k");
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Fills the disk up to its last few bytes with a file of its own, FILLER.
+    void fill() const;
+    // Takes the filler away again.
+    void free() const;
+    bool makeReadOnly() const;
+
+private:
+    std::string data_;
+    bool mounted_ = false;
+};
+
 // How a stretch of game code ended.
 enum class Outcome { Returned, Ended, WaitingForKeys, WindowClosed, ErrorBoxNo };
 

@@ -157,3 +157,34 @@ TEST(StartChecks, ADamagedJournalIsSetAsideAndTheStartGoesOn) {
     EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
     EXPECT_EQ(start.folder.read("news.yst"), OLD_NEWS);
 }
+
+// On a real disk that fills up after a change's journal was written (the run
+// stopped right after it), the start cannot finish the journal: nobody
+// plays, and the journal stays. Once the disk has room again, the next start
+// finishes it whole and the game goes on. Only root can mount the disk.
+TEST(StartChecks, AJournalOnARealDiskThatFillsUpWaitsForRoom) {
+    StartFolder start;
+    SmallDisk disk(start.folder.path(), "512k");
+    if (!disk.mounted()) GTEST_SKIP() << "a small disk cannot be mounted here (not root)";
+    for (const char* name : {"USER1", "USER2", "USER3", "USERS.DAT", "USERS.HND", "users.num", "TOLM.RES", "HARR.RES",
+                             "QUIL.RES", "RANKTEMP.ANS", "DRAV-T1.ANS"})
+        start.folder.copyShipped(name);
+    start.folder.write("DRAV-TN.DAT", "1\r\n");
+    start.folder.write("NEWS.TDY", OLD_NEWS);
+    LeaveJournal(start);
+    disk.fill();
+    const auto before = start.all();
+    std::string screens = start.start(std::string(10, 'y') + "x", Outcome::Ended);
+    EXPECT_TRUE(Shows(screens, "A change to the game's files could not be finished:")) << screens;
+    EXPECT_TRUE(Shows(screens, "the disk is full")) << screens;
+    EXPECT_EQ(start.all(), before);
+
+    disk.free();
+    UseHeadlessConsole();
+    SetGameFolder(start.folder.path());
+    SetTestClock(TODAY, 36000);
+    start.start("", Outcome::WaitingForKeys);
+    EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
+    EXPECT_EQ(ReadDataLine("USER2", 2), "4-071");
+    EXPECT_TRUE(Shows(start.folder.read("news.yst"), "|13A line of the change"));
+}
