@@ -28,7 +28,11 @@ using namespace dravenmoor::balance;
 namespace {
 
 void ShowNewcomers(Bench& bench, const World& world, int seed) {
-    std::printf("Squares within two moves of a start, a new character's fights there (200 each, the knife):\n");
+    std::string free;
+    for (int16_t item : FreeItems(world))
+        if (item != 1 && item != 48 && item != 68) free += (free.empty() ? "" : ", ") + world.itemName(item);
+    std::printf("Squares within two moves of a start for a new character who holds what it can have for nothing\n"
+                "(%s), its fights there (200 each, the knife):\n", free.c_str());
     for (const FirstFight& f : FirstFightsNearStarts(bench, world, 200, seed + 5000)) {
         const Place* place = world.place(f.place);
         std::printf("  %-8s %d move%s %-8s levels %02d%02d: %5.1f%% won%s\n", f.start.c_str(), f.moves,
