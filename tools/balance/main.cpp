@@ -48,6 +48,8 @@ void ShowNewcomers(Bench& bench, const World& world, int seed) {
         }
         std::printf("\n");
     }
+    std::printf("\nSquares where a champion sleeps, without foes while the champion lies there:");
+    for (const auto& [square, champion] : world.sleepers()) std::printf(" %s (%s)", square.c_str(), champion.c_str());
     std::printf("\nNeighbouring squares of each stage's own level:\n");
     for (int16_t level : {1, 2, 3, 4, 5, 7, 8, 9, 10}) {
         std::printf("  level %2d:", level);
