@@ -48,10 +48,13 @@ bool WarnsOnArrival(const World& world, const Place& place) {
     return false;
 }
 
+std::set<int16_t> FreeItems(const World& world) { return ReachOfStage(world, 0, 0).items; }
+
 std::vector<FirstFight> FirstFightsNearStarts(Bench& bench, const World& world, int fights, int seed) {
     std::vector<FirstFight> found;
+    std::set<int16_t> free = FreeItems(world);
     for (const char* start : START_PLACES)
-        for (const auto& [code, moves] : PlacesWithin(world, start, 2, {})) {
+        for (const auto& [code, moves] : PlacesWithin(world, start, 2, free)) {
             const Place* place = world.place(code);
             if (!place || place->low < 1) continue;
             FirstFight f{start, code, moves, FirstFightVictories(bench, code, fights, seed), fights,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,14 @@ extern const char* const START_PLACES[4];
 // most.
 bool WarnsOnArrival(const World& world, const Place& place);
 
-// A place within two moves of a start place, with foes: how often a new
-// character (level 1, the knife, the jerkin) wins a fight there.
+// What a new character can have for nothing: the items given or found on
+// the places it reaches from the start places without a boss fight, a toll
+// or a purchase (the tinker's cane, and the token the cane brings down).
+std::set<int16_t> FreeItems(const World& world);
+
+// A place within two moves of a start place, with foes, for a character who
+// holds the free items: how often a new character (level 1, the knife, the
+// jerkin) wins a fight there.
 struct FirstFight {
     std::string start, place;
     int moves = 0;

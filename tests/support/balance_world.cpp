@@ -215,6 +215,20 @@ World::World(const std::string& dataDir) : dataDir_(dataDir) {
         if (entry.path().extension() == ".LOC") codes.push_back(entry.path().stem().string());
     for (const std::string& code : codes)
         places_[code] = ScriptReader(code, Lines(dataDir + "/" + code + ".LOC"), *this).Read();
+    // The champions' records: handle, location, revive point. Each is laid
+    // asleep on its revive point's square at the first start of a day, and
+    // no enemy waits on a square where someone sleeps.
+    for (int user = 1; user <= 3; ++user) {
+        std::vector<std::string> record = Lines(dataDir + "/USER" + std::to_string(user));
+        if (record.size() < 3 || !IsPlaceCode(record[2])) continue;
+        sleepers_[Square(record[2])] = record[0];
+    }
+    for (auto& [code, place] : places_) {
+        auto sleeper = sleepers_.find(Square(code));
+        if (sleeper == sleepers_.end()) continue;
+        place.sleeper = sleeper->second;
+        place.low = place.high = 0;
+    }
 }
 
 const Place* World::place(const std::string& code) const {

@@ -31,7 +31,11 @@ struct Good {
 
 struct Place {
     std::string code;
-    int16_t low = 0, high = 0;  // the level line
+    // The levels of the foes that wait on arrival: the level line, but 0
+    // on a square where a champion sleeps (no enemy waits where someone
+    // sleeps, and the day's first start lays the champions asleep).
+    int16_t low = 0, high = 0;
+    std::string sleeper;  // the champion asleep on the square, if any
     std::vector<Path> ways;
     // The boss line: its level file, entry and the square of the fight.
     int16_t bossFile = 0, bossEntry = 0;
@@ -52,6 +56,9 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     const std::map<std::string, Place>& places() const { return places_; }
     const Place* place(const std::string& code) const;
+    // The squares where the champions (users 1 to 3) sleep: the squares of
+    // their revive points, with their handles.
+    const std::map<std::string, std::string>& sleepers() const { return sleepers_; }
 
     std::string itemName(int16_t item) const;
     std::string spellName(int16_t spell) const;
@@ -75,6 +82,7 @@ public:
 private:
     std::string dataDir_;
     std::map<std::string, Place> places_;
+    std::map<std::string, std::string> sleepers_;
     std::vector<std::string> itemNames_, spellNames_;
     std::vector<std::string> itemEffects_, spellEffects_;
     std::vector<int16_t> spellCosts_;

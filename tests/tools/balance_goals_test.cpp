@@ -53,7 +53,8 @@ int NumberAfter(const std::string& place, const std::string& action, int skip = 
 }  // namespace
 
 // Every square within two moves of a start place (a move, a travel spell
-// taught there, the magnetic cane): a new character (the knife, the jerkin,
+// taught there, the magnetic cane, which the tinker gives a new character
+// for nothing): a new character (the knife, the jerkin,
 // 20 HP) wins nine fights in ten there, or the place says on arrival, in red,
 // that it is dangerous and names a way out that no foe can bar. Every start
 // has squares of the first kind one move away.

@@ -2,7 +2,7 @@
 // fought with the game's own battle: ordinary foes are beaten nearly always
 // by a character of their stage in the shop equipment of its stage, the
 // bosses on the quest's way are beaten most of the time by one who heals,
-// and the guardians are not beaten by one who only attacks. Each enemy is
+// and the guardians seldom by one who only attacks. Each enemy is
 // fought ten times with fixed seeds, so the outcome is the same on every run.
 #include <gtest/gtest.h>
 
@@ -147,11 +147,16 @@ TEST(StageBattles, TheLandsFoesFallToACharacterOfTheirStageWhoOnlyAttacks) {
     });
 }
 
+// The lands' bosses fall to a character of their stage who heals, and
+// hardly ever to one who only attacks: the Witch of Hollowmere, with the
+// fewest HP of them, about one fight in seven (15 of 100), the others one
+// or two of a hundred at most.
 TEST(StageBattles, TheGuardiansWantACharacterWhoHeals) {
     const std::vector<int16_t> guardians = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     ExpectVictories({
         {6, guardians, {12, LONGSWORD_CHAIN, Way::Heals}, 7, FIGHTS},
-        {6, guardians, {12, LONGSWORD_CHAIN, Way::AttackOnly}, 0, 3},
+        {6, {1, 2, 3, 4, 5, 7, 8, 9}, {12, LONGSWORD_CHAIN, Way::AttackOnly}, 0, 1},
+        {6, {6}, {12, LONGSWORD_CHAIN, Way::AttackOnly}, 0, 3},
         {6, {10}, {16, WAR_AXE_EARTHEN, Way::Heals}, 7, FIGHTS},
     });
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,43 @@ struct ShippedWorldVisit : world_test::ShippedWorld {
 };
 
 }  // namespace
+
+// The day's first start lays the champions asleep on their squares, and no
+// enemy waits where someone sleeps: the world the search reads has no foes
+// on exactly the squares where the game's own boss turn leaves a sleeper,
+// and an arrival there draws none, though it does before the champions lie
+// down.
+TEST(BestDeals, TheSearchMeetsNoFoesWhereAChampionSleeps) {
+    ShippedWorldVisit visit;
+    World world(ShippedDataFolder());
+    std::set<std::string> quiet;
+    for (const auto& [square, champion] : world.sleepers()) quiet.insert(square);
+    ASSERT_EQ(quiet.size(), 3u);
+    auto foesOnArrival = [&](const std::string& code) {
+        int waiting = 0;
+        for (int seed = 1; seed <= 20; ++seed) {
+            locationCode = code;
+            seed_random(seed);
+            harness::RunGame([] { ShowLocation(LOCATION_MODE_ARRIVE); });
+            for (int16_t direction = 1; direction <= 4; ++direction) waiting += encounterLevel(direction) > 0;
+        }
+        return waiting;
+    };
+    for (const std::string& square : quiet) EXPECT_GT(foesOnArrival(square), 0) << square << " before the boss turn";
+    ASSERT_EQ(harness::RunGame(PlayBossTurns), harness::Outcome::Returned);
+    std::set<std::string> lists;
+    for (const std::string& name : visit.folder.files())
+        if (name.size() == 9 && name.substr(5) == ".SLP") lists.insert(name.substr(0, 5));
+    EXPECT_EQ(quiet, lists);
+    for (const auto& [code, place] : world.places()) {
+        if (!quiet.count(code.substr(0, 5))) continue;
+        EXPECT_EQ(place.high, 0) << code;
+        EXPECT_EQ(foesOnArrival(code), 0) << code;
+    }
+    for (int16_t level : {3, 8, 10})
+        for (const auto& [a, b] : NeighbouringSquares(world, level))
+            EXPECT_FALSE(quiet.count(a) || quiet.count(b)) << a << " and " << b;
+}
 
 // A night at the Gilded Goose gives one day's turns: the Guru's Bell rung in
 // the room marks the inn's square, so Recall brings the player back to the

@@ -28,7 +28,11 @@ using namespace dravenmoor::balance;
 namespace {
 
 void ShowNewcomers(Bench& bench, const World& world, int seed) {
-    std::printf("Squares within two moves of a start, a new character's fights there (200 each, the knife):\n");
+    std::string free;
+    for (int16_t item : FreeItems(world))
+        if (item != 1 && item != 48 && item != 68) free += (free.empty() ? "" : ", ") + world.itemName(item);
+    std::printf("Squares within two moves of a start for a new character who holds what it can have for nothing\n"
+                "(%s), its fights there (200 each, the knife):\n", free.c_str());
     for (const FirstFight& f : FirstFightsNearStarts(bench, world, 200, seed + 5000)) {
         const Place* place = world.place(f.place);
         std::printf("  %-8s %d move%s %-8s levels %02d%02d: %5.1f%% won%s\n", f.start.c_str(), f.moves,
@@ -44,6 +48,8 @@ void ShowNewcomers(Bench& bench, const World& world, int seed) {
         }
         std::printf("\n");
     }
+    std::printf("\nSquares where a champion sleeps, without foes while the champion lies there:");
+    for (const auto& [square, champion] : world.sleepers()) std::printf(" %s (%s)", square.c_str(), champion.c_str());
     std::printf("\nNeighbouring squares of each stage's own level:\n");
     for (int16_t level : {1, 2, 3, 4, 5, 7, 8, 9, 10}) {
         std::printf("  level %2d:", level);
