@@ -562,6 +562,35 @@ void finish(OpenFile& file, bool commit) {
     }
 }
 
+// Whether the data file that a look found may be written or appended to;
+// reports why not: a file that may be there but cannot be looked at
+// (nothing is written beside it), something that is no file under its name,
+// a file that stands there where a new one must be made, a folder that
+// cannot be written, a write-protected file.
+bool may_write(const std::string& name, const Lookup& found, bool mustBeNew, Where where) {
+    if (found.presence == Presence::Unknown) {
+        report_read_failure(name, found.error, where);
+        return false;
+    }
+    if (found.path.empty() && taken_by_other_than_file(exact_path(name))) {
+        report_not_a_file(name, where);
+        return false;
+    }
+    if (mustBeNew && !found.path.empty()) {
+        report_failure(ERR_FILE_EXISTS, "File already exists", where);
+        return false;
+    }
+    if (diskFault == DiskFault::ReadOnly) {
+        report_write_failure(EROFS, where);
+        return false;
+    }
+    if ((!refusedName.empty() && same_name(name, refusedName)) || (!found.path.empty() && write_protected(found.path))) {
+        report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
+        return false;
+    }
+    return true;
+}
+
 OpenFile* readable(int16_t number, Where where) {
     OpenFile* file = find_open(number);
     if (!file) {
@@ -711,29 +740,9 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
         if (end != std::string::npos) file.data.resize(end);
     } else {
         Lookup found = look_up(name);
-        if (found.presence == Presence::Unknown) {
-            // Nothing is written beside a file that may be there.
-            report_read_failure(name, found.error, where);
-            return;
-        }
+        if (!may_write(name, found, mode == FileMode::WriteNew, where)) return;
         const std::string& existing = found.path;
         std::string path = existing.empty() ? exact_path(name) : existing;
-        if (existing.empty() && taken_by_other_than_file(path)) {
-            report_not_a_file(name, where);
-            return;
-        }
-        if (mode == FileMode::WriteNew && !existing.empty()) {
-            report_failure(ERR_FILE_EXISTS, "File already exists", where);
-            return;
-        }
-        if (diskFault == DiskFault::ReadOnly) {
-            report_write_failure(EROFS, where);
-            return;
-        }
-        if ((!refusedName.empty() && same_name(name, refusedName)) || (!existing.empty() && write_protected(existing))) {
-            report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
-            return;
-        }
         int error = 0;
         file.target = path;
         if (mode != FileMode::Append) {
@@ -1001,23 +1010,7 @@ bool data_file_writable(const std::string& name, Where where) {
         report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
         return false;
     }
-    Lookup found = look_up(name);
-    if (found.presence == Presence::Unknown) {
-        report_read_failure(name, found.error, where);
-        return false;
-    }
-    if (found.path.empty() && taken_by_other_than_file(exact_path(name))) {
-        report_not_a_file(name, where);
-        return false;
-    }
-    if (diskFault == DiskFault::ReadOnly) {
-        report_write_failure(EROFS, where);
-        return false;
-    }
-    if ((!refusedName.empty() && same_name(name, refusedName)) || (!found.path.empty() && write_protected(found.path))) {
-        report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
-        return false;
-    }
+    if (!may_write(name, look_up(name), false, where)) return false;
     if (access(data_folder().c_str(), W_OK) != 0) {
         report_write_failure(errno, where);
         return false;

@@ -60,7 +60,7 @@ void RollOverNews() {
     if (!rollOverStopped) {
         uint64_t before = failure_count();
         open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Read);
-        unreadable = failure_count() != before && last_failure_number() != ERR_FILE_NOT_FOUND;
+        unreadable = failure_count() != before && IsReadError(last_failure_number());
         if (!unreadable) newsDate = read_line_from_file(NEWS_FILE);
     }
     if (newsDate != date_string() && !unreadable) {
