@@ -57,6 +57,9 @@ std::string BenchDate(int day) {
 
 void UseFolder(const harness::GameFolder& folder, int day) {
     UseHeadlessConsole();
+    // The game flushes what it writes; a benchmark that shows the cost turns
+    // it off after this.
+    FlushToDisk(true);
     SetGameFolder(folder.path());
     SetTestClock(BenchDate(day), BENCH_TIME);
 }

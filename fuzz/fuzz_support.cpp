@@ -61,6 +61,8 @@ std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t count) {
 
 Run::Run(bool playRegime, const std::string& date, double seconds) : folder(ProcessFolder()) {
     UseHeadlessConsole();
+    // The readers are fuzzed, not the disk: nothing needs to outlive a power cut.
+    FlushToDisk(false);
     EmptyDataFolder();
     SetGameFolder(folder.path());
     SetTestClock(date, seconds);

@@ -2,7 +2,7 @@
 // test clock and a key script, and prints the screen it stops on.
 //
 //   dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]...
-//                  [--keys-file F]... [--every] [--colours] DIR
+//                  [--keys-file F]... [--every] [--colours] [--no-flush] DIR
 //   dravenmoor-run --help
 //
 // Exit status: 0 when the game waited for keys or ended (and for --help), 2
@@ -32,7 +32,7 @@ constexpr auto TIMEOUT = std::chrono::seconds(20);
 
 constexpr const char* USAGE_LINE =
     "usage: dravenmoor-run [--date MM-DD-YYYY] [--time SECONDS] [--keys TEXT]... "
-    "[--keys-file F]... [--every] [--colours] DIR\n";
+    "[--keys-file F]... [--every] [--colours] [--no-flush] DIR\n";
 
 // What --help prints.
 constexpr const char* HELP_TEXT =
@@ -54,6 +54,8 @@ constexpr const char* HELP_TEXT =
     "  --colours          under each screen, 25 rows of each cell's foreground (0-31\n"
     "                     as one of 0123456789ABCDEFGHIJKLMNOPQRSTUV; 16 and above\n"
     "                     blink) and 25 rows of its background (0-7)\n"
+    "  --no-flush         do not wait for written files to reach the disk (for\n"
+    "                     tests, which need no file to outlive a power cut)\n"
     "  --help             print this text\n"
     "\n"
     "The run goes on until the game waits for a key with the script used up, or\n"
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     std::string date, dir, script;
     double seconds = -1;
     bool every = false;
+    bool flush = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
             every = true;
         } else if (arg == "--colours") {
             showColours = true;
+        } else if (arg == "--no-flush") {
+            flush = false;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage("unknown option " + arg);
         } else if (dir.empty()) {
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
                            "copy data/ into a folder of your own and run there");
 
     UseHeadlessConsole();
+    FlushToDisk(flush);
     SetGameFolder(dir);
     if (!date.empty() || seconds >= 0) {
         if (date.empty()) date = date_string();

@@ -337,9 +337,12 @@ void SimulateDiskFault(DiskFault fault);
 void EndRunBeforeFileChange(int count);
 // Changes to data files that took effect since UseHeadlessConsole.
 int FileChangeCount();
-// Whether written files are flushed to the disk before they count (on from
-// UseHeadlessConsole on). Off only to measure what the flushing costs.
+// Whether written files are flushed to the disk before they count: on in the
+// game and the runner. The tests that do not test flushing turn it off (as
+// does the bench to show what it costs); UseHeadlessConsole leaves it as it
+// is, so a process chooses it once.
 void FlushToDisk(bool on);
+bool FlushingToDisk();
 // The count-th change to a data file from now (as EndRunBeforeFileChange
 // counts them) fails with the system's error number and does not take
 // effect, as on a disk that fails for a moment. 0 lifts it.

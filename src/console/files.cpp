@@ -85,7 +85,7 @@ int dataReads = 0;        // reads of data files: looks at a name, and files rea
 int failingRead = 0;      // test hook: this read fails (0: none)
 int failingReadError = 0; // the system's error number it fails with
 int failingChange = 0;    // test hook: this change fails (0: none)
-bool flushing = true;     // bench hook: written files are flushed to the disk
+bool flushing = true;     // written files are flushed to the disk (off in tests)
 int failingChangeError = 0;
 int folderLock = -1;      // the data folder held by this run (-1: none)
 std::string lockedFolder; // which folder that is
@@ -654,7 +654,6 @@ void files_reset() {
     dataReads = 0;
     failingRead = 0;
     failingChange = 0;
-    flushing = true;
     release_data_folder();
 }
 
@@ -669,6 +668,8 @@ void EndRunBeforeFileChange(int count) { endBeforeChange = count > 0 ? fileChang
 int FileChangeCount() { return fileChanges; }
 
 void FlushToDisk(bool on) { flushing = on; }
+
+bool FlushingToDisk() { return flushing; }
 
 void FailFileChange(int count, int error) {
     failingChange = count > 0 ? fileChanges + count : 0;

@@ -364,20 +364,25 @@ TEST(DiskFaults, OneRunOwnsADataFolder) {
     EXPECT_EQ(Claim(), FolderClaim::InUse);
     close(other);
 
-    // A killed holder lets go.
+    // A killed holder lets go. The child says over a pipe when it holds the
+    // folder, so the verdict never hangs on how fast the machine is.
+    int holding[2];
+    ASSERT_EQ(pipe(holding), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(holding[0]);
         int held = open(console.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
-        flock(held, LOCK_EX);
+        char said = flock(held, LOCK_EX) == 0 ? 'y' : 'n';
+        if (write(holding[1], &said, 1) != 1) _exit(1);
         pause();
         _exit(0);
     }
-    int tries = 0;
-    while (Claim() == FolderClaim::Claimed && tries++ < 500) {
-        release_data_folder();
-        usleep(2000);
-    }
+    close(holding[1]);
+    char said = 0;
+    ASSERT_EQ(read(holding[0], &said, 1), 1);
+    close(holding[0]);
+    ASSERT_EQ(said, 'y');
     EXPECT_EQ(Claim(), FolderClaim::InUse);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

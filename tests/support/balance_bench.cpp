@@ -91,6 +91,9 @@ Tactic TacticOf(Way way, int16_t spell) {
 
 Bench::Bench(const std::string& dataDir) : dataDir_(dataDir) {
     set_skip_on_error();
+    // The search saves the character after every fight it simulates; none of
+    // those files has to outlive a power cut.
+    FlushToDisk(false);
     // The battle lines: a spell or an item with an effect code stands in
     // the battle menu; a restore (05) heals its argument, a full one all.
     auto read = [&](const std::string& name, size_t count, std::vector<bool>& inBattle, std::vector<int>& heal) {

@@ -139,6 +139,8 @@ std::string ShippedDataFolder() { return std::string(DRAVENMOOR_SOURCE_DIR) + "/
 
 std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
     std::string command = std::string("'") + DRAVENMOOR_RUNNER + "'";
+    // The runner flushes as this process does: not in the tests.
+    if (!FlushingToDisk()) command += " --no-flush";
     for (const std::string& argument : arguments) {
         std::string quoted = "'";
         for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -409,6 +409,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     UseHeadlessConsole();
+    // A killed process leaves what it wrote with the system, whether it was
+    // flushed or not: the kills test the order of the changes, not the disk.
+    FlushToDisk(false);
     SetGameFolder(base.path());
     for (const Visit& visit : Day().visits)
         StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
