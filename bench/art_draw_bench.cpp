@@ -8,7 +8,7 @@
 
 #include "bench/bench.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
+#include "stages/stages.h"
 
 namespace dravenmoor::bench {
 

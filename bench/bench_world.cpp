@@ -7,7 +7,12 @@
 #include <memory>
 
 #include "bench/bench.h"
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/passwords.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 
 namespace dravenmoor::bench {

@@ -10,8 +10,13 @@
 #include <functional>
 
 #include "bench/bench.h"
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 
 namespace dravenmoor::bench {

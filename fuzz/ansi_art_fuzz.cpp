@@ -15,7 +15,7 @@ using namespace dravenmoor;
 using namespace dravenmoor::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> art = Parts(data, size, 3);
+    std::vector<std::string> art = SplitInput(data, size, 3);
     Run run;
     const char* const names[] = {"FIRST.ANS", "SECOND.ANS", "SLOW.ANS"};
     for (size_t i = 0; i < art.size(); ++i) Write(names[i], art[i]);

@@ -12,7 +12,8 @@
 // is whole, and no line of it holds a byte that would end a line or the
 // file; each boss sleeps once on its square; no file is left open.
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/user_record.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -30,7 +31,7 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 2);
+    std::vector<std::string> parts = SplitInput(data, size, 2);
     Run run(false, TODAY);
     CopyShipped({"USER1", "USER2", "USER3", "TOLM.RES", "HARR.RES", "QUIL.RES", "NEWS.TDY"});
     Write(PASSWORD_LIST, "*\r\n*\r\n*\r\n*\r\n*\r\n");

@@ -25,7 +25,7 @@ bool FooterPages(const std::string& row, long& page, long& pages) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 3);
+    std::vector<std::string> parts = SplitInput(data, size, 3);
     Run run;
     Write("DOC.TXT", parts[0]);
     if (!parts[1].empty()) Write("EXAMPLE.ANS", parts[1]);

@@ -12,7 +12,7 @@
 #include "combat/combat.h"
 #include "effects/effects.h"
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "world/world.h"
 
 using namespace dravenmoor;
@@ -47,7 +47,7 @@ void UseEveryLine(const std::string& fileName, int16_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 4);
+    std::vector<std::string> parts = SplitInput(data, size, 4);
     Run run;
     for (bool sweep : {true, false}) {
         StandInFixtureWorld("2-095");

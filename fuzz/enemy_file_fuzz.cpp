@@ -14,7 +14,7 @@ using namespace dravenmoor;
 using namespace dravenmoor::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 3);
+    std::vector<std::string> parts = SplitInput(data, size, 3);
     Run run;
     StandInFixtureWorld("1-003");
     Write("ENEMIES.L01", parts[0]);

@@ -6,8 +6,10 @@
 #include <map>
 #include <memory>
 
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 #include "world/world.h"
 
@@ -44,15 +46,15 @@ std::string Resolve(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t count) {
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t count) {
     std::string input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> parts;
     size_t start = 0;
     while (parts.size() + 1 < count) {
-        size_t end = input.find(PART_SEPARATOR, start);
+        size_t end = input.find(FILE_SEPARATOR, start);
         if (end == std::string::npos) break;
         parts.push_back(input.substr(start, end - start));
-        start = end + PART_SEPARATOR.size();
+        start = end + FILE_SEPARATOR.size();
     }
     parts.push_back(input.substr(start));
     parts.resize(count);

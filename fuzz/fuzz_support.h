@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace dravenmoor::fuzz {
 
-inline const std::string PART_SEPARATOR = "\x01\x02\x03";
+inline const std::string FILE_SEPARATOR = "\x01\x02\x03";
 
 // The input's parts; parts it does not hold are empty.
-std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t count);
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t count);
 
 // The headless console on this process's game folder, whose data/ is
 // emptied first; the test clock at the given date and time; the program

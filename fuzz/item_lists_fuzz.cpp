@@ -23,7 +23,7 @@ const std::string EVERY_SCREEN = "ry1y2yqif1\rf2\rf21\re2\rmqqmf1\rf8\rc8\rqqv8m
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 7);
+    std::vector<std::string> parts = SplitInput(data, size, 7);
     Run run;
     StandInFixtureWorld("2-095");
     for (size_t i = 0; i < std::size(LISTS); ++i)

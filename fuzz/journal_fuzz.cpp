@@ -18,8 +18,11 @@
 #include <map>
 
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/data_files.h"
+#include "records/journal.h"
+#include "records/lists.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::fuzz;
@@ -62,7 +65,7 @@ std::map<std::string, std::string> Folder(const harness::GameFolder& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 2);
+    std::vector<std::string> parts = SplitInput(data, size, 2);
     Run run(false);
     ResetPlayerState();
     for (int16_t user = 1; user <= 2; ++user) {

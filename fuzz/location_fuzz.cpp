@@ -23,7 +23,7 @@ const std::string EVERY_COMMAND = "a8a2a4a6a+a-agafe1e2qtynrynxmc5\rmc6\rmc21\rm
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 3);
+    std::vector<std::string> parts = SplitInput(data, size, 3);
     Run run;
     StandInFixtureWorld("1-003");
     Write("1-003.LOC", parts[0]);

@@ -11,7 +11,8 @@
 // the experience stays from 0 to its maximum and the record holds what the
 // delivery changed; the cursor stays on the screen; no file is left open.
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/user_record.h"
 #include "visit/visit.h"
 
 using namespace dravenmoor;
@@ -31,7 +32,7 @@ bool EndsEveryLine(const std::string& bytes) { return bytes.empty() || bytes.end
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 2);
+    std::vector<std::string> parts = SplitInput(data, size, 2);
     Run run;
     std::string passwords, handles;
     for (int16_t user = 1; user <= 5; ++user) {

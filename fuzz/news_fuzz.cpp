@@ -55,7 +55,7 @@ void RollOver() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 3);
+    std::vector<std::string> parts = SplitInput(data, size, 3);
     Run run(false, TODAY);
     if (!parts[0].empty()) Write("NEWS.TDY", parts[0]);
     if (!parts[1].empty()) Write("NEWS.YST", parts[1]);

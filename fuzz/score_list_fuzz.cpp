@@ -9,8 +9,7 @@
 // list as it was; the rankings screen holds the template's head and at most
 // 18 entries; the cursor stays on the screen; no file is left open.
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/score_list.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::fuzz;
@@ -35,7 +34,7 @@ std::string HandleOf(const Entry& entry) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 3);
+    std::vector<std::string> parts = SplitInput(data, size, 3);
     Run run;
     ResetPlayerState();
     playerName = HANDLE;

@@ -11,8 +11,8 @@
 // only loses lines (a slain victim leaves it); every mailbox ends with a
 // whole line.
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/lists.h"
+#include "records/user_record.h"
 #include "world/world.h"
 
 using namespace dravenmoor;
@@ -36,7 +36,7 @@ bool KeptInOrder(const std::vector<std::string>& part, const std::vector<std::st
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 3);
+    std::vector<std::string> parts = SplitInput(data, size, 3);
     Run run;
     StandInFixtureWorld("1-003");
     std::string passwords, handles;

@@ -10,8 +10,9 @@
 // users.num holds n; after a completed registration the next one completes
 // too, as user n + 1.
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::fuzz;
@@ -35,7 +36,7 @@ std::string StoredForm(char digit) { return "argon2id:" + std::string(64, digit)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Parts(data, size, 2);
+    std::vector<std::string> parts = SplitInput(data, size, 2);
     Run run;
     if (!parts[0].empty()) Write(PASSWORD_LIST, parts[0]);
     if (!parts[1].empty()) Write(HANDLE_LIST, parts[1]);

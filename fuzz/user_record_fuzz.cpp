@@ -14,8 +14,10 @@
 // is as it was; the score list grows by at most one entry.
 #include "combat/combat.h"
 #include "fuzz/fuzz_support.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/journal.h"
+#include "records/lists.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::fuzz;

@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/data_files.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // One whole battle: the opening, the opponent, the rounds, the outcome and
 // the closing.
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/saving.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"

@@ -6,7 +6,8 @@
 
 #include "combat/combat.h"
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/random_integers.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"

@@ -4,7 +4,7 @@
 // message and after-effect).
 #include "combat/combat.h"
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"

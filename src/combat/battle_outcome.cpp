@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/random_integers.h"
+#include "records/saving.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
+#include "stages/stages.h"
 
 #include "console/no_platform.h"
 

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/random_integers.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"

@@ -5,7 +5,7 @@
 // the items.
 #include "combat/combat.h"
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"

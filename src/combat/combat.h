@@ -1,7 +1,7 @@
 // Combat: one battle between the player and a monster, a boss or a sleeping
 // character, from the opening screen to the saved result.
 //
-// Program-wide variables used here (defined in visit/program_state.h):
+// Program-wide variables used here (defined in state/program_state.h):
 // battleKind, encounterLevel, retreatFlag, deathShield, bossId,
 // enemyDefensePct, enemyResist, enemyWeak and the player state.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "visit/program_state.h"
+#include "state/program_state.h"
 
 namespace dravenmoor {
 
@@ -42,7 +42,7 @@ constexpr int16_t STATUS_HP_COLUMN = 61;
 constexpr int16_t STATUS_MP_COLUMN = 74;
 
 // Elements, the boss characters' ids, the items they drop and the limits of
-// rewards and level-ups are game constants of visit/program_state.h.
+// rewards and level-ups are game constants of state/program_state.h.
 
 // The opponent's actions (enemyAction); 1 to 10 are also the places of its
 // flags in enemySpells.
@@ -68,7 +68,7 @@ constexpr int16_t ENEMIES_PER_LEVEL = 10;
 constexpr int16_t ENEMY_RECORD_LINES = 3;
 
 // --- The opponent of the running battle ----------------------------------------
-// enemyDefensePct, enemyResist and enemyWeak live in visit/program_state.h.
+// enemyDefensePct, enemyResist and enemyWeak live in state/program_state.h.
 inline std::string enemyName;        // the opponent's name
 inline std::string enemyWeaponName;  // the name of its weapon, shown in its attack line
 inline int16_t enemyHp = 0;          // current hit points; 0 or less: fallen
@@ -88,7 +88,7 @@ inline int16_t goldRewardMin = 0;    // bounds of the gold won
 inline int16_t goldRewardMax = 0;
 
 // --- Further battle-wide values ----------------------------------------------------
-// retreatFlag, deathShield and bossId live in visit/program_state.h.
+// retreatFlag, deathShield and bossId live in state/program_state.h.
 inline int16_t maxDamageFlag = 0;    // 1: weapon blows deal their maximum for the rest of the battle
 inline Indexed<int16_t, 1, BATTLE_MENU_SIZE> battleMenu;  // spells or items of a battle menu by position; 0: none
 inline std::string victimNumberText;           // a sleeper fight: the victim's user number as text,
@@ -220,7 +220,7 @@ void LoadSleeperOpponent(int16_t target);
 // What the victim's mailbox and the news get when the attacker falls or escapes.
 void ReportAttackerSlain();
 void ReportAttackerEscaped();
-struct PlayerState;  // records/records.h
+struct PlayerState;  // records/user_record.h
 // The victim slain: the player's reward and the victim's penalty, its mail,
 // the news and its square's sleepers list, all landing together. When none
 // of it can land, the player goes back to beforeRewards and is told; when

@@ -6,9 +6,8 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/random_integers.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 
 #include "console/no_platform.h"
 

@@ -2,9 +2,8 @@
 // weapon) to 10 until an action it may take comes up, and the lines that
 // announce it.
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/random_integers.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 
 #include "console/no_platform.h"
 

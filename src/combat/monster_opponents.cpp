@@ -11,7 +11,7 @@
 #include <array>
 
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/random_integers.h"
 
 #include "console/no_platform.h"
 

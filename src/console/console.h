@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <source_location>
@@ -246,6 +247,10 @@ constexpr uint32_t RANDOM_START_STATE = 327680;
 void seed_random(double seed);
 float random_number();  // the next value, state / 16777216, in [0, 1)
 uint32_t random_state();
+// Fills bytes with chance from the system's source of secrets, never from the
+// game's generator (whose draws stay the game's own): for a password salt.
+// False when the source cannot be had.
+bool secret_random_bytes(unsigned char* bytes, size_t count);
 
 // ---------------------------------------------------------------------------
 // The window's side (used by main.cpp and the window code)

@@ -901,6 +901,21 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
     }
 }
 
+// Whether a delete or rename may go ahead on the disk as it is: not on a
+// folder that cannot be written, nor when the test hook fails the change
+// (reported either way).
+bool change_may_begin(Where where) {
+    if (diskFault == DiskFault::ReadOnly) {
+        report_write_failure(EROFS, where);
+        return false;
+    }
+    if (int failed = before_file_change()) {
+        report_write_failure(failed, where);
+        return false;
+    }
+    return true;
+}
+
 // The file a delete or rename acts on: "" (reported) when there is none or
 // it cannot be looked at.
 std::string existing_file(const std::string& name, Where where) {
@@ -919,14 +934,7 @@ void delete_file(const std::string& name, Where where) {
     }
     std::string existing = existing_file(name, where);
     if (existing.empty()) return;
-    if (diskFault == DiskFault::ReadOnly) {
-        report_write_failure(EROFS, where);
-        return;
-    }
-    if (int failed = before_file_change()) {
-        report_write_failure(failed, where);
-        return;
-    }
+    if (!change_may_begin(where)) return;
     std::error_code error;
     bool removed = fs::remove(existing, error);
     if (error)
@@ -957,14 +965,7 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
         report_not_a_file(to, where);
         return;
     }
-    if (diskFault == DiskFault::ReadOnly) {
-        report_write_failure(EROFS, where);
-        return;
-    }
-    if (int failed = before_file_change()) {
-        report_write_failure(failed, where);
-        return;
-    }
+    if (!change_may_begin(where)) return;
     // Never over a file that appeared since the look.
     int renamed = taken.path.empty() ? rename_no_replace(source, exact_path(to))
                                      : (std::rename(source.c_str(), exact_path(to).c_str()) == 0 ? 0 : errno);

@@ -5,3 +5,4 @@
 
 #pragma GCC poison rand srand random srandom time clock fopen freopen system popen getenv
 #pragma GCC poison system_clock steady_clock high_resolution_clock
+#pragma GCC poison randombytes_buf randombytes_random randombytes_uniform

@@ -1,5 +1,8 @@
 // The game's one random generator: a 24-bit state stepped by
-// state = (state * 16598013 + 12820163) mod 2^24.
+// state = (state * 16598013 + 12820163) mod 2^24; and the system's source of
+// secrets, for what must not be foreseen from the generator.
+#include <sodium.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -42,5 +45,11 @@ float random_number() {
 }
 
 uint32_t random_state() { return state; }
+
+bool secret_random_bytes(unsigned char* bytes, size_t count) {
+    if (sodium_init() < 0) return false;
+    randombytes_buf(bytes, count);
+    return true;
+}
 
 }  // namespace dravenmoor

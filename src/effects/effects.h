@@ -2,7 +2,7 @@
 // codes of items and spells, the small screens some effects open, the
 // inventory and equipment screen and the spell book.
 //
-// Program-wide variables used here (defined in visit/program_state.h and
+// Program-wide variables used here (defined in state/program_state.h and
 // combat/combat.h): effectCode (the after-effect signal, 0 after most
 // effects), effectResult (damage for the opponent, or a screen's answer),
 // effectConsumption, messageText (the message an effect leaves for its
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "visit/program_state.h"
+#include "state/program_state.h"
 
 namespace dravenmoor {
 
@@ -66,7 +66,7 @@ constexpr int16_t EQUIP_WEAPON = -1;
 constexpr int16_t EQUIP_ARMOUR = -2;
 
 // The items that effects name by number are game constants of
-// visit/program_state.h.
+// state/program_state.h.
 
 // Answers of the spell book in effectResult.
 constexpr int16_t MAGIC_RESULT_NO_SPELLS = -2;  // nothing known, the book was not drawn

@@ -6,7 +6,7 @@
 
 #include "effects/effects.h"
 #include "effects/effects_internal.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"

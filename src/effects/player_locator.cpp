@@ -9,7 +9,9 @@
 
 #include "effects/effects.h"
 #include "effects/effects_internal.h"
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

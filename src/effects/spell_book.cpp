@@ -5,7 +5,7 @@
 // command to try as a travel spell of the place.
 #include "effects/effects.h"
 #include "effects/effects_internal.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"

@@ -7,7 +7,6 @@
 
 #include "effects/effects.h"
 #include "effects/effects_internal.h"
-#include "records/records.h"
 
 #include "console/no_platform.h"
 

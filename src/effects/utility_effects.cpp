@@ -5,9 +5,9 @@
 // a place's text prints.
 #include "effects/effects.h"
 #include "effects/effects_internal.h"
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/saving.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 
 #include "console/no_platform.h"
 

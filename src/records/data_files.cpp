@@ -1,9 +1,11 @@
 // The four data-file routines that most of the game's file work goes through,
 // and the names of the sleepers lists.
+#include "records/data_files.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "records/records.h"
+#include "records/lists.h"
 
 #include "console/no_platform.h"
 

@@ -2,7 +2,8 @@
 // memory: every call reads its line from the file at that moment.
 #include <algorithm>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
 
 #include "console/no_platform.h"
 

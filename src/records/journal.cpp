@@ -35,11 +35,16 @@
 // is not read. A journal that fails any of this was damaged: nothing in it
 // is sure, so nothing is carried out, and it is set aside under another
 // name for whoever looks after the game.
+#include "records/journal.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/score_list.h"
 
 #include "console/no_platform.h"
 

@@ -3,7 +3,7 @@
 // they are, and every other byte is shifted by the same amount without any
 // wrap (so a mark whose shifted form is a letter or a digit does not come
 // back through decoding).
-#include "records/records.h"
+#include "records/passwords.h"
 
 #include "console/no_platform.h"
 

@@ -1,7 +1,9 @@
 // RollRandom: every random decision of the game is one call of it.
-#include <cmath>
+#include "records/random_integers.h"
 
-#include "records/records.h"
+#include "console/console.h"
+
+#include <cmath>
 
 #include "console/no_platform.h"
 

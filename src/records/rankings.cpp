@@ -16,7 +16,8 @@
 // The screen file is written whole and then replaces the old one, so the
 // title menu always finds a complete screen, the old one if the new one
 // could not be written.
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/score_list.h"
 #include "screen/screen.h"
 
 #include "console/no_platform.h"
@@ -39,7 +40,7 @@ const std::string MARK_COLOURS[4] = {ESC + "[1;33m", ESC + "[31m", ESC + "[36m",
 const std::string CLOSING_LINE = ESC + "[0m" + ESC + "[255D";
 
 // Characters from a 0-based position on; "" past the end of the text.
-std::string Part(const std::string& text, size_t first, size_t count = std::string::npos) {
+std::string TextFrom(const std::string& text, size_t first, size_t count = std::string::npos) {
     return first < text.size() ? text.substr(first, count) : "";
 }
 
@@ -69,8 +70,8 @@ void CopyEntries(const std::vector<std::string>& entries) {
         print_to_file(SCREEN_FILE, rankColour + rankLine, false);
         std::string marks = LineOf(entries, line + 1);
         std::string coloured;
-        for (size_t mark = 0; mark < 4; ++mark) coloured += MARK_COLOURS[mark] + Part(marks, 2 * mark, 2);
-        print_to_file(SCREEN_FILE, coloured + rankColour + Part(marks, 8));
+        for (size_t mark = 0; mark < 4; ++mark) coloured += MARK_COLOURS[mark] + TextFrom(marks, 2 * mark, 2);
+        print_to_file(SCREEN_FILE, coloured + rankColour + TextFrom(marks, 8));
     }
 }
 

@@ -36,9 +36,13 @@
 // in steps 1 to 4 stops the registration: `registered` stays 0, the save
 // says why, and nothing that names the character by its password has been
 // written.
+#include "records/saving.h"
+
 #include <vector>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/user_record.h"
 
 #include "console/no_platform.h"
 

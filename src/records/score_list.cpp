@@ -10,10 +10,12 @@
 // list then replaces the old one in one piece. A crash, a closed window or
 // a file that cannot be written at any point leaves a whole list behind:
 // the old one or the new one, never a list that lost its entries.
+#include "records/score_list.h"
+
 #include <utility>
 #include <vector>
 
-#include "records/records.h"
+#include "records/data_files.h"
 
 #include "console/no_platform.h"
 

@@ -5,7 +5,11 @@
 // none of it, now or at the next start. The victim's changes follow its
 // record: they are made only once its record holds the penalty, and not at
 // all if its record went its own way since the fight was worked out.
-#include "records/records.h"
+#include "records/journal.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 
 #include "console/no_platform.h"
 

@@ -32,9 +32,12 @@
 // have their bytes gets no extra line and is exactly the plain form, and no
 // byte of the plain form changes its meaning, so earlier records read as
 // before.
+#include "records/user_record.h"
+
 #include <array>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
 
 #include "console/no_platform.h"
 

@@ -7,7 +7,7 @@
 // move the own cursor on by their own rules and put the console cursor there
 // again. A printed line never leaves the own cursor below row 23.
 //
-// Program-wide variables used here (defined in visit/program_state.h):
+// Program-wide variables used here (defined in state/program_state.h):
 // cursorRow, cursorCol, textColour, textBackground, keyPressed, slowDraw,
 // slowDrawCount and the ANSI interpreter's state (ansiParam1-3, ansiCommand,
 // ansiFg, ansiBold, ansiBg, ansiBlink, ansiSavedRow, ansiSavedCol), which is
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "visit/program_state.h"
+#include "state/program_state.h"
 
 namespace dravenmoor {
 
@@ -64,6 +64,16 @@ void ShowVitals(int16_t row, int16_t hpColumn, int16_t mpColumn);
 // Waits for one key: keyPressed gets it lower case, the arrows as "8", "2",
 // "4", "6", Escape as "q" and Enter as "". Both cursors go to 1,1 first.
 void WaitKey();
+// Waits until the key is one of the table's keys (each row's field key);
+// others are ignored. Returns the row of the key.
+template <typename Row, size_t N>
+const Row& WaitForKeyOf(const Row (&table)[N]) {
+    for (;;) {
+        WaitKey();
+        for (const Row& row : table)
+            if (keyPressed == row.key) return row;
+    }
+}
 // Waits the given seconds by the time of day; the part of a wait before
 // midnight is not counted.
 void WaitSeconds(float seconds);

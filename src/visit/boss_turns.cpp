@@ -19,7 +19,7 @@
 // its note of the day. Nobody can read the sender's mailbox in between: the
 // bosses play before every login.
 //
-// A proposal is answered as one change (records.h, MakeChanges): the boss's
+// A proposal is answered as one change (records/journal.h, MakeChanges): the boss's
 // record with what the answer earned (its last play date kept, so the turn
 // is still to be finished), its mailbox without the proposal, the answer in
 // the proposer's mailbox and the news. It is answered once, whatever moment
@@ -30,7 +30,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/journal.h"
+#include "records/lists.h"
+#include "records/passwords.h"
+#include "records/saving.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 #include "visit/mail_internal.h"
 #include "visit/visit.h"
 

@@ -2,8 +2,12 @@
 // preference with the newcomer's announcement, the extras of the special
 // passwords, the quick hints and the background story, the start place, the
 // first save that registers the character, and the news line.
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/passwords.h"
+#include "records/saving.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 
 #include "console/no_platform.h"
@@ -25,8 +29,6 @@ constexpr int16_t PREFERENCE_ART_ROW = 13;
 
 // Items and elements the special passwords grant.
 constexpr int16_t ITEM_IMMORTALITY_TOME = 3;
-constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
-constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
 
 struct Sex {
     const char* key;
@@ -51,34 +53,11 @@ const Preference PREFERENCES[] = {
     {"1", 1, ""}, {"2", 2, " bisexual"}, {"3", 3, " gay"}, {"4", 4, " celibate"}, {"5", 5, "n asexual"}, {"6", 2, ""},
 };
 
-struct StartPlace {
-    const char* key;
-    const std::string& location;
-    const char* art;
-    int16_t magic;  // mp and mpMax of a new character starting there
-};
-const StartPlace START_PLACES[] = {
-    {"1", START_EAGLE, "EAGLE.ANS", 10},
-    {"2", START_SHAGWOOD, "SHAGWOOD.ANS", 15},
-    {"3", START_PHORAX, "PHORAX.ANS", 10},
-    {"4", START_DELIDIA, "DELIDIA.ANS", 15},
-};
-
 // Working values of one creation.
 std::string candidateHandle;
 std::string sexWord;
 std::string preferenceWord;
 std::string arrivalLine;
-
-// Waits until the key is one of the table's keys; others are ignored.
-template <typename Row, size_t N>
-const Row& WaitForKeyOf(const Row (&table)[N]) {
-    for (;;) {
-        WaitKey();
-        for (const Row& row : table)
-            if (keyPressed == row.key) return row;
-    }
-}
 
 void WaitForYesOrNo() {
     do WaitKey();
@@ -203,36 +182,7 @@ void ShowHintsAndStory() {
     LeaveWithoutSaving();
 }
 
-const StartPlace* ChosenStartPlace() {
-    for (const StartPlace& place : START_PLACES)
-        if (keyPressed == place.key) return &place;
-    return nullptr;
-}
-
 }  // namespace
-
-void EquipChangeling() {
-    inventory(ITEM_START_WEAPON) = 0;
-    inventory(ITEM_START_ARMOUR) = 0;
-    inventory(ITEM_CHANGELING_WEAPON) = 1;
-    inventory(ITEM_CHANGELING_ARMOUR) = 1;
-    equipped(1) = ITEM_CHANGELING_WEAPON;
-    equipped(2) = ITEM_CHANGELING_ARMOUR;
-    playerWeak = ELEMENT_RANDOM;
-    playerResist = ELEMENT_RANDOM;
-    weaponElement = ELEMENT_RANDOM;
-    attackMin = 0;
-    attackMax = 100;
-    defense = 90;
-}
-
-void ChooseStartRegion() {
-    ShowArt("INTRO3.ANS");
-    const StartPlace& place = WaitForKeyOf(START_PLACES);
-    locationCode = place.location;
-    ShowArt(place.art);
-    revivePoint = locationCode;
-}
 
 void CreateCharacter() {
     if (passwordFound != 0) return;
@@ -242,7 +192,7 @@ void CreateCharacter() {
     GrantPasswordExtras();
     ShowHintsAndStory();
     ChooseStartRegion();
-    if (const StartPlace* place = ChosenStartPlace()) mp = mpMax = place->magic;
+    if (int16_t magic = StartPlaceMagic(); magic > 0) mp = mpMax = magic;
     WaitKey();
     keyPressed.clear();
     // The first save registers the character in the user lists; only a

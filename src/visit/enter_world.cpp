@@ -3,8 +3,12 @@
 #include <string>
 
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/score_list.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 #include "world/world.h"
 

@@ -1,7 +1,10 @@
 // The login and the player's day: the title screen and the password field,
 // the search of the password list, the confirmation, and the daily reset of
 // turns, HP, MP and the tryst flag.
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/passwords.h"
+#include "records/saving.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
 #include "visit/visit.h"
 

@@ -11,14 +11,19 @@
 // A message leaves the mailbox as soon as it has been shown and acted on.
 // An answer (to a proposal, or the answer to the reader's own proposal read)
 // changes several files: the reader's record, the mailbox, the proposer's
-// mailbox and the news. They change as one (a journal: records.h,
+// mailbox and the news. They change as one (a journal: records/journal.h,
 // MakeChanges), so a visit stopped at any moment, or a disk that fails on
 // the way, never answers a proposal twice, never applies an answer twice,
 // and never sends an answer whose answerer's record does not hold it.
 #include <algorithm>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/journal.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/mail_internal.h"
 #include "visit/visit.h"
 

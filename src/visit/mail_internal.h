@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "records/journal.h"
 #include "visit/visit.h"
 
 namespace dravenmoor::mail_detail {
@@ -63,7 +64,7 @@ int16_t RegisteredUserNumber(const std::string& text);
 // message lands whole or not at all.
 void SendMail(const std::string& userNumberText, const std::vector<std::string>& lines);
 
-// Handles the message just read as one change (records.h, MakeChanges): the
+// Handles the message just read as one change (records/journal.h, MakeChanges): the
 // reader's record as the player variables hold it, saved with the given
 // last play date (withRecord: a character not saved yet has none); the
 // mailbox without the message; the mail to the user

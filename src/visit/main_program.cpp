@@ -1,6 +1,6 @@
 // The visit driver: the whole run of the program, step by step.
-#include "records/records.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 #include "world/world.h"
 

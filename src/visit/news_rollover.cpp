@@ -2,7 +2,9 @@
 // yesterday's and a new news day begins.
 #include <string>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/random_integers.h"
+#include "records/saving.h"
 #include "visit/visit.h"
 
 #include "console/no_platform.h"

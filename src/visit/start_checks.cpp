@@ -5,7 +5,7 @@
 // first one's changes, so it is refused, and a folder that cannot be
 // written would let a new player fill in every creation screen, or a
 // character play a whole visit, for nothing.
-#include "records/records.h"
+#include "records/journal.h"
 #include "screen/screen.h"
 #include "visit/visit.h"
 

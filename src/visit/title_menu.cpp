@@ -1,8 +1,8 @@
 // The title menu, shown once the login is confirmed: enter the game, quit, or
 // look at the rankings, the quick hints, the instructions, the history and
 // the art gallery, none of which needs a character.
-#include "records/records.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "visit/visit.h"
 
 #include "console/no_platform.h"

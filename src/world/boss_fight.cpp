@@ -1,7 +1,7 @@
 // The boss of a place: its boss line names the enemy and the square of the
 // fight, and a victory that the records hold is told in today's news.
 #include "combat/combat.h"
-#include "records/records.h"
+#include "records/data_files.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

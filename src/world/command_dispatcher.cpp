@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/score_list.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"

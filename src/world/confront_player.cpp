@@ -2,7 +2,8 @@
 // found by the relocator, can be attacked, seduced or sent a note. The other
 // character is never at the keyboard: what reaches it goes through its saved
 // record and its mailbox.
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/other_players_internal.h"
 #include "world/world.h"

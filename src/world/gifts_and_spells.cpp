@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
+#include "stages/stages.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"

@@ -1,8 +1,8 @@
 // The location screen: the variable fields of the play screen for the place
 // the player stands on, and the encounters rolled on arrival.
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/random_integers.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"

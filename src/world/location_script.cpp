@@ -1,7 +1,7 @@
 // The location script reader: the one place where a place's script is opened
 // and read, the tag scan, the key-item lines, the exit branches, the copy of
 // the art block and the kinds of action line.
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

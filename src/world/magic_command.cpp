@@ -3,7 +3,7 @@
 // works only as the travel spell of a place ("+m" and the spell number in
 // two digits), carrying the player along the entry's exit branch.
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

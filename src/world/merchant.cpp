@@ -2,7 +2,7 @@
 // of up to four goods, listed after it as item and price lines up to "/".
 #include <array>
 
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

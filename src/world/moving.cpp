@@ -2,7 +2,6 @@
 // direction, or follow the place's exit for the key.
 #include "combat/combat.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"

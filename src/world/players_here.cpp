@@ -2,7 +2,8 @@
 // five to a page below the place's art, and the menu for the one chosen.
 #include <vector>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

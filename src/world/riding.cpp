@@ -1,8 +1,8 @@
 // Riding: the place's "+x" entry either carries the player to another place
 // or is a short text for the text window, whose "REFRESH" rows restore the
 // player for the day.
+#include "records/passwords.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"

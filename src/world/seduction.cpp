@@ -5,9 +5,9 @@
 // character, the boss's daily turn) answers it.
 #include <vector>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 #include "world/other_players_internal.h"
 #include "world/world.h"
 

@@ -3,7 +3,7 @@
 // maximum, and is kept in the weapon's holding value (1 + its sharpening).
 #include <algorithm>
 
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

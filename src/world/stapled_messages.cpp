@@ -2,7 +2,7 @@
 // to another character's back: appended to its mailbox, where its player
 // reads it at the next login (a boss character answers the first note of
 // each day). A note costs no turn.
-#include "records/records.h"
+#include "records/score_list.h"
 #include "screen/screen.h"
 #include "world/other_players_internal.h"
 #include "world/world.h"

@@ -1,5 +1,5 @@
 // Taking the item a place holds for the player ("g").
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

@@ -1,7 +1,7 @@
 // The talk and read texts: "t" and "r" print the place's "+t" or "+r" text
 // into the text window, choose the lines of key-item splits and hand every
 // action line to its action.
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

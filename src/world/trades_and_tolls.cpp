@@ -3,7 +3,7 @@
 // the player to another place at once, without a turn.
 #include <algorithm>
 
-#include "records/records.h"
+#include "records/lists.h"
 #include "screen/screen.h"
 #include "world/world.h"
 

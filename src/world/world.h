@@ -1,7 +1,7 @@
 // Commands and the world: one game command for each key of the command loop,
 // the location scripts that the commands read, and the location screen.
 //
-// Program-wide variables used here (defined in visit/program_state.h):
+// Program-wide variables used here (defined in state/program_state.h):
 // keyPressed, locationCode, shownRegion, encounterLevel, battleKind,
 // slowDrawCount, messageText and the player state.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "visit/program_state.h"
+#include "state/program_state.h"
 
 namespace dravenmoor {
 

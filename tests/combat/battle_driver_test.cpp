@@ -2,6 +2,7 @@
 // line, the opening, the rounds, the restore of the player's stats, the
 // outcome and the closing.
 #include "combat/combat_support.h"
+#include "records/saving.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

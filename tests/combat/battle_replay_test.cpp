@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "combat/combat_support.h"
+#include "records/saving.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "records/records.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "support/harness.h"
-#include "visit/visit.h"
-#include "visit/visit_support.h"
 
 namespace dravenmoor::combat_test {
 
@@ -87,6 +85,6 @@ inline std::string MenuText(int row) {
 }
 
 // The lines of a data file's bytes, split at CR LF.
-using visit_test::Lines;
+inline std::vector<std::string> Lines(const std::string& bytes) { return harness::FileLines(bytes); }
 
 }  // namespace dravenmoor::combat_test

@@ -5,6 +5,10 @@
 #include <functional>
 
 #include "combat/combat_support.h"
+#include "records/journal.h"
+#include "records/saving.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

@@ -2,6 +2,8 @@
 // visit: the fight in the game code, then the victim's visit through the
 // runner.
 #include "combat/combat_support.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

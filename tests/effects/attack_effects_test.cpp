@@ -2,6 +2,7 @@
 // precision, the three element rules, the Cataclysm, the woozy powder and
 // the earth attack's recoil, with their reports.
 #include "effects/effects_support.h"
+#include "records/random_integers.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

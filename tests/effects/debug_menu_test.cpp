@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/effects_support.h"
+#include "records/lists.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

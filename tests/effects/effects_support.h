@@ -8,14 +8,20 @@
 
 #include "combat/combat.h"
 #include "effects/effects.h"
-#include "records/records.h"
 #include "screen/screen_support.h"
+#include "stages/stages.h"
 
 namespace dravenmoor::effects_test {
 
-// A new character in a visit whose data folder holds the fixture world.
+// A new character in a visit whose data folder holds the fixture world. The
+// program state is started as a visit starts it, with the generator seeded
+// from the clock, so that the draws of a test are those of a visit.
 struct Visit : screen_test::Visit {
-    Visit() { folder.copyFixtureWorld(); }
+    Visit() {
+        InitializeProgram();
+        ResetPlayerState();
+        folder.copyFixtureWorld();
+    }
 };
 
 // Runs one effect to its end (or its wait for keys).

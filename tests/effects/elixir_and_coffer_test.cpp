@@ -2,6 +2,7 @@
 // withdrawals with their limits, the coffer's two rows, its messages and
 // keys, its use from the inventory, and its gold kept in the user record.
 #include "effects/effects_support.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

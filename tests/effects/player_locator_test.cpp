@@ -1,8 +1,9 @@
 // The player locators and the relocator: the handle prompt, the search of
 // the handle list, the reports, the items given back, and what the video
 // locator and the relocator leave behind.
-#include "effects/effects_support.h"
 #include "effects/effects_internal.h"
+#include "effects/effects_support.h"
+#include "records/user_record.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

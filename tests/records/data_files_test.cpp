@@ -2,7 +2,8 @@
 // the sleepers lists.
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;

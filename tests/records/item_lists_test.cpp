@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "records/records.h"
+#include "records/lists.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;

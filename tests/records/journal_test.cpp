@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "records/records.h"
+#include "records/journal.h"
+#include "records/user_record.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
@@ -26,7 +26,7 @@ const std::string JOURNAL = "CHANGES.JNL";
 struct Files : Headless {
     Files() {
         set_skip_on_error();
-        InitializeProgram();
+        ResetProgramState();
         for (int16_t user = 1; user <= 2; ++user) {
             ResetPlayerState();
             playerName = user == 1 ? "Brannoc" : "Zarina";

@@ -1,7 +1,7 @@
 // The stored form of passwords and reply lines.
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "records/passwords.h"
 
 using namespace dravenmoor;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "records/random_integers.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-#include "records/records.h"
+#include "records/score_list.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
@@ -29,7 +28,7 @@ const std::string BRAM_LINE2 = std::string("  ") + "\xEB " + "\xEB " + "  " + " 
 struct RankingsFixture : Headless {
     explicit RankingsFixture(bool withTemplate = true) {
         set_skip_on_error();
-        InitializeProgram();  // the region names
+        ResetProgramState();  // the region names
         startFailures = failure_count();  // the start-up finds no title count
         ResetPlayerState();
         playerName = "Aldric";

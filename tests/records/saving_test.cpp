@@ -5,27 +5,23 @@
 
 #include <filesystem>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/journal.h"
+#include "records/lists.h"
+#include "records/penalty_support.h"
+#include "records/saving.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
+using namespace dravenmoor::records_test;
 
 namespace {
 
 const std::string BOSS_PASSWORDS = "AAA\r\nBBB\r\nCCC\r\nDDD\r\nEEE\r\nFFF\r\n";
 const std::string BOSS_HANDLES = "Tolmund\r\nHarro\r\nQuillmere\r\nBram\r\nCelia\r\nDorn\r\n";
-
-// A character just made: finished (its revive point set) but not registered.
-void MakeNewCharacter(int16_t number, const std::string& handle, const std::string& password) {
-    ResetPlayerState();
-    userNumber = number;
-    playerName = handle;
-    passwordCode = password;
-    locationCode = "1-003";
-    revivePoint = "1-003";
-}
 
 void MakeDirectory(const harness::GameFolder& folder, const std::string& name) {
     std::filesystem::create_directory(folder.dataPath(name));
@@ -203,43 +199,10 @@ TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
     }
 }
 
-namespace {
-
-// Writes the record of a sleeping victim, user 5, standing away from its
-// revive point, hurt and with MP spent.
-void WriteVictimRecord() {
-    MakeNewCharacter(5, "Celia", "EEE");
-    locationCode = "3-070-2";
-    revivePoint = "2-095";
-    experience = 1005;
-    gold = 99;
-    level = 9;
-    hp = 7;
-    hpMax = 120;
-    mp = 2;
-    mpMax = 30;
-    playerSex = "F";
-    trystToday = 0;
-    WriteUserRecord(5);
-}
-
-// The attacker: user 7, registered, on sub-place 2 of its square.
-void MakeAttacker() {
-    MakeNewCharacter(7, "Aldric", "XYZ");
-    registered = 1;
-    locationCode = "1-003-2";
-    experience = 300;
-    gold = 250;
-    hp = 11;
-    trystToday = 1;
-}
-
-}  // namespace
-
 TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
     Headless headless("12-14-2026");
     set_skip_on_error();
-    InitializeProgram();  // the region names
+    ResetProgramState();  // the region names
     uint64_t startFailures = failure_count();  // the start-up finds no title count
     WriteVictimRecord();
     MakeAttacker();
@@ -282,7 +245,7 @@ TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
 TEST(Penalty, VictimRecordWithoutLineTwelveTakesTheAttackersTrystFlag) {
     Headless headless;
     set_skip_on_error();
-    InitializeProgram();  // the region names
+    ResetProgramState();  // the region names
     WriteVictimRecord();
     std::string record = headless.folder.read("USER5");
     record.erase(record.size() - 5);  // " 0 \r\n"
@@ -296,7 +259,7 @@ TEST(Penalty, VictimRecordWithoutLineTwelveTakesTheAttackersTrystFlag) {
 TEST(Penalty, VictimWithoutRecordIsLeftAlone) {
     Headless headless;
     set_skip_on_error();
-    InitializeProgram();  // the region names
+    ResetProgramState();  // the region names
     MakeAttacker();
     PenalizeVictim(5);
     EXPECT_EQ(headless.folder.files(), std::vector<std::string>{"USER7"});
@@ -311,7 +274,7 @@ TEST(Penalty, VictimWithoutRecordIsLeftAlone) {
 TEST(Penalty, AttackerWhoseSaveFailedKeepsItsOwnState) {
     Headless headless;
     set_skip_on_error();
-    InitializeProgram();  // the region names
+    ResetProgramState();  // the region names
     WriteVictimRecord();
     MakeNewCharacter(7, "Other", "OOO");
     WriteUserRecord(7);
@@ -399,27 +362,4 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         EXPECT_TRUE(SavePlayer().saved);
         EXPECT_EQ(ReadDataLine(UserRecordName(c.registeredAs), 8).substr(84, 6), " 1234 ");
     }
-}
-
-// A sleeper slain in its sleep keeps the date of its own last visit, so its
-// next visit on a new day still refills its turns, HP and MP.
-TEST(Penalty, TheVictimKeepsItsOwnLastPlayDate) {
-    Headless headless("12-13-2026");
-    set_skip_on_error();
-    InitializeProgram();  // the region names
-    WriteVictimRecord();  // last played on 12-13-2026
-    SetTestClock("12-14-2026", 36000);
-    MakeAttacker();
-    PenalizeVictim(5);
-    EXPECT_EQ(ReadDataLine("USER5", 4), "12-13-2026");
-    EXPECT_EQ(ReadDataLine("USER7", 4), "12-14-2026");
-
-    // The victim's next visit, the same day as the attack.
-    userNumber = 5;
-    LoadPlayer();
-    turnsLeft = 3;
-    mp = 0;
-    StartPlayerDay();
-    EXPECT_EQ(turnsLeft, 250);
-    EXPECT_EQ(mp, 30);
 }

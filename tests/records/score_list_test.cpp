@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/score_list.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
@@ -17,7 +17,7 @@ namespace {
 struct ScoreFixture : Headless {
     ScoreFixture() {
         set_skip_on_error();
-        InitializeProgram();  // the region names
+        ResetProgramState();  // the region names
         startFailures = failure_count();  // the start-up finds no title count
         ResetPlayerState();
         locationCode = "1-003";

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/user_record.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

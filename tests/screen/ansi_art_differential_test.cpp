@@ -1,5 +1,5 @@
 // The art interpreter against the yardstick of its first form
-// (support/ansi_art_reference.h): random art files drawn by both from the
+// (screen/ansi_art_reference.h): random art files drawn by both from the
 // same start, compared cell by cell with the cursor, the held line break,
 // the console colours, the interpreter's state, the own cursor and colours,
 // the failures and the error boxes answered, the tones and the clock.
@@ -11,10 +11,9 @@
 #include <random>
 #include <sstream>
 
+#include "screen/ansi_art_reference.h"
 #include "screen/screen.h"
-#include "support/ansi_art_reference.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 
@@ -251,7 +250,7 @@ TEST(AnsiArtDifferential, ShippedArtDrawsAsTheFirstFormDrewIt) {
         SetGameFolder(folder.path());
         SetTestClock("12-14-2026", 36000);
         set_skip_on_error();
-        InitializeProgram();
+        ResetProgramState();
         std::string screens;
         for (const std::string& name : names) {
             render(name);

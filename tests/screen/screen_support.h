@@ -8,7 +8,6 @@
 
 #include "screen/screen.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 namespace dravenmoor::screen_test {
 
@@ -17,7 +16,7 @@ namespace dravenmoor::screen_test {
 struct Visit : harness::Headless {
     explicit Visit(double seconds = 36000) : harness::Headless("12-14-2026", seconds) {
         set_skip_on_error();
-        InitializeProgram();
+        ResetProgramState();
         ResetPlayerState();
     }
 };

@@ -12,7 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "visit/visit.h"
 
 namespace dravenmoor::harness {
 

@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "balance/balance_bench.h"
+#include "balance/balance_goals.h"
 #include "combat/combat.h"
-#include "records/records.h"
-#include "support/balance_bench.h"
-#include "support/balance_goals.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::balance;

@@ -7,9 +7,7 @@
 #include <string>
 
 #include "combat/combat.h"
-#include "records/records.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

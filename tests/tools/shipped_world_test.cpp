@@ -7,9 +7,10 @@
 #include <cmath>
 #include <functional>
 
-#include "records/records.h"
+#include "records/lists.h"
+#include "records/user_record.h"
+#include "stages/stages.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

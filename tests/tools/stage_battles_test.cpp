@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "records/records.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <map>
 
-#include "records/records.h"
+#include "records/journal.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 #include "support/harness.h"
 #include "visit/visit_support.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

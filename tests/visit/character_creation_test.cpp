@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "records/passwords.h"
+#include "records/score_list.h"
+#include "stages/stages.h"
 #include "visit/visit_support.h"
 
 using namespace dravenmoor;

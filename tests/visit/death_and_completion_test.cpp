@@ -2,7 +2,9 @@
 // and what each completion takes, gives and shows.
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
+#include "stages/stages.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

@@ -9,10 +9,12 @@
 
 #include "combat/combat.h"
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/journal.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 #include "visit/visit_support.h"
 #include "world/world.h"
 

@@ -12,10 +12,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "records/records.h"
+#include "records/passwords.h"
+#include "records/score_list.h"
+#include "records/user_record.h"
 #include "support/harness.h"
 #include "visit/visit_support.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

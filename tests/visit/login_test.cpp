@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "records/passwords.h"
 #include "visit/visit_support.h"
 
 using namespace dravenmoor;

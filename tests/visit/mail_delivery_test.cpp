@@ -2,11 +2,10 @@
 // to proposals and the experience changes.
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
 #include "support/harness.h"
 #include "visit/visit_support.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

@@ -1,9 +1,8 @@
 // The stored form of passwords and the words of the special modes.
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "records/passwords.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;

@@ -1,7 +1,8 @@
 // Start-up of the program state and the values of a new character.
 #include <gtest/gtest.h>
 
-#include "records/records.h"
+#include "stages/stages.h"
+#include "state/program_state.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "records/records.h"
+#include "records/user_record.h"
+#include "stages/stages.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

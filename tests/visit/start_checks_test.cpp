@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <map>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/journal.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "records/passwords.h"
 #include "visit/visit_support.h"
 
 using namespace dravenmoor;

@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "records/records.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <map>
 
-#include "records/records.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

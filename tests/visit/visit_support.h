@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "records/records.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

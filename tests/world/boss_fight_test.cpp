@@ -1,7 +1,7 @@
 // Boss fights: the boss line, the battle it starts, the square of the fight
 // and the news of a victory.
 #include "combat/combat.h"
-#include "support/battle_spy.h"
+#include "world/battle_spy.h"
 #include "world/world_support.h"
 
 using namespace dravenmoor;

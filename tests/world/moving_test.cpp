@@ -1,7 +1,7 @@
 // Moving: the exits of the fixture world and of small scripts, the turns
 // paid, the exit art, and the battle against an enemy waiting on the way.
 #include "screen/screen_support.h"
-#include "support/battle_spy.h"
+#include "world/battle_spy.h"
 #include "world/world_support.h"
 
 using namespace dravenmoor;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "records/lists.h"
+#include "records/user_record.h"
 #include "world/other_players_internal.h"
 #include "world/world_support.h"
 

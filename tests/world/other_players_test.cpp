@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "records/lists.h"
 #include "screen/screen_support.h"
 #include "world/other_players_support.h"
 

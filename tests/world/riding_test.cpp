@@ -1,5 +1,6 @@
 // Riding: a ride to another place, the ride texts and their refresh rows in
 // each password mode.
+#include "records/passwords.h"
 #include "screen/screen_support.h"
 #include "world/world_support.h"
 

@@ -4,61 +4,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "records/lists.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
 #include "screen/screen_support.h"
 #include "world/other_players_support.h"
+#include "world/seduction_support.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
 using namespace dravenmoor::screen_test;
 using namespace dravenmoor::world_test;
-
-namespace {
-
-const std::string EXHAUSTED = "You're exhausted from your previous tryst. Best to wait until tomorrow!";
-const std::string HUG = "Despite the rumors, he doesn't swing that way, Dawn. A hug is all you get!";
-const std::string NOTE_PROMPT = "Enter your message (5 lines max, type /s on a blank line to save or cancel).";
-const std::string SENT = "Message sent!";
-const std::string NOT_SENT = "No message sent.";
-const std::string NOTE_ENDING = " stapled a message to your back while you slept.";
-
-std::string Seduced(const std::string& handle) { return "You seduced " + handle + ", but you forget what happened..."; }
-
-// Sets line `number` (from 1) of a data file.
-void SetLine(const World& world, const std::string& name, size_t number, const std::string& text) {
-    std::vector<std::string> lines = harness::FileLines(world.folder.read(name));
-    lines.resize(std::max(lines.size(), number));
-    lines[number - 1] = text;
-    world.lines(name, lines);
-}
-
-// Gives Ann's record another sex and preference.
-void AnnIs(const World& world, const std::string& sex, int preference) {
-    SetLine(world, UserRecordName(ANN), 10, sex);
-    SetLine(world, UserRecordName(ANN), 11, " " + std::to_string(preference) + " ");
-}
-
-void Seduce(const std::string& handle, int16_t user) {
-    ASSERT_EQ(RunGame([&] { AttemptSeduction(handle, user); }), Outcome::Returned);
-}
-
-// A note typed line by line into the menu's "m" choice, and the answer.
-Outcome Staple(const std::string& keys, const std::string& handle = "Ann", int16_t user = ANN) {
-    PushKeys(keys);
-    return RunGame([&] { StapleMessage(handle, user); });
-}
-
-std::string Padded(const std::string& text) { return text + std::string(72 - text.size(), ' '); }
-
-std::vector<std::string> NoteMail(const std::vector<std::string>& noteLines, const std::string& sender = "Bob") {
-    std::vector<std::string> lines = {"|13" + sender + NOTE_ENDING, "|13It reads as follows:", ""};
-    lines.insert(lines.end(), noteLines.begin(), noteLines.end());
-    lines.push_back("");
-    lines.push_back("|13To write a response, you must first locate " + sender + "!");
-    lines.push_back("%p");
-    return lines;
-}
-
-}  // namespace
 
 // The decision for every pair of sexes and each preference. A kind is a
 // proposal; anything else is the refusal shown.
@@ -311,108 +267,6 @@ TEST(StapleMessage, QuestionAndRefusal) {
         both.insert(both.end(), second.begin(), second.end());
         EXPECT_EQ(world.mailbox(ANN), both);
     }
-}
-
-// Ann's next visit shows the note as Bob typed it, one message with one
-// pause: a typed "%p" does not end it.
-TEST(StapleMessage, ReadByTheMailDelivery) {
-    Others world;
-    ASSERT_EQ(Staple("Meet me at the well.<enter>%p<enter>|12Come alone.<enter>/s<enter>y"), Outcome::Returned);
-    std::vector<std::vector<std::string>> screens;
-    std::vector<std::string> colours;
-    SetKeyWaitHook([&] {
-        screens.push_back(LinesOf(1, 11));
-        colours.push_back(Foregrounds(1, 1, 1) + Foregrounds(4, 1, 1) + Foregrounds(6, 1, 1));
-    });
-    ResetPlayerState();
-    userNumber = ANN;
-    playerName = "Ann";
-    PushKeys("x");
-    ASSERT_EQ(RunGame(DeliverMail), Outcome::Returned);
-    ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0], std::vector<std::string>({
-                              "Bob stapled a message to your back while you slept.",
-                              "It reads as follows:",
-                              "",
-                              "Meet me at the well.",
-                              "%p",
-                              "Come alone.",
-                              "",
-                              "To write a response, you must first locate Bob!",
-                              "",
-                              "<press any key to continue>",
-                              "",
-                          }));
-    EXPECT_EQ(colours[0], "DAC");
-    EXPECT_FALSE(world.folder.exists("MAIL5.ML"));
-}
-
-namespace {
-
-// The bosses' next day: their records were saved today, so the clock moves
-// on a day; their reply files hold "Reply 1" to "Reply 10", next reply 1.
-void PlayTheBossesNextDay(const Others& world) {
-    for (const char* name : {"TOLM.RES", "HARR.RES", "QUIL.RES"}) {
-        std::vector<std::string> lines;
-        for (int i = 1; i <= 10; ++i) lines.push_back(EncodePassword("Reply " + std::to_string(i)));
-        lines.push_back(" 1");
-        world.lines(name, lines);
-    }
-    world.folder.copyShipped("RANKTEMP.ANS");
-    SetTestClock("12-15-2026", 36000);
-    ASSERT_EQ(RunGame(PlayBossTurns), Outcome::Returned);
-}
-
-}  // namespace
-
-// Each boss decides on the four extra fields of a proposal; the answer
-// reaches the proposer's mailbox.
-TEST(AttemptSeduction, AnsweredByTheBosses) {
-    struct Case {
-        const char* name;
-        std::string boss;
-        int16_t user;
-        std::string sex;
-        int16_t turns;
-        int16_t level;
-        int16_t armour;
-        std::string answer;
-    };
-    const Case cases[] = {
-        {"unlimited turns", "Tolmund", 1, "F", 1000, 1, 68, "%y"},
-        {"limited turns", "Tolmund", 1, "F", 999, 1, 68, "%n"},
-        {"a woman of level 23", "Harro", 2, "F", 250, 23, 68, "%y"},
-        {"a woman of level 39", "Harro", 2, "F", 250, 39, 68, "%n"},
-        {"a man in armour 74", "Quillmere", 3, "M", 250, 1, 74, "%y"},
-        {"a man in armour 73", "Quillmere", 3, "M", 250, 1, 73, "%n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Others world;
-        world.lines(PASSWORD_LIST, {"*", "*", "*", "bob", "ann", "cid", "dee"});
-        playerSex = c.sex;
-        turnsLeft = c.turns;
-        level = c.level;
-        equipped(2) = c.armour;
-        Seduce(c.boss, c.user);
-        ASSERT_EQ(world.mailbox(c.user).size(), 10u);
-        PlayTheBossesNextDay(world);
-        std::vector<std::string> answer = world.mailbox(BOB);
-        ASSERT_EQ(answer.size(), 5u);
-        EXPECT_EQ(answer[0].substr(3), "You just remembered what happened with " + c.boss + "...");
-        EXPECT_EQ(answer[4], c.answer);
-        EXPECT_FALSE(world.folder.exists("MAIL" + std::to_string(c.user) + ".ML"));
-    }
-}
-
-// A boss answers the first note of its day with its next reply.
-TEST(StapleMessage, AnsweredByABoss) {
-    Others world;
-    world.lines(PASSWORD_LIST, {"*", "*", "*", "bob", "ann", "cid", "dee"});
-    ASSERT_EQ(Staple("Give back my sword!<enter>/s<enter>y", "Harro", 2), Outcome::Returned);
-    PlayTheBossesNextDay(world);
-    EXPECT_EQ(world.mailbox(BOB), NoteMail({"Reply 1"}, "Harro"));
-    EXPECT_EQ(world.folder.read("HARR.RES").substr(world.folder.read("HARR.RES").size() - 4), " 2\r\n");
 }
 
 // A mailbox that cannot be written (write-protected, a full disk): the

@@ -1,6 +1,7 @@
 // The weapon sharpener: the question, the offer and the amount, the limits
 // of gold, range and holding, faulty prices, and the sharpening kept in the
 // saved character.
+#include "records/user_record.h"
 #include "world/texts_support.h"
 
 using namespace dravenmoor;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "records/lists.h"
+#include "stages/stages.h"
 #include "world/shipped_world_support.h"
 #include "world/world_support.h"
 

@@ -4,9 +4,8 @@
 
 #include <filesystem>
 
-#include "records/records.h"
+#include "stages/stages.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 
 namespace dravenmoor::world_test {
 

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "records/records.h"
 #include "screen/screen.h"
+#include "stages/stages.h"
 #include "support/harness.h"
-#include "visit/visit.h"
 #include "world/world.h"
 
 namespace dravenmoor::world_test {

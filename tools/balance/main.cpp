@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "records/records.h"
-#include "support/balance_bench.h"
-#include "support/balance_goals.h"
-#include "support/balance_search.h"
-#include "support/balance_world.h"
+#include "balance/balance_bench.h"
+#include "balance/balance_goals.h"
+#include "balance/balance_search.h"
+#include "balance/balance_world.h"
 #include "combat/combat.h"
-#include "visit/visit.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::balance;

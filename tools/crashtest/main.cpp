@@ -59,7 +59,7 @@
 #include "crashtest/day.h"
 #include "crashtest/player.h"
 #include "crashtest/promises.h"
-#include "records/records.h"
+#include "records/passwords.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 
@@ -196,7 +196,7 @@ struct Reference {
 };
 
 // The problems of a text that separates them by "; ".
-std::vector<std::string> Parts(const std::string& problems) {
+std::vector<std::string> ProblemList(const std::string& problems) {
     std::vector<std::string> parts;
     for (size_t at = 0; at < problems.size();) {
         size_t end = std::min(problems.find("; ", at), problems.size());
@@ -209,7 +209,7 @@ std::vector<std::string> Parts(const std::string& problems) {
 // Each of the problems with the moment in front.
 std::string Told(const std::string& moment, const std::string& problems) {
     std::string told;
-    for (const std::string& problem : Parts(problems)) told += (told.empty() ? "" : "; ") + moment + problem;
+    for (const std::string& problem : ProblemList(problems)) told += (told.empty() ? "" : "; ") + moment + problem;
     return told;
 }
 
@@ -466,7 +466,7 @@ int main(int argc, char** argv) {
                 if (!problem.empty()) {
                     std::fprintf(stderr, "crashtest: %s: %s\n", kill.name().c_str(), problem.c_str());
                     // Each problem of the first line on a line of its own.
-                    for (const std::string& part : Parts(problem.substr(0, problem.find('\n'))))
+                    for (const std::string& part : ProblemList(problem.substr(0, problem.find('\n'))))
                         std::fprintf(report, "  %s\n", part.c_str());
                 }
                 std::fflush(report);

@@ -22,7 +22,7 @@
 // 2 for bad arguments or a scratch folder that cannot be made.
 #include <iostream>
 
-#include "visit/visit.h"
+#include "stages/stages.h"
 #include "world_check/world_check.h"
 
 namespace dravenmoor::world_check {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "records/records.h"
+#include "records/lists.h"
 #include "world_check/world_check.h"
 
 namespace dravenmoor::world_check {

@@ -5,7 +5,7 @@
 // taken as something the player can earn, so every branch of a way counts.
 #include <deque>
 
-#include "visit/visit.h"
+#include "stages/stages.h"
 #include "world_check/world_check.h"
 
 namespace dravenmoor::world_check {

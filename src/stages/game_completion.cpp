@@ -2,9 +2,10 @@
 // chosen region (the first four times) or the final place "0-000".
 #include <algorithm>
 
-#include "records/records.h"
+#include "records/passwords.h"
+#include "records/saving.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
+#include "stages/stages.h"
 #include "world/world.h"
 
 #include "console/no_platform.h"
@@ -61,14 +62,7 @@ void RestartCharacter(int16_t count) {
     ChooseStartRegion();
     WaitKey();
     completionNews = "|08" + playerName + " woke up -- was it all just a dream?";
-    defense = 5;
-    weaponElement = 0;
-    playerResist = 0;
-    playerWeak = 0;
-    attackMin = 0;
-    attackMax = 10;
-    equipped(1) = ITEM_START_WEAPON;
-    equipped(2) = ITEM_START_ARMOUR;
+    WearStartingGear();
     if (PasswordIsMode(PasswordMode::God)) inventory(ITEM_IMMORTALITY_TOME) = 1;
     if (PasswordIsMode(PasswordMode::Hard)) EquipChangeling();
 }

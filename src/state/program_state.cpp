@@ -1,11 +1,6 @@
-// Start-up of the program state and the values of a new character.
-#include "combat/combat.h"
-#include "effects/effects.h"
-#include "records/records.h"
-#include "visit/visit.h"
-#include "world/world.h"
-
-#include "console/no_platform.h"
+// The program-wide variables at their first values, and the values of a new
+// character.
+#include "state/program_state.h"
 
 namespace dravenmoor {
 
@@ -16,10 +11,11 @@ const char* const REGION_NAMES[7] = {
     "?        ", "Eagle    ", "Delidia  ", "Phorax   ", "Labyrinth", "Shagwood ", "Neglif   ",
 };
 
-void ResetAllVariables() {
+}  // namespace
+
+void ResetProgramState() {
     textColour = textBackground = cursorRow = cursorCol = 0;
     shownRegion = slowDraw = slowDrawCount = 0;
-    regionName.fill("");
     keyPressed.clear();
 
     userNumber = registered = 0;
@@ -49,38 +45,28 @@ void ResetAllVariables() {
     ansiParam2.clear();
     ansiParam3.clear();
     ansiCommand.clear();
-    ansiFg = ansiBold = ansiBg = ansiBlink = ansiSavedCol = ansiSavedRow = 0;
-
-    titleCountText.clear();
-    titleScreenNumber = passwordLineCount = passwordFound = 0;
+    ansiFg = 7;
+    ansiBold = ansiBg = ansiBlink = 0;
+    ansiSavedCol = ansiSavedRow = 1;
 
     bossNumber = replyIndex = mailWaiting = lineCounter = 0;
-    listNotLeft.clear();
     for (std::string* text : {&mailLine, &proposalKind, &proposerName, &proposerNumber, &proposerPronoun,
                               &proposerTurns, &proposerSex, &proposerLevel, &proposerArmour, &replyText})
         text->clear();
 
-    ResetWorldState();
-    ResetCombatState();
-    ResetEffectsState();
+    titleCountText.clear();
+    titleScreenNumber = passwordLineCount = passwordFound = 0;
+
+    for (int16_t digit = 0; digit <= 6; ++digit) regionName(digit) = REGION_NAMES[digit];
 }
 
-}  // namespace
-
-void InitializeProgram() {
-    // Every variable and every routine's working values start at 0 or empty.
-    ResetAllVariables();
-    bossId = 0;
-    ansiFg = 7;
-    ansiBold = ansiBg = ansiBlink = 0;
-    ansiSavedCol = ansiSavedRow = 1;
-    slowDraw = slowDrawCount = 0;
-    set_window_title("Dravenmoor");
-    seed_random(seconds_since_midnight());
-    // The title screen is chosen once per run.
-    titleCountText = ReadDataLine("DRAV-TN.DAT", 1);
-    titleScreenNumber = RollRandom(1, round_argument(text_to_number(titleCountText)));
-    for (int16_t digit = 0; digit <= 6; ++digit) regionName(digit) = REGION_NAMES[digit];
+void WearStartingGear() {
+    attackMin = 0;
+    attackMax = 10;
+    defense = 5;
+    weaponElement = playerResist = playerWeak = 0;
+    equipped(1) = ITEM_START_WEAPON;
+    equipped(2) = ITEM_START_ARMOUR;
 }
 
 void ResetPlayerState(bool fromFirstStep) {
@@ -89,12 +75,10 @@ void ResetPlayerState(bool fromFirstStep) {
     messageText.clear();
     gamesCompleted = 0;
     playerSex = "M";
-    attackMin = 0;
-    attackMax = 10;
+    WearStartingGear();
     encounterLevel.fill(0);
     expNext = 40;
-    defense = 5;
-    weaponElement = playerResist = playerWeak = strength = 0;
+    strength = 0;
     evadePct = 5;
     playerPreference = 1;
     experience = 0;
@@ -103,15 +87,13 @@ void ResetPlayerState(bool fromFirstStep) {
     mp = 10;
     hpMax = 20;
     mpMax = 10;
-    equipped(1) = ITEM_START_WEAPON;
-    equipped(2) = ITEM_START_ARMOUR;
     gold = 100;
     textColour = 7;
     textBackground = 0;
     cursorRow = 1;
     cursorCol = 1;
     registered = trystToday = 0;
-    turnsLeft = 250;
+    turnsLeft = TURN_ALLOWANCE_DAILY;
     shownRegion = 99;
     effectResult = battleKind = deathShield = 0;
     revivePoint.clear();

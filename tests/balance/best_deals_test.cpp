@@ -16,15 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "balance/balance_bench.h"
+#include "balance/balance_goals.h"
+#include "balance/balance_search.h"
+#include "balance/balance_world.h"
 #include "effects/effects.h"
-#include "records/records.h"
-#include "support/balance_bench.h"
-#include "support/balance_goals.h"
-#include "support/balance_search.h"
-#include "support/balance_world.h"
 #include "support/harness.h"
-#include "world/shipped_world_support.h"
 #include "visit/visit.h"
+#include "world/shipped_world_support.h"
 #include "world/world.h"
 
 using namespace dravenmoor;

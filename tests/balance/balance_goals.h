@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/balance_bench.h"
-#include "support/balance_search.h"
-#include "support/balance_world.h"
+#include "balance/balance_bench.h"
+#include "balance/balance_search.h"
+#include "balance/balance_world.h"
 
 namespace dravenmoor::balance {
 

@@ -1,4 +1,4 @@
-#include "support/ansi_art_reference.h"
+#include "screen/ansi_art_reference.h"
 
 #include <algorithm>
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "records/records.h"
+#include "records/passwords.h"
+#include "records/user_record.h"
+#include "stages/stages.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 

@@ -1,4 +1,4 @@
-#include "support/balance_bench.h"
+#include "balance/balance_bench.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,8 +6,7 @@
 #include <sstream>
 
 #include "combat/combat.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/random_integers.h"
 #include "world/world.h"
 
 namespace dravenmoor::balance {

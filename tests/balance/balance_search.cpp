@@ -1,4 +1,4 @@
-#include "support/balance_search.h"
+#include "balance/balance_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,7 @@
 
 #include "combat/combat.h"
 #include "effects/effects.h"
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/random_integers.h"
 
 namespace dravenmoor::balance {
 

@@ -1,4 +1,4 @@
-#include "support/battle_spy.h"
+#include "world/battle_spy.h"
 
 #include "combat/combat.h"
 #include "world/world.h"

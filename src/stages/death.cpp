@@ -1,9 +1,10 @@
 // The player's death: back to the revive point with its losses, the
 // rankings updated, the death screens, and the end of the visit without a
 // place on a sleepers list.
-#include "records/records.h"
+#include "records/saving.h"
+#include "records/score_list.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
+#include "stages/stages.h"
 
 #include "console/no_platform.h"
 

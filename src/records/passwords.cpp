@@ -6,14 +6,15 @@
 // stored forms, and a mode is recognised by comparing passwordCode with the
 // stored form of the mode's word. The mode words themselves are settings of
 // the data folder, not part of the program.
+#include "records/passwords.h"
+
 #include <sodium.h>
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
-#include "records/records.h"
-#include "visit/visit.h"
+#include "records/data_files.h"
 
 #include "console/no_platform.h"
 
@@ -78,9 +79,8 @@ bool ReadSaltLine(std::string& line) {
 std::string FolderSaltLine() {
     std::string line;
     if (!ReadSaltLine(line)) return "";
-    if (!line.empty() || !SodiumReady()) return line;
     unsigned char fresh[NEW_SALT_BYTES];
-    randombytes_buf(fresh, sizeof fresh);
+    if (!line.empty() || !SodiumReady() || !secret_random_bytes(fresh, sizeof fresh)) return line;
     char hex[NEW_SALT_BYTES * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, fresh, sizeof fresh);
     open_file(SALT_FILE, SALT_FILE_NAME, FileMode::Write);

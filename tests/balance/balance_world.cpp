@@ -1,4 +1,4 @@
-#include "support/balance_world.h"
+#include "balance/balance_world.h"
 
 #include <algorithm>
 #include <deque>

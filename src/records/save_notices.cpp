@@ -1,9 +1,9 @@
 // What the player is told when the records cannot keep what happened: a
 // save that did not reach the disk, or a fight that could not be settled.
 // Nothing is ever lost without a word.
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/saving.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
 
 #include "console/no_platform.h"
 

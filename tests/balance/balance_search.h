@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/balance_bench.h"
-#include "support/balance_world.h"
+#include "balance/balance_bench.h"
+#include "balance/balance_world.h"
 
 namespace dravenmoor::balance {
 

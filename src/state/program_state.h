@@ -41,6 +41,13 @@ constexpr int16_t BOSS_ID_TOLMUND = 1;
 constexpr int16_t BOSS_ID_HARRO = 2;
 constexpr int16_t BOSS_ID_QUILLMERE = 3;
 
+// Turns a day: what a new day or a completed game gives, the allowances of
+// the long-play and hard modes, and the count that means unlimited turns.
+constexpr int16_t TURN_ALLOWANCE_DAILY = 250;
+constexpr int16_t TURN_ALLOWANCE_LONG_PLAY = 999;
+constexpr int16_t TURN_ALLOWANCE_HARD = 25;
+constexpr int16_t TURN_COUNT_UNLIMITED = 1000;
+
 // Limits of the player's values.
 constexpr int16_t EXPERIENCE_MAX = 25480;
 constexpr int16_t GOLD_MAX = 30000;
@@ -120,10 +127,39 @@ inline int16_t ansiBlink = 0;    // 0 or 16
 inline int16_t ansiSavedCol = 0; // column saved by "s"
 inline int16_t ansiSavedRow = 0; // row saved by "s"
 
+// --- Mail delivery and the boss characters' daily turn ----------------------------
+inline int16_t bossNumber = 0;      // the boss being played, 1-3
+inline int16_t replyIndex = 0;      // 0 until the boss answered a stapled note today; then the next reply, 1-10
+inline int16_t mailWaiting = 0;     // 1 when the boss's mailbox is present and not empty
+inline std::string mailLine;        // the mailbox line just read; after a note's headline, its sender
+inline std::string proposalKind;    // fields of a seduce proposal: the kind of night,
+inline std::string proposerName;    // the proposer's handle,
+inline std::string proposerNumber;  // its user number as written,
+inline std::string proposerPronoun; // "he", "she" or "it";
+inline std::string proposerTurns;   // and in a boss's mailbox its turns left,
+inline std::string proposerSex;     // sex code,
+inline std::string proposerLevel;   // level
+inline std::string proposerArmour;  // and armour's item number
+inline int16_t lineCounter = 0;     // lines counted by the boss's turn
+inline std::string replyText;       // the reply a boss staples to a note's sender
+
 // --- Values one step of the visit leaves for a later one ---------------------------
 inline std::string titleCountText;     // the number of title screens as read
 inline int16_t titleScreenNumber = 0;  // n of the title screen shown at every password prompt
 inline int16_t passwordLineCount = 0;  // lines of the password list the login read
 inline int16_t passwordFound = 0;      // 1: an existing character; 0: creation runs
+
+// --- Resetting the program state ----------------------------------------------------
+// Every program-wide variable above at its value after the program's start,
+// as far as it needs no file and no chance: 0 or empty, the ANSI
+// interpreter's colours and saved position, the region names. The start-up
+// of the visit (InitializeProgram) begins with it; a test starts from it.
+void ResetProgramState();
+// Gives the player variables the values of a new character. A restart after
+// a refused login confirmation passes false to keep keyPressed.
+void ResetPlayerState(bool fromFirstStep = true);
+// The starting weapon and armour worn, with the figures they give: what a
+// new character has and what a completed game gives back.
+void WearStartingGear();
 
 }  // namespace dravenmoor

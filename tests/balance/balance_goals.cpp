@@ -1,11 +1,9 @@
-#include "support/balance_goals.h"
+#include "balance/balance_goals.h"
 
 #include <algorithm>
 #include <set>
 
 #include "combat/combat.h"
-#include "records/records.h"
-#include "visit/visit.h"
 
 namespace dravenmoor::balance {
 

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "records/records.h"
+#include "records/data_files.h"
+#include "records/lists.h"
+#include "records/saving.h"
+#include "records/user_record.h"
 #include "screen/screen.h"
-#include "visit/visit.h"
+#include "stages/stages.h"
 
 #include "console/no_platform.h"
 

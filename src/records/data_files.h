@@ -1,0 +1,35 @@
+// The data-file routines that every reader and writer of the game's files
+// uses: a line, a whole file, an appended line, a line taken out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dravenmoor {
+
+// --- Data-file routines (names are plain file names inside data/) ----------
+// Line lineNumber of a file, counted from 1 (0 or less reads line 1); "" for
+// a missing file or a line beyond its end.
+std::string ReadDataLine(const std::string& fileName, int16_t lineNumber);
+// -1 when the file is missing or empty (an empty file is deleted), else 0.
+int16_t IsDataFileMissing(const std::string& fileName);
+// Adds text and a line end at the end of a file, creating it when missing.
+void AppendLine(const std::string& fileName, const std::string& text);
+// Takes every line equal to text out of a file; a file that was only that
+// one line is deleted. Returns whether the file no longer holds the line
+// (false: it could not be read or rewritten).
+bool RemoveLine(const std::string& fileName, const std::string& text);
+
+// Every line of a data file, read under the given file number; a missing
+// file has no lines and is no failure.
+std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fileName);
+// Replaces a data file with the given lines, written under the given file
+// number. The old file stays unless the new one was written whole; returns
+// whether the new file is in place.
+bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines);
+
+// Today's news: the date on the first line, then the day's news lines.
+inline const std::string TODAYS_NEWS_FILE = "NEWS.TDY";
+
+}  // namespace dravenmoor

@@ -1,0 +1,48 @@
+// Saving the character being played, registering a new one, and telling
+// the player when the records could not keep what happened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "state/program_state.h"
+
+namespace dravenmoor {
+
+// --- Saving, registration and the victim's penalty ---------------------------
+// What a save did: whether the records hold the character as it is now,
+// and if not, why, in words for the player ("data/USER5 could not be
+// written: the disk is full.").
+struct SaveResult {
+    bool saved = true;
+    std::string problem;
+};
+// Saves the character being played: nothing while revivePoint is empty (an
+// unfinished character is never saved, and that is no failure); the first
+// save registers it as user userNumber (registered becomes 1 only when the
+// record and both lists hold it); later saves write its record.
+SaveResult SavePlayer();
+// Why the last failing file operation failed, in words for the player:
+// "the disk is full", "the data folder cannot be written", ...
+std::string FailureReason();
+// Whether a failure's number is that of a file that is there but could not
+// be read (a faulty disk, one far too large, something that is no file): a
+// reader never takes it for a missing or empty file.
+bool IsReadError(int number);
+
+// --- When the records cannot keep what happened ------------------------------
+// When a save did not reach the records, tells the player on rows 14 to 22
+// why, and that what was done since the last save is not kept, and waits
+// for a key; nothing otherwise.
+void TellSaveProblem(const SaveResult& save);
+// The lines that tell it; none for a save that reached the records.
+std::vector<std::string> SaveProblemLines(const SaveResult& save);
+// Saves the character; once the records hold it, the news lines are
+// appended to today's news (a line tells of what the save made true, so it
+// is written only then, and an empty one never); a save that failed is told.
+// Returns whether the character was saved.
+bool SaveThenAnnounce(const std::vector<std::string>& news = {});
+// Shows lines on rows 14 to 22 and waits for a key.
+void TellProblem(const std::vector<std::string>& lines);
+
+}  // namespace dravenmoor

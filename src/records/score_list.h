@@ -1,0 +1,40 @@
+// The score list (data/DRVSCORE.LST, previous version DRVSCORE.LBK) and the
+// rankings screen made from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "state/program_state.h"
+
+namespace dravenmoor {
+
+// --- Score list ----------------------------------------------------------------
+inline const std::string SCORE_LIST = "DRVSCORE.LST";
+// A character's entry of the score list (its two lines) with what the merge
+// places it by.
+struct RankedCharacter {
+    std::string line1, line2, handle;
+    int16_t experience = 0;
+    int16_t completions = 0;
+};
+// Merges the player's entry into the score list in place of its older one.
+// A character without a handle is never ranked.
+void UpdateScoreList();
+// The entry of the player state.
+RankedCharacter PlayerRanking();
+// Merges an entry as UpdateScoreList merges the player's; false when the
+// list could not be read or rewritten.
+bool MergeRanking(const RankedCharacter& character);
+// text followed by blanks to width characters; a longer text is not cut.
+std::string PadRight(int16_t width, const std::string& text);
+
+
+// --- Rankings screen (data/DRAVHIGH.ANS from data/RANKTEMP.ANS) -------------
+// Merges the player into the score list and rebuilds the rankings screen
+// with the entries that fit on it, from the top of the list.
+// Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
+// key (keyPressed is "" afterwards), 2 and above leave the screen alone.
+void ShowRankings(int16_t mode);
+
+}  // namespace dravenmoor
