@@ -176,13 +176,22 @@ void idle_wait();
 // Files in the data folder, by file number (1-255)
 
 // Write replaces the file when it is closed; WriteNew does so only while no
-// file of that name exists (the close fails with 58 otherwise).
-enum class FileMode { Read, Write, Append, WriteNew };
+// file of that name exists (the close fails with 58 otherwise). Remake is
+// Write for a file the game makes again from the data whenever it needs it
+// (the place's picture, the rankings screen): it does not wait for the disk
+// to keep it. Every other written or appended file counts only once it is
+// on the disk.
+enum class FileMode { Read, Write, Append, WriteNew, Remake };
 
 // The name is a plain file name inside data/, matched without regard to case.
 void open_file(int16_t number, const std::string& name, FileMode mode, Where where = Where::current());
 void close_file(int16_t number);
 void close_all_files();
+// A change of several files: the files changed between the two are each on
+// the disk when they count, and what the folder says of their names is put
+// on the disk once, at the end, instead of once a file. Pairs may nest.
+void begin_file_changes();
+void end_file_changes();
 std::string read_line_from_file(int16_t number, Where where = Where::current());
 int16_t read_number_field(int16_t number, Where where = Where::current());
 // Every byte left in a file open for reading (up to a byte 26), taken at
@@ -205,22 +214,25 @@ bool data_file_exists(const std::string& name, Where where = Where::current());
 // (reported) cannot be looked at.
 int64_t data_file_size(const std::string& name, Where where = Where::current());
 
-// Whether a data file could be written or appended to now: not when it is
-// write-protected, something other than a file stands under its name, or
-// the folder cannot be written (the reason is reported as a failing write).
-// A full disk shows only when the bytes are written.
+// Whether a data file could be written or appended to now: not when it or
+// the folder is write-protected, something other than a plain file stands
+// under its name, or it cannot be looked at (the reason is reported). A
+// full disk shows only when the bytes are written.
 bool data_file_writable(const std::string& name, Where where = Where::current());
 
-// One run of the game owns a data folder at a time: a lock on the folder
-// that the system drops when the process ends, however it ends. Claiming a
-// folder this run holds already claims it again. Unavailable: the folder is
-// there but no lock can be had (reason: the system's error number).
+// One run of the game owns a data folder at a time: locks that the system
+// drops when the process ends, however it ends. Claiming a folder this run
+// holds already claims it again. Once claimed, what runs that were stopped
+// in the middle of a write left behind (their scratch files) is removed.
+// Unavailable: the folder is there but no lock can be had (reason: the
+// system's error number).
 enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable };
 FolderClaim claim_data_folder(int& reason);
 void release_data_folder();
-// Why files cannot be made in the data folder, in words for an
-// administrator ("the data folder cannot be written"); "" when they can.
-// Nothing is reported: the caller tells it.
+// Why files cannot be made, changed or removed in the data folder, in words
+// for an administrator ("the data folder cannot be written"); "" when they
+// can. The folder is only looked at, never written. Nothing is reported:
+// the caller tells it.
 std::string data_folder_write_problem();
 // The data folder's full path, for messages.
 std::string data_folder_path();

@@ -82,7 +82,7 @@ void WriteRankingsScreen() {
     std::vector<std::string> head, entries;
     if (!LinesToCopy(RANKINGS_TEMPLATE, head) || !LinesToCopy(SCORE_LIST, entries)) return;
     uint64_t before = failure_count();
-    open_file(SCREEN_FILE, RANKINGS_SCREEN, FileMode::Write);
+    open_file(SCREEN_FILE, RANKINGS_SCREEN, FileMode::Remake);
     if (failure_count() != before) return;
     CopyTemplateHead(head);
     CopyEntries(entries);

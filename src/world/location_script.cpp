@@ -114,7 +114,7 @@ std::string FollowExitBranch() {
 }
 
 std::string CopyArtBlock() {
-    open_file(ART_COPY_FILE_NUMBER, CURRENT_PLACE_ART, FileMode::Write);
+    open_file(ART_COPY_FILE_NUMBER, CURRENT_PLACE_ART, FileMode::Remake);
     std::string art;
     // The first line belongs to the art even when it is "/". A script that
     // ends without the closing "/" ends the art there: nothing past the

@@ -210,8 +210,9 @@ bool ReadAll(const std::string& name, std::string& text) {
 
 // A read that fails is a failure, never an end of file or a missing file:
 // once through the test hook (an error at the look for the name and at the
-// read of its bytes), and once on a real file whose read fails (a link to
-// memory that cannot be read).
+// read of its bytes), and once on a real file whose read fails (memory that
+// cannot be read, mounted over the file). A link to it is no data file and
+// is never followed.
 TEST(DiskFaults, AReadThatFailsIsAFailureNotAnEmptyOrMissingFile) {
     struct Case {
         const char* name;
@@ -245,8 +246,14 @@ TEST(DiskFaults, AReadThatFailsIsAFailureNotAnEmptyOrMissingFile) {
 
     Headless console;
     set_skip_on_error();
-    fs::create_symlink("/proc/self/mem", console.folder.dataPath("USER5"));
+    fs::create_symlink("/proc/self/mem", console.folder.dataPath("USER6"));
     std::string text;
+    EXPECT_FALSE(ReadAll("USER6", text));
+    EXPECT_EQ(last_failure_message(), "Path/File access error: USER6 is no plain file");
+    EXPECT_EQ(text, "");
+
+    UnreadableFile unreadable(console.folder, "USER5");
+    if (!unreadable.made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
     EXPECT_FALSE(ReadAll("USER5", text));
     EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
     EXPECT_EQ(text, "");

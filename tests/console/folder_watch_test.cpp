@@ -71,13 +71,14 @@ TEST(WatchedFolder, AFileChangedBehindTheGamesBackIsReadAnew) {
         {"written through a link from outside the folder",
          [&](const harness::GameFolder& f) { fs::create_hard_link(data(f) / "F.TXT", fs::path(f.path()) / "LINK.TXT"); },
          [&](const harness::GameFolder& f) { Write(fs::path(f.path()) / "LINK.TXT", "linked"); }, "linked"},
-        {"its target outside the folder written",
+        {"a link to a file outside the folder put in its place: never followed",
+         nullptr,
          [&](const harness::GameFolder& f) {
              Write(fs::path(f.path()) / "TARGET.TXT", "target");
              fs::remove(data(f) / "F.TXT");
              fs::create_symlink(fs::path(f.path()) / "TARGET.TXT", data(f) / "F.TXT");
          },
-         [&](const harness::GameFolder& f) { Write(fs::path(f.path()) / "TARGET.TXT", "target written"); }, "target written"},
+         "<missing>"},
         {"the whole data folder replaced", nullptr,
          [&](const harness::GameFolder& f) {
              fs::rename(data(f), fs::path(f.path()) / "old data");

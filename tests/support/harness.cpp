@@ -55,6 +55,15 @@ bool SmallDisk::makeReadOnly() const {
     return mount(nullptr, data_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+UnreadableFile::UnreadableFile(const GameFolder& folder, const std::string& name) : path_(folder.dataPath(name)) {
+    folder.write(name, "");
+    made_ = mount("/proc/self/mem", path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+UnreadableFile::~UnreadableFile() {
+    if (made_) umount2(path_.c_str(), MNT_DETACH);
+}
+
 void GameFolder::write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(dataPath(name), std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -82,7 +91,11 @@ bool GameFolder::exists(const std::string& name) const { return fs::exists(dataP
 
 std::vector<std::string> GameFolder::files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(path_) / "data")) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(fs::path(path_) / "data")) {
+        std::string name = entry.path().filename().string();
+        // The file a run locks is the game's own, made once and kept.
+        if (name != ".dravenmoor-lock") names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

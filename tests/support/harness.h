@@ -64,6 +64,22 @@ private:
     bool mounted_ = false;
 };
 
+// A data file whose bytes cannot be read, as on a faulty disk: the memory
+// of this process (whose start cannot be read) mounted over a plain file of
+// the name. Only root can mount; made() says whether it is there.
+class UnreadableFile {
+public:
+    UnreadableFile(const GameFolder& folder, const std::string& name);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+    bool made() const { return made_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
 // How a stretch of game code ended.
 enum class Outcome { Returned, Ended, WaitingForKeys, WindowClosed, ErrorBoxNo };
 

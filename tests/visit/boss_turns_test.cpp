@@ -3,6 +3,8 @@
 // the ranking and the sleepers lists.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <cstdio>
@@ -545,7 +547,7 @@ TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
 }
 
 // A file the turn must read to answer its mail that is there but cannot be
-// read (a link to memory whose read fails, as a faulty disk fails) is never
+// read (memory whose read fails, as a faulty disk fails, mounted over it) is never
 // taken for a missing or empty one: the note, the proposal and the rest of
 // the mailbox wait for the next turn, no reply or answer goes out on a
 // guess, and once the file reads again each is answered exactly once.
@@ -561,9 +563,11 @@ TEST(BossTurns, AFileThatCannotBeReadLeavesTheMailForTheNextTurn) {
         day.console.folder.write("MAIL4.ML", "|12An old note\r\n%p\r\n");
         const std::string path = day.console.folder.dataPath(unreadable);
         std::filesystem::rename(path, path + ".kept");
-        std::filesystem::create_symlink("/proc/self/mem", path);
+        std::optional<harness::UnreadableFile> unreadableFile(std::in_place, day.console.folder, unreadable);
+        if (!unreadableFile->made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
         ASSERT_EQ(day.play(), Outcome::Returned);
         EXPECT_EQ(day.console.folder.read("MAIL2.ML"), mail);
+        unreadableFile.reset();
         std::filesystem::remove(path);
         std::filesystem::rename(path + ".kept", path);
         EXPECT_EQ(day.console.folder.read("MAIL4.ML"), "|12An old note\r\n%p\r\n");

@@ -1,6 +1,8 @@
 // Character creation and the choice of a start place.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -440,8 +442,8 @@ TEST(CreateCharacter, AHandleOfAnUnfinishedRegistrationIsFree) {
     EXPECT_EQ(Lines(game.folder.read("USERS.DAT")).size(), 4u);
 }
 
-// Lists of the names in use that are there but cannot be read (a link to
-// memory whose read fails, as a faulty disk fails) leave no name free: the
+// Lists of the names in use that are there but cannot be read (memory whose read
+// fails, as a faulty disk fails, mounted over them) leave no name free: the
 // player is told and asked again, and once the lists read again a name in
 // use is refused as ever.
 TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
@@ -453,11 +455,13 @@ TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
         passwordLineCount = 4;
         const std::string path = game.folder.dataPath(list);
         std::filesystem::rename(path, path + ".kept");
-        std::filesystem::create_symlink("/proc/self/mem", path);
+        std::optional<harness::UnreadableFile> unreadableFile(std::in_place, game.folder, list);
+        if (!unreadableFile->made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
         PushKeys("bob<enter>");
         ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
         EXPECT_EQ(Row(6), CentredRow(UNREAD));
         EXPECT_EQ(playerName, "");
+        unreadableFile.reset();
         std::filesystem::remove(path);
         std::filesystem::rename(path + ".kept", path);
         PushKeys("bob<enter>");

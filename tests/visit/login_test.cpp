@@ -1,5 +1,8 @@
 // The login and the player's day.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
 
 #include <filesystem>
 
@@ -345,8 +348,8 @@ TEST(LogIn, ALoginHashesThePasswordOnce) {
     }
 }
 
-// A file the login reads that is there but cannot be read (here a link to
-// memory whose read fails, as a faulty disk fails) is never taken for a
+// A file the login reads that is there but cannot be read (here memory whose
+// read fails, as a faulty disk fails, mounted over it) is never taken for a
 // missing one: no new salt is made (which would make every password
 // useless), no password taken for a new one, no record for a lost one. The
 // player is told which file, and the field is offered again.
@@ -368,7 +371,8 @@ TEST(LogIn, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         const std::string salt = visit.folder.read("PWSALT.DAT");
         std::string path = visit.folder.dataPath(c.file);
         std::filesystem::rename(path, path + ".kept");
-        std::filesystem::create_symlink("/proc/self/mem", path);
+        std::optional<harness::UnreadableFile> unreadableFile(std::in_place, visit.folder, c.file);
+        if (!unreadableFile->made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
         PushKeys("zarina<enter>");
         ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
         ExpectLoginTexts({{18, 12, c.headline},
@@ -376,8 +380,13 @@ TEST(LogIn, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
                           {20, 12, "Please try again, or tell whoever looks after this game.        "},
                           {22, 3, "<press any key to continue>        "}},
                          c.file);
-        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        // Nothing was written in its place: the unreadable file is there.
+        struct stat there {}, memory {};
+        ASSERT_EQ(stat(path.c_str(), &there), 0);
+        ASSERT_EQ(stat("/proc/self/mem", &memory), 0);
+        EXPECT_EQ(there.st_ino, memory.st_ino);
         // Mended, the same password logs the character in with the old salt.
+        unreadableFile.reset();
         std::filesystem::remove(path);
         std::filesystem::rename(path + ".kept", path);
         PushKeys("zarina<enter>");

@@ -174,18 +174,18 @@ TEST(RollOverNews, FailedRenameKeepsTodaysNews) {
     EXPECT_EQ(console.folder.files(), (std::vector<std::string>{"NEWS.TDY", "news.yst"}));
 }
 
-// Today's news that is there but cannot be read (a link to memory whose read
-// fails, as a faulty disk fails) has a news day of its own, unknown: it is
-// not taken for another day's, and neither day is touched. The failure is
-// told by the start-up's error box.
+// Today's news that is there but cannot be read (memory whose read fails,
+// as a faulty disk fails, mounted over it) has a news day of its own,
+// unknown: it is not taken for another day's, and neither day is touched.
+// The failure is told by the start-up's error box.
 TEST(RollOverNews, TodaysNewsThatCannotBeReadIsLeftAsItIs) {
     Headless console;
-    std::filesystem::create_symlink("/proc/self/mem", console.folder.dataPath("NEWS.TDY"));
+    UnreadableFile unreadable(console.folder, "NEWS.TDY");
+    if (!unreadable.made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
     console.folder.write("NEWS.YST", OLD_NEWS);
     set_skip_on_error();
     EXPECT_EQ(RunGame(RollOverNews), Outcome::Returned);
     EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
-    EXPECT_TRUE(std::filesystem::is_symlink(console.folder.dataPath("NEWS.TDY")));
     EXPECT_EQ(console.folder.read("NEWS.YST"), OLD_NEWS);
-    EXPECT_EQ(console.folder.files().size(), 2u);
+    EXPECT_EQ(console.folder.files(), (std::vector<std::string>{"NEWS.TDY", "NEWS.YST"}));
 }

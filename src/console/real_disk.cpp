@@ -1,0 +1,496 @@
+// The data folder on the real disk: the one place where the rules of the
+// data files are kept (data_disk.h).
+//
+// - A name is a plain file name inside the folder, matched without regard
+//   to case: an exact match wins, otherwise the first match in name order
+//   (from the index of the watched folder, folder_watch.cpp). A new file
+//   gets the name as given.
+// - Only a plain file is a data file: a link is never followed, and a named
+//   pipe, a folder or a device is never opened, so nothing can block.
+// - Whoever looks after the game can write-protect a file or the whole
+//   folder (no write permission for anyone, or none for this user); such a
+//   file or folder is never changed, also by a user whom the system would
+//   let (the bits are looked at themselves). A file or folder that cannot
+//   be looked at is never changed either.
+// - A read that fails is a failure, never an end of file; a file far larger
+//   than any data file is refused, not read into memory, and no write makes
+//   one.
+// - A replaced file is written whole to a scratch file beside it, which then
+//   takes its name; a run stopped at any moment leaves the old file or the
+//   new one. Bytes the file holds already are not written again.
+// - An append lands whole or not at all: a missing file is made whole from a
+//   scratch file, a last line without its line end is ended first, and a
+//   file that did not take every byte is cut back to its old length.
+// - A durable file counts once it is on the disk: flushed before it takes
+//   its name (an append before it counts), and the folder's names flushed
+//   after a change of names, once for a change of several files.
+// - One run owns the folder at a time: it holds OS locks that the system
+//   drops when the process ends, however it ends.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "console/console_internal.h"
+#include "console/data_disk.h"
+
+namespace dravenmoor {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace console_detail;
+
+std::string gameFolder = ".";
+std::string dataFolder = "./data";
+bool flushing = true;
+
+// The lock's own file in the folder: made once and never removed, so that
+// every run locks the same file whatever the file system's locks on a
+// folder can do.
+const std::string LOCK_FILE = ".dravenmoor-lock";
+// What an interrupted write leaves: ".NAME.~new" beside NAME. The check of
+// an earlier version of the game at the start left ".~write-probe-<pid>".
+const std::string SCRATCH_ENDING = ".~new";
+const std::string OLD_PROBE_START = ".~write-probe-";
+
+bool means_missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+std::string path_of(const std::string& name) { return dataFolder + "/" + name; }
+
+std::string scratch_of(const std::string& name) { return path_of("." + name + SCRATCH_ENDING); }
+
+bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
+
+// Writes every byte to a descriptor; the system's error when one fails.
+int write_all(int descriptor, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        if (put == 0) return ENOSPC;
+        done += static_cast<size_t>(put);
+    }
+    return 0;
+}
+
+// Moves a file to a name that must be free; EEXIST when a file stands there.
+// Where the file system does not know the flag for it, a link to the new
+// name (which fails on a name that is taken just the same) and the old name
+// removed do it.
+int rename_no_replace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+class RealDisk : public DataDisk {
+public:
+    ~RealDisk() override { unlock(); }
+
+    DiskEntry look(const std::string& name) override {
+        if (!is_plain_file_name(name)) return unknown(DISK_BAD_NAME);
+        struct stat status {};
+        if (lstat(path_of(name).c_str(), &status) == 0) return entry_of(name, status);
+        if (!means_missing(errno)) return unknown(errno);
+        return other_case(name);
+    }
+
+    int read(const std::string& name, std::string& bytes) override {
+        if (const std::string* known = remembered_bytes(dataFolder, name)) {
+            bytes = *known;
+            return 0;
+        }
+        DiskEntry found = look(name);
+        if (int problem = not_a_readable_file(found)) return problem;
+        int in = open(path_of(found.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (in < 0) {
+            // Gone since the look (missing now), or made a link or a pipe.
+            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
+            return means_missing(errno) ? ENOENT : errno;
+        }
+        struct stat status {};
+        int error = fstat(in, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+        if (error == 0) error = read_whole(in, status, bytes);
+        close(in);
+        if (error != 0) {
+            bytes.clear();
+            return error;
+        }
+        // A file with other names elsewhere may change unseen by the
+        // folder's notes: only a file of this folder alone is kept.
+        if (status.st_nlink == 1) remember_bytes(dataFolder, name, bytes);
+        return 0;
+    }
+
+    int replace(const std::string& name, const std::string& bytes, Keep keep, bool mustBeNew) override {
+        if (static_cast<int64_t>(bytes.size()) > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
+        if (int problem = folder_problem()) return problem;
+        DiskEntry found = look(name);
+        if (int problem = not_a_changeable_file(found)) return problem;
+        bool there = found.kind == DiskEntry::Kind::File;
+        if (there && mustBeNew) return EEXIST;
+        if (there && found.size == static_cast<int64_t>(bytes.size())) {
+            std::string held;
+            if (read(found.name, held) == 0 && held == bytes) return 0;
+        }
+        const std::string target = there ? found.name : name;
+        if (int error = write_scratch(target, bytes, keep)) return error;
+        int error = 0;
+        if (mustBeNew)
+            error = rename_no_replace(scratch_of(target), path_of(target));
+        else if (std::rename(scratch_of(target).c_str(), path_of(target).c_str()) != 0)
+            error = errno;
+        if (error != 0) {
+            unlink(scratch_of(target).c_str());
+            return error;
+        }
+        if (keep == Keep::Durable) namesChanged_ = true;
+        return 0;
+    }
+
+    int append(const std::string& name, const std::string& bytes, Keep keep) override {
+        if (bytes.empty()) return 0;
+        if (int problem = folder_problem()) return problem;
+        DiskEntry found = look(name);
+        if (int problem = not_a_changeable_file(found)) return problem;
+        if (found.kind == DiskEntry::Kind::Missing) {
+            if (static_cast<int64_t>(bytes.size()) > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
+            if (int error = write_scratch(name, bytes, keep)) return error;
+            int error = rename_no_replace(scratch_of(name), path_of(name));
+            if (error == 0) {
+                if (keep == Keep::Durable) namesChanged_ = true;
+                return 0;
+            }
+            unlink(scratch_of(name).c_str());
+            if (error != EEXIST) return error;
+            // Made meanwhile: the bytes go at its end.
+            found = look(name);
+            if (int problem = not_a_changeable_file(found)) return problem;
+            if (found.kind != DiskEntry::Kind::File) return error;
+        }
+        return append_to(found, bytes, keep);
+    }
+
+    int remove(const std::string& name) override {
+        if (int problem = folder_problem()) return problem;
+        DiskEntry found = look(name);
+        if (found.kind == DiskEntry::Kind::Missing) return ENOENT;
+        if (int problem = not_a_changeable_file(found)) return problem;
+        if (unlink(path_of(found.name).c_str()) != 0) return errno;
+        namesChanged_ = true;
+        return 0;
+    }
+
+    int rename(const std::string& from, const std::string& to) override {
+        if (!is_plain_file_name(to)) return DISK_BAD_NAME;
+        if (int problem = folder_problem()) return problem;
+        DiskEntry source = look(from);
+        if (source.kind == DiskEntry::Kind::Missing) return ENOENT;
+        if (int problem = not_a_changeable_file(source)) return problem;
+        DiskEntry taken = look(to);
+        if (taken.kind == DiskEntry::Kind::Unknown) return taken.error;
+        if (taken.kind == DiskEntry::Kind::NoFile) return DISK_NOT_A_FILE;
+        int error = 0;
+        if (taken.kind == DiskEntry::Kind::File && taken.name != source.name) {
+            return EEXIST;
+        } else if (taken.kind == DiskEntry::Kind::File) {
+            // The file itself under another case of its name.
+            if (std::rename(path_of(source.name).c_str(), path_of(to).c_str()) != 0) error = errno;
+        } else {
+            // Never over a file that appeared since the look.
+            error = rename_no_replace(path_of(source.name), path_of(to));
+        }
+        if (error == 0) namesChanged_ = true;
+        return error;
+    }
+
+    int flush_folder() override {
+        if (!namesChanged_) return 0;
+        namesChanged_ = false;
+        if (!flushing) return 0;
+        int folder = open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) return errno;
+        int error = fsync(folder) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+        close(folder);
+        return error;
+    }
+
+    int folder_problem() override {
+        struct stat status {};
+        if (stat(dataFolder.c_str(), &status) != 0) return means_missing(errno) ? ENOENT : errno;
+        if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+        // The bits themselves first: the system lets some users write in any
+        // folder; then whether this user may, and whether the file system
+        // takes writes at all (a folder mounted read-only).
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return DISK_FOLDER_PROTECTED;
+        if (access(dataFolder.c_str(), W_OK | X_OK) != 0) return errno == EACCES ? DISK_FOLDER_PROTECTED : errno;
+        struct statvfs disk {};
+        if (statvfs(dataFolder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return EROFS;
+        return 0;
+    }
+
+    int change_problem(const std::string& name) override {
+        if (int problem = folder_problem()) return problem;
+        return not_a_changeable_file(look(name));
+    }
+
+    FolderClaim lock(int& reason) override {
+        reason = 0;
+        if (lockedFolder_ == dataFolder && (folderLock_ >= 0 || fileLock_ >= 0)) return FolderClaim::Claimed;
+        unlock();
+        // Two locks, taken by every run: the folder's own, and one on a file
+        // of its own in the folder, which every file system that shares the
+        // folder keeps. Whichever the file system cannot keep is left out,
+        // but a lock that another run holds is never gone round: a run that
+        // cannot take one way's lock finds the other run by the other's.
+        int folder = open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            reason = errno;
+            return means_missing(reason) ? FolderClaim::NoFolder : FolderClaim::Unavailable;
+        }
+        int folderError = flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        int file = -1;
+        int fileError = 0;
+        if (folderError != EWOULDBLOCK) {
+            file = open(path_of(LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            fileError = file < 0 ? errno : flock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (fileError != 0 && file >= 0) close(file);
+            if (fileError != 0) file = -1;
+        }
+        if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK) {
+            close(folder);
+            return FolderClaim::InUse;
+        }
+        if (folderError != 0 && file < 0) {
+            // Neither lock can be had here.
+            close(folder);
+            reason = fileError != 0 ? fileError : folderError;
+            return FolderClaim::Unavailable;
+        }
+        if (folderError != 0) {
+            close(folder);
+            folder = -1;
+        }
+        folderLock_ = folder;
+        fileLock_ = file;
+        lockedFolder_ = dataFolder;
+        return FolderClaim::Claimed;
+    }
+
+    void unlock() override {
+        if (folderLock_ >= 0) close(folderLock_);
+        if (fileLock_ >= 0) close(fileLock_);
+        folderLock_ = fileLock_ = -1;
+        lockedFolder_.clear();
+    }
+
+    void clear_leftovers() override {
+        if (lockedFolder_ != dataFolder) return;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
+            std::string name = entry.path().filename().string();
+            bool scratch = name.size() > 1 + SCRATCH_ENDING.size() && name[0] == '.' && name.ends_with(SCRATCH_ENDING);
+            if (!scratch && !name.starts_with(OLD_PROBE_START)) continue;
+            struct stat status {};
+            if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(entry.path().c_str());
+        }
+    }
+
+private:
+    static DiskEntry unknown(int error) {
+        DiskEntry entry;
+        entry.kind = DiskEntry::Kind::Unknown;
+        entry.error = error;
+        return entry;
+    }
+
+    // A name whose look succeeded: a plain file, with its size and whether
+    // it is write-protected, or something that is no plain file.
+    DiskEntry entry_of(const std::string& name, const struct stat& status) {
+        DiskEntry entry;
+        entry.name = name;
+        if (!S_ISREG(status.st_mode)) {
+            entry.kind = DiskEntry::Kind::NoFile;
+            return entry;
+        }
+        entry.kind = DiskEntry::Kind::File;
+        entry.size = status.st_size;
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            entry.writeProtected = true;
+        } else if (access(path_of(name).c_str(), W_OK) != 0) {
+            // A file on a folder mounted read-only is the folder's matter;
+            // any other failure of the look leaves nothing sure.
+            if (errno == EACCES)
+                entry.writeProtected = true;
+            else if (errno != EROFS)
+                return unknown(errno);
+        }
+        return entry;
+    }
+
+    // The first plain file in name order whose name matches without regard
+    // to case, the name itself left out.
+    DiskEntry other_case(const std::string& name) {
+        std::vector<std::string> candidates;
+        if (!watched_names(dataFolder, name, candidates)) {
+            std::error_code error;
+            fs::directory_iterator entries(dataFolder, error);
+            // A folder that is not there holds nothing; one that cannot be
+            // listed may hold the file.
+            if (error) return means_missing(error.value()) ? DiskEntry{} : unknown(error.value());
+            for (; entries != fs::directory_iterator(); entries.increment(error)) {
+                std::string candidate = entries->path().filename().string();
+                if (same_name(candidate, name)) candidates.push_back(candidate);
+            }
+            if (error) return unknown(error.value());
+            std::sort(candidates.begin(), candidates.end());
+        }
+        for (const std::string& candidate : candidates) {
+            if (candidate == name) continue;
+            struct stat status {};
+            if (lstat(path_of(candidate).c_str(), &status) != 0) {
+                if (means_missing(errno)) continue;
+                return unknown(errno);
+            }
+            // Something else under another case of the name is passed by.
+            if (!S_ISREG(status.st_mode)) continue;
+            return entry_of(candidate, status);
+        }
+        return {};
+    }
+
+    static int not_a_readable_file(const DiskEntry& found) {
+        switch (found.kind) {
+            case DiskEntry::Kind::Missing: return ENOENT;
+            case DiskEntry::Kind::NoFile: return DISK_NOT_A_FILE;
+            case DiskEntry::Kind::Unknown: return found.error;
+            case DiskEntry::Kind::File: return found.size > LARGEST_DATA_FILE ? DISK_TOO_LARGE : 0;
+        }
+        return 0;
+    }
+
+    // Why a file that the look found may not be written, replaced, removed
+    // or renamed; 0 also for a missing one.
+    static int not_a_changeable_file(const DiskEntry& found) {
+        switch (found.kind) {
+            case DiskEntry::Kind::Missing: return 0;
+            case DiskEntry::Kind::NoFile: return DISK_NOT_A_FILE;
+            case DiskEntry::Kind::Unknown: return found.error;
+            case DiskEntry::Kind::File: return found.writeProtected ? DISK_FILE_PROTECTED : 0;
+        }
+        return 0;
+    }
+
+    // The bytes of a plain file open for reading; a read that fails is never
+    // taken for the end of the file.
+    static int read_whole(int in, const struct stat& status, std::string& bytes) {
+        if (status.st_size > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
+        size_t expected = status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
+        bytes.resize(std::max<size_t>(expected, 4096));
+        size_t have = 0;
+        for (;;) {
+            if (have == bytes.size()) {
+                if (bytes.size() >= static_cast<size_t>(LARGEST_DATA_FILE)) return DISK_TOO_LARGE;
+                bytes.resize(2 * bytes.size());
+            }
+            ssize_t got = ::read(in, bytes.data() + have, bytes.size() - have);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return errno;
+            if (got == 0) break;
+            have += static_cast<size_t>(got);
+            // A file that holds what its size says has been read whole.
+            if (have == expected) break;
+        }
+        bytes.resize(have);
+        return 0;
+    }
+
+    // The bytes in the scratch file of the name, flushed for a durable file.
+    int write_scratch(const std::string& name, const std::string& bytes, Keep keep) {
+        const std::string scratch = scratch_of(name);
+        int out = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (out < 0) return errno;
+        int error = write_all(out, bytes);
+        if (error == 0 && keep == Keep::Durable && flushing && fsync(out) != 0 && errno != EINVAL) error = errno;
+        if (close(out) != 0 && error == 0) error = errno;
+        if (error != 0) unlink(scratch.c_str());
+        return error;
+    }
+
+    // The bytes at the end of an existing plain file, its last line ended
+    // first; cut back to its old length when they do not all land.
+    int append_to(const DiskEntry& found, const std::string& bytes, Keep keep) {
+        int out = open(path_of(found.name).c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (out < 0) {
+            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
+            return errno;
+        }
+        struct stat status {};
+        int error = fstat(out, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+        const off_t oldLength = status.st_size;
+        std::string ending;
+        if (error == 0 && oldLength > 0) {
+            char last = 0;
+            ssize_t got = pread(out, &last, 1, oldLength - 1);
+            if (got < 0) error = errno;
+            if (got == 1 && last != '\r' && last != '\n') ending = "\r\n";
+        }
+        if (error == 0 && oldLength + static_cast<int64_t>(ending.size() + bytes.size()) > LARGEST_DATA_FILE)
+            error = DISK_TOO_LARGE;
+        if (error == 0) error = write_all(out, ending + bytes);
+        if (error == 0 && keep == Keep::Durable && flushing && fsync(out) != 0 && errno != EINVAL) error = errno;
+        if (error != 0 && error != DISK_NOT_A_FILE) {
+            // No torn line is left for the next append, or a power cut, to keep.
+            if (ftruncate(out, oldLength) == 0 && flushing) fsync(out);
+        }
+        if (close(out) != 0 && error == 0) error = errno;
+        return error;
+    }
+
+    bool namesChanged_ = false;  // a durable change of the folder's names not yet flushed
+    int folderLock_ = -1;
+    int fileLock_ = -1;
+    std::string lockedFolder_;
+};
+
+}  // namespace
+
+namespace console_detail {
+
+std::unique_ptr<DataDisk> real_disk() { return std::make_unique<RealDisk>(); }
+
+const std::string& data_folder() { return dataFolder; }
+
+std::string data_folder_in_full() {
+    std::error_code error;
+    fs::path full = fs::absolute(dataFolder, error);
+    return (error ? fs::path(dataFolder) : full.lexically_normal()).string();
+}
+
+}  // namespace console_detail
+
+void SetGameFolder(const std::string& dir) {
+    gameFolder = dir.empty() ? "." : dir;
+    dataFolder = (fs::path(gameFolder) / "data").string();
+}
+
+const std::string& GameFolder() { return gameFolder; }
+
+void FlushToDisk(bool on) { flushing = on; }
+
+bool FlushingToDisk() { return flushing; }
+
+std::string data_folder_path() { return data_folder_in_full(); }
+
+}  // namespace dravenmoor
