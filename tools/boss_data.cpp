@@ -10,11 +10,14 @@
 //
 //   dravenmoor-boss-data DIR
 //
+// It takes the data folder's lock as a run of the game does, and a folder
+// that a run plays on is refused and left as it was.
+//
 // Every reply is checked: it must come back whole through DecodePassword
 // (blanks, letters, digits and most marks do; "%", "|", "{", "[", ":" and a
 // few others do not), fit on one screen line and read back from the written
-// file. Exit status 0 when everything was written and checked, 1 otherwise,
-// 2 for bad arguments.
+// file. Exit status 0 when everything was written and checked, 1 otherwise
+// (a refused folder among them), 2 for bad arguments.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -110,7 +113,41 @@ const std::vector<std::string> NEWS = {
 // and blanks only.
 const std::string UNMATCHABLE_PASSWORD = "*";
 
+const char* const USAGE =
+    "usage: dravenmoor-boss-data DIR\n"
+    "Writes the boss characters' shipped files into DIR/data (made when missing):\n"
+    "their records USER1-3, their lines of USERS.DAT and USERS.HND, users.num,\n"
+    "their reply files TOLM.RES, HARR.RES and QUIL.RES, and the first news day.\n"
+    "It refuses, and changes nothing in, a folder that a run of the game plays on.\n";
+
 bool failed = false;
+
+// Tells why the folder was left as it was.
+void Refuse(const std::string& why) {
+    std::cerr << "dravenmoor-boss-data: " << why << "\n"
+              << "dravenmoor-boss-data: nothing was changed in " << data_folder_path() << "\n";
+}
+
+// Takes the data folder as a run of the game does: while a run plays on it,
+// the files it would write are the run's to change (a boss's record, a user
+// list that a registration is about to extend), and no run starts on it
+// while they are being written. False, the reason told, when it is not had.
+bool ClaimFolder() {
+    int reason = 0;
+    switch (claim_data_folder(reason)) {
+        case FolderClaim::Claimed: return true;
+        case FolderClaim::InUse:
+            Refuse("the game is being played on this data folder; run this again when no window plays on it");
+            return false;
+        case FolderClaim::Unavailable:
+            Refuse("cannot make sure that no game plays on this data folder (" + system_error_words(reason) + ")");
+            return false;
+        case FolderClaim::NoFolder:
+            Refuse("the data folder is missing");
+            return false;
+    }
+    return false;
+}
 
 void Fail(const std::string& problem) {
     std::cerr << "dravenmoor-boss-data: " << problem << "\n";
@@ -184,7 +221,7 @@ void WriteReplyFile(const Boss& boss) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: dravenmoor-boss-data DIR\n";
+        std::cerr << USAGE;
         return 2;
     }
     std::error_code error;
@@ -197,6 +234,7 @@ int main(int argc, char** argv) {
     set_skip_on_error();
     SetGameFolder(argv[1]);
     SetTestClock(SHIPPED_DATE, 0);
+    if (!ClaimFolder()) return 1;
 
     std::vector<std::string> handles, passwords;
     for (size_t i = 0; i < BOSSES.size(); ++i) {
@@ -209,5 +247,6 @@ int main(int argc, char** argv) {
     WriteLines("USERS.DAT", passwords);
     WriteLines("users.num", {int16_to_text(static_cast<int16_t>(BOSSES.size())) + " "});
     WriteLines("NEWS.TDY", NEWS);
+    release_data_folder();
     return failed ? 1 : 0;
 }
