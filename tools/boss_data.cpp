@@ -10,11 +10,19 @@
 //
 //   dravenmoor-boss-data DIR
 //
+// It takes the data folder's lock as a run of the game does, and writes
+// only into a folder that holds no character but the bosses. A folder that a
+// run plays on is refused and left as it was, and so is one with any other
+// character's user list line or record: a line beyond the bosses' three in
+// USERS.DAT or USERS.HND, a record USER4 or later, or one of the first three
+// lines or records that is not the boss's. The rewritten lists would lose
+// that character's lines, and the bosses' records would overwrite theirs.
+//
 // Every reply is checked: it must come back whole through DecodePassword
 // (blanks, letters, digits and most marks do; "%", "|", "{", "[", ":" and a
 // few others do not), fit on one screen line and read back from the written
-// file. Exit status 0 when everything was written and checked, 1 otherwise,
-// 2 for bad arguments.
+// file. Exit status 0 when everything was written and checked, 1 otherwise
+// (a refused folder among them), 2 for bad arguments.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +31,9 @@
 
 #include "console/console.h"
 #include "records/data_files.h"
+#include "records/lists.h"
 #include "records/passwords.h"
+#include "records/saving.h"
 #include "records/user_record.h"
 
 namespace {
@@ -110,7 +120,110 @@ const std::vector<std::string> NEWS = {
 // and blanks only.
 const std::string UNMATCHABLE_PASSWORD = "*";
 
+const char* const USAGE =
+    "usage: dravenmoor-boss-data DIR\n"
+    "Writes the boss characters' shipped files into DIR/data (made when missing):\n"
+    "their records USER1-3, their lines of USERS.DAT and USERS.HND, users.num,\n"
+    "their reply files TOLM.RES, HARR.RES and QUIL.RES, and the first news day.\n"
+    "It refuses, and changes nothing in, a folder that a run of the game plays on,\n"
+    "and one that holds any other character: a line of USERS.DAT or USERS.HND\n"
+    "beyond the bosses' three, a record USER4 or later, or one of the first three\n"
+    "lines or records that is not the boss's.\n";
+
 bool failed = false;
+
+// Tells why the folder was left as it was.
+void Refuse(const std::string& why) {
+    std::cerr << "dravenmoor-boss-data: " << why << "\n"
+              << "dravenmoor-boss-data: nothing was changed in " << data_folder_path() << "\n";
+}
+
+// Takes the data folder as a run of the game does: while a run plays on it,
+// the files it would write are the run's to change (a boss's record, a user
+// list that a registration is about to extend), and no run starts on it
+// while they are being written. False, the reason told, when it is not had.
+bool ClaimFolder() {
+    int reason = 0;
+    switch (claim_data_folder(reason)) {
+        case FolderClaim::Claimed: return true;
+        case FolderClaim::InUse:
+            Refuse("the game is being played on this data folder; run this again when no window plays on it");
+            return false;
+        case FolderClaim::Unavailable:
+            Refuse("cannot make sure that no game plays on this data folder (" + system_error_words(reason) + ")");
+            return false;
+        case FolderClaim::NoFolder:
+            Refuse("the data folder is missing");
+            return false;
+    }
+    return false;
+}
+
+// The number of the user record that the game reads under a file name
+// (USER and a number from 1, whatever the case); 0 for any other name.
+int UserRecordNumber(const std::string& name) {
+    std::string number = upper_case(name);
+    if (!number.starts_with("USER")) return 0;
+    number.erase(0, 4);
+    if (number.empty() || number.size() > 5 || number[0] == '0') return 0;
+    for (char c : number)
+        if (c < '0' || c > '9') return 0;
+    int value = std::stoi(number);
+    return value <= INT16_MAX ? value : 0;
+}
+
+// Whose record a file is, in words: "the record of Bob".
+std::string RecordOwner(const std::string& name) {
+    uint64_t before = failure_count();
+    std::string owner = ReadDataLine(name, 1);
+    if (failure_count() != before) return "a record that cannot be read (" + FailureReason() + ")";
+    return owner.empty() ? "a record without a name" : "the record of " + owner;
+}
+
+// What in the data folder belongs to other characters than the bosses, one
+// line a finding that names its file: lines of the user lists and records
+// that the bosses' own would cut off or overwrite. A file that cannot be
+// read is a finding too: the tool cannot tell whose it is.
+std::vector<std::string> OtherCharacters() {
+    std::vector<std::string> found;
+    for (const std::string& list : {HANDLE_LIST, PASSWORD_LIST}) {
+        uint64_t before = failure_count();
+        std::vector<std::string> lines = ReadDataLines(DATA_FILE, list);
+        if (failure_count() != before) {
+            found.push_back(list + " cannot be read (" + FailureReason() + ")");
+            continue;
+        }
+        for (size_t line = 0; line < lines.size(); ++line) {
+            std::string where = list + " line " + std::to_string(line + 1) + ": ";
+            bool handles = list == HANDLE_LIST;
+            std::string handle = lines[line].empty() ? "an empty line" : lines[line];
+            if (line >= BOSSES.size())
+                found.push_back(where + (handles ? handle + " (user " + std::to_string(line + 1) + ")"
+                                                 : "the password line of user " + std::to_string(line + 1)));
+            else if (handles && lines[line] != BOSSES[line].handle)
+                found.push_back(where + handle + ", not " + BOSSES[line].handle);
+            else if (!handles && lines[line] != UNMATCHABLE_PASSWORD)
+                found.push_back(where + "a password, not " + BOSSES[line].handle + "'s line");
+        }
+    }
+    std::vector<std::pair<int, std::string>> records;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(data_folder_path(), error), end;
+    for (; !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (int number = UserRecordNumber(name)) records.emplace_back(number, name);
+    }
+    if (error) found.push_back("the data folder cannot be listed (" + error.message() + ")");
+    std::sort(records.begin(), records.end());
+    for (const auto& [number, name] : records) {
+        std::string owner = RecordOwner(name);
+        if (number > static_cast<int>(BOSSES.size()))
+            found.push_back(name + ": " + owner);
+        else if (owner != "the record of " + BOSSES[number - 1].handle)
+            found.push_back(name + ": " + owner + ", not " + BOSSES[number - 1].handle + "'s");
+    }
+    return found;
+}
 
 void Fail(const std::string& problem) {
     std::cerr << "dravenmoor-boss-data: " << problem << "\n";
@@ -184,7 +297,7 @@ void WriteReplyFile(const Boss& boss) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: dravenmoor-boss-data DIR\n";
+        std::cerr << USAGE;
         return 2;
     }
     std::error_code error;
@@ -197,6 +310,15 @@ int main(int argc, char** argv) {
     set_skip_on_error();
     SetGameFolder(argv[1]);
     SetTestClock(SHIPPED_DATE, 0);
+    if (!ClaimFolder()) return 1;
+    std::vector<std::string> others = OtherCharacters();
+    if (!others.empty()) {
+        std::string findings;
+        for (const std::string& finding : others) findings += "\n  " + finding;
+        Refuse("the data folder holds characters besides the boss characters (or cannot be read to tell), "
+               "and the bosses' files are written only into a folder without them:" + findings);
+        return 1;
+    }
 
     std::vector<std::string> handles, passwords;
     for (size_t i = 0; i < BOSSES.size(); ++i) {
@@ -209,5 +331,6 @@ int main(int argc, char** argv) {
     WriteLines("USERS.DAT", passwords);
     WriteLines("users.num", {int16_to_text(static_cast<int16_t>(BOSSES.size())) + " "});
     WriteLines("NEWS.TDY", NEWS);
+    release_data_folder();
     return failed ? 1 : 0;
 }

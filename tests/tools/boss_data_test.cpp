@@ -1,0 +1,278 @@
+// The bosses' data tool on folders other than a new one: it writes the
+// bosses' files only where no run plays and no other character stands, and
+// leaves every byte of any other folder as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/harness.h"
+#include "visit/visit.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace {
+
+const char* const BOSS_FILES[] = {"USER1", "USER2", "USER3", "USERS.DAT", "USERS.HND", "users.num",
+                                  "TOLM.RES", "HARR.RES", "QUIL.RES", "NEWS.TDY"};
+
+struct ToolRun {
+    int status = -1;
+    std::string output;  // what it said on either stream
+};
+
+ToolRun RunBossDataTool(const harness::GameFolder& folder) {
+    ToolRun run;
+    std::string command = std::string("'") + DRAVENMOOR_BOSS_DATA_TOOL + "' '" + folder.path() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// Every file of the data folder, hidden ones too, with its bytes.
+std::map<std::string, std::string> Contents(const harness::GameFolder& folder) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : folder.files()) contents[name] = folder.read(name);
+    return contents;
+}
+
+// The same files as before, byte for byte, each one named where it differs.
+void ExpectUnchanged(const harness::GameFolder& folder, const std::map<std::string, std::string>& before) {
+    const auto after = Contents(folder);
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        if (found == after.end())
+            ADD_FAILURE() << name << " is gone";
+        else
+            EXPECT_TRUE(found->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name)) ADD_FAILURE() << name << " was made";
+}
+
+const std::string TODAY = "03-02-2027";
+
+// The shipped bosses after their first day's turn, played on the headless
+// console's folder, with the day's news: their records, reply files and the
+// news differ from what the tool writes, so that a file it rewrites shows.
+void BossesAfterTheirFirstDay(const harness::GameFolder& folder) {
+    for (const char* name : BOSS_FILES) folder.copyShipped(name);
+    folder.copyShipped("RANKTEMP.ANS");
+    for (int16_t boss = 1; boss <= 3; ++boss)
+        folder.write("MAIL" + std::to_string(boss) + ".ML",
+                     "|13Bob stapled a message to your back while you slept.\r\n%p\r\n");
+    EXPECT_EQ(RunGame(PlayBossTurns), Outcome::Returned);
+    folder.write("NEWS.TDY", TODAY + "\r\n|09It's another beautiful sunny day in the land of Orlavia!\r\n");
+    harness::GameFolder shipped;
+    for (const char* name : {"USER1", "USER2", "USER3", "TOLM.RES", "HARR.RES", "QUIL.RES", "NEWS.TDY"}) {
+        shipped.copyShipped(name);
+        EXPECT_NE(folder.read(name), shipped.read(name)) << name;
+    }
+}
+
+// Whether the boss files are the shipped ones, byte for byte.
+void ExpectShippedBossFiles(const harness::GameFolder& folder) {
+    harness::GameFolder shipped;
+    for (const char* name : BOSS_FILES) {
+        shipped.copyShipped(name);
+        EXPECT_EQ(folder.read(name), shipped.read(name)) << name;
+    }
+}
+
+// A run of the game on a folder, in a process of its own: it claims the
+// folder as the game's start does and says over a pipe when it holds it, so
+// nothing waits on how fast the machine is. It plays until it is ended.
+class RunOnFolder {
+public:
+    explicit RunOnFolder(const harness::GameFolder& folder) {
+        int said[2];
+        if (pipe(said) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(said[0]);
+            UseHeadlessConsole();
+            SetGameFolder(folder.path());
+            int reason = 0;
+            char answer = claim_data_folder(reason) == FolderClaim::Claimed ? 'y' : 'n';
+            if (write(said[1], &answer, 1) != 1) _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(said[1]);
+        if (child_ > 0 && read(said[0], &answer_, 1) != 1) answer_ = 0;
+        close(said[0]);
+    }
+    ~RunOnFolder() { end(); }
+    RunOnFolder(const RunOnFolder&) = delete;
+    RunOnFolder& operator=(const RunOnFolder&) = delete;
+    bool holdsFolder() const { return answer_ == 'y'; }
+    void end() {
+        if (child_ <= 0) return;
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    char answer_ = 0;
+};
+
+}  // namespace
+
+// While a run plays on the folder, the tool says so, exits with an error and
+// changes nothing: the run may be registering a player into the lists it
+// would rewrite. Once the run has ended it writes the bosses' files again.
+TEST(BossDataTool, AFolderInPlayIsRefusedAndKeptByteForByte) {
+    Headless console{TODAY};
+    BossesAfterTheirFirstDay(console.folder);
+    const auto before = Contents(console.folder);
+    {
+        RunOnFolder run(console.folder);
+        ASSERT_TRUE(run.holdsFolder());
+        ToolRun tool = RunBossDataTool(console.folder);
+        EXPECT_EQ(tool.status, 1) << tool.output;
+        EXPECT_NE(tool.output.find("the game is being played on this data folder"), std::string::npos) << tool.output;
+        EXPECT_NE(tool.output.find("nothing was changed in "), std::string::npos) << tool.output;
+        ExpectUnchanged(console.folder, before);
+    }
+    ToolRun tool = RunBossDataTool(console.folder);
+    EXPECT_EQ(tool.status, 0) << tool.output;
+    ExpectShippedBossFiles(console.folder);
+}
+
+
+namespace {
+
+void Append(const harness::GameFolder& folder, const std::string& name, const std::string& line) {
+    folder.write(name, folder.read(name) + line + "\r\n");
+}
+
+// A user record of the character: Tolmund's with the name changed.
+std::string RecordOf(const harness::GameFolder& folder, const std::string& handle) {
+    std::string record = folder.read("USER1");
+    return handle + record.substr(record.find("\r\n"));
+}
+
+const std::string PASSWORD_LINE = "argon2id:" + std::string(64, 'c');
+
+struct OtherCharacters {
+    const char* what;
+    std::function<void(const harness::GameFolder&)> add;
+    std::vector<std::string> named;  // each finding the tool must name
+};
+
+}  // namespace
+
+// A folder with any other character than the bosses is refused, each of
+// its lines and records named, and left byte for byte as it was: the lists
+// written for the bosses alone would lose the other's lines, the bosses'
+// records overwrite theirs. A file that cannot be read may hold one too.
+TEST(BossDataTool, AFolderWithOtherCharactersIsRefusedAndKeptByteForByte) {
+    const OtherCharacters cases[] = {
+        {"a player",
+         [](const auto& folder) {
+             Append(folder, "USERS.DAT", PASSWORD_LINE);
+             Append(folder, "USERS.HND", "Bob");
+             folder.write("USER4", RecordOf(folder, "Bob"));
+         },
+         {"USERS.DAT line 4: the password line of user 4", "USERS.HND line 4: Bob (user 4)",
+          "USER4: the record of Bob"}},
+        {"a registration stopped after the record",
+         [](const auto& folder) { folder.write("USER4", RecordOf(folder, "Bob")); },
+         {"USER4: the record of Bob"}},
+        {"a registration stopped after the handle",
+         [](const auto& folder) {
+             Append(folder, "USERS.HND", "Bob");
+             folder.write("USER4", RecordOf(folder, "Bob"));
+         },
+         {"USERS.HND line 4: Bob (user 4)", "USER4: the record of Bob"}},
+        {"a password line alone",
+         [](const auto& folder) { Append(folder, "USERS.DAT", PASSWORD_LINE); },
+         {"USERS.DAT line 4: the password line of user 4"}},
+        {"a later record, its name in small letters",
+         [](const auto& folder) { folder.write("user12", RecordOf(folder, "Zed")); },
+         {"user12: the record of Zed"}},
+        {"players in the bosses' places (a game begun without them)",
+         [](const auto& folder) {
+             const char* players[] = {"Ann", "Bob", "Cyd"};
+             std::string handles, passwords;
+             for (int user = 1; user <= 3; ++user) {
+                 handles += std::string(players[user - 1]) + "\r\n";
+                 passwords += PASSWORD_LINE + "\r\n";
+                 folder.write("USER" + std::to_string(user), RecordOf(folder, players[user - 1]));
+             }
+             folder.write("USERS.HND", handles);
+             folder.write("USERS.DAT", passwords);
+         },
+         {"USERS.HND line 1: Ann, not Tolmund", "USERS.HND line 3: Cyd, not Quillmere",
+          "USERS.DAT line 2: a password, not Harro's line", "USER1: the record of Ann, not Tolmund's",
+          "USER3: the record of Cyd, not Quillmere's"}},
+        {"a user list that cannot be read",
+         [](const auto& folder) {
+             std::filesystem::remove(folder.dataPath("USERS.DAT"));
+             std::filesystem::create_symlink("USERS.DAT", folder.dataPath("USERS.DAT"));
+         },
+         {"USERS.DAT cannot be read"}},
+    };
+    for (const OtherCharacters& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless console{TODAY};
+        BossesAfterTheirFirstDay(console.folder);
+        c.add(console.folder);
+        const auto before = Contents(console.folder);
+        ToolRun tool = RunBossDataTool(console.folder);
+        EXPECT_EQ(tool.status, 1) << tool.output;
+        EXPECT_NE(tool.output.find("holds characters besides the boss characters"), std::string::npos) << tool.output;
+        for (const std::string& finding : c.named)
+            EXPECT_NE(tool.output.find("\n  " + finding), std::string::npos) << finding << "\n" << tool.output;
+        EXPECT_NE(tool.output.find("nothing was changed in "), std::string::npos) << tool.output;
+        ExpectUnchanged(console.folder, before);
+    }
+}
+
+// A new folder, a copy of the shipped data folder, and the bosses after a
+// day of play get the shipped boss files, and every other file stays as it
+// was: names the game never reads as a record (USER0, USER04) are nobody's.
+TEST(BossDataTool, AFolderWithTheBossesAloneGetsTheShippedFiles) {
+    const std::pair<const char*, std::function<void(const harness::GameFolder&)>> cases[] = {
+        {"a new folder", [](const auto&) {}},
+        {"the shipped data folder",
+         [](const auto& folder) {
+             for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+                 folder.copyShipped(entry.path().filename().string());
+         }},
+        {"the bosses after their first day", BossesAfterTheirFirstDay},
+        {"names that are no record",
+         [](const auto& folder) {
+             BossesAfterTheirFirstDay(folder);
+             for (const char* name : {"USER0", "USER04", "USERS.OLD"}) folder.write(name, "Bob\r\n");
+         }},
+    };
+    for (const auto& [what, prepare] : cases) {
+        SCOPED_TRACE(what);
+        Headless console{TODAY};
+        prepare(console.folder);
+        auto before = Contents(console.folder);
+        ToolRun tool = RunBossDataTool(console.folder);
+        EXPECT_EQ(tool.status, 0) << tool.output;
+        ExpectShippedBossFiles(console.folder);
+        for (const char* name : BOSS_FILES) before[name] = console.folder.read(name);
+        ExpectUnchanged(console.folder, before);
+    }
+}
