@@ -207,8 +207,9 @@ void delete_file(const std::string& name, Where where = Where::current());
 // the file is missing or the new name is taken.
 void rename_file(const std::string& from, const std::string& to, Where where = Where::current());
 // Whether a data file exists. No failure is reported for a missing file; a
-// file that cannot be looked at (a faulty disk) is reported as a failing
-// read and counts as there: it is not missing.
+// file that cannot be looked at (a faulty disk), and something that is no
+// plain file under the name (a link, a named pipe, a folder), are reported
+// as a failing read and count as there: they are not missing.
 bool data_file_exists(const std::string& name, Where where = Where::current());
 // A data file's size in bytes without reading it; -1 when it is missing, or
 // (reported) cannot be looked at.

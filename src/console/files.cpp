@@ -416,10 +416,15 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
 bool data_file_exists(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) return false;
     DiskEntry found = data_disk().look(name);
-    if (found.kind != DiskEntry::Kind::Unknown) return found.kind == DiskEntry::Kind::File;
-    // A file that cannot be looked at is not missing: the caller goes on to
-    // read it or write it, which fails in turn.
-    report_read_failure(name, found.error, where);
+    switch (found.kind) {
+        case DiskEntry::Kind::File: return true;
+        case DiskEntry::Kind::Missing: return false;
+        // A file that cannot be looked at, and something that is no plain
+        // file under the name, are not missing: the caller goes on to read
+        // it or write it, which fails in turn.
+        case DiskEntry::Kind::NoFile: report_read_failure(name, DISK_NOT_A_FILE, where); return true;
+        case DiskEntry::Kind::Unknown: report_read_failure(name, found.error, where); return true;
+    }
     return true;
 }
 

@@ -95,7 +95,9 @@ std::string RegisterPlayer() {
                " as user " + std::to_string(number) + ".";
     uint64_t before = failure_count();
     const std::string record = UserRecordName(number);
-    if (data_file_exists(record)) {
+    bool recordThere = data_file_exists(record);
+    if (failure_count() != before) return DataPath(record) + " could not be read: " + FailureReason() + ".";
+    if (recordThere) {
         std::string owner = ReadDataLine(record, 1);
         if (failure_count() != before) return DataPath(record) + " could not be read: " + FailureReason() + ".";
         if (owner != playerName)

@@ -141,8 +141,9 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
         SaveResult save = SavePlayer();
         EXPECT_EQ(registered, 0);
         EXPECT_FALSE(save.saved);
-        // The player is told which file it was.
-        EXPECT_EQ(save.problem, "data/" + broken + " could not be written: " + broken + " is no plain file.");
+        // The player is told which file it was: a folder under its name is
+        // no file that could be read.
+        EXPECT_EQ(save.problem, "data/" + broken + " could not be read: " + broken + " is no plain file.");
         EXPECT_EQ(UserOfPassword("XYZ"), 0);  // the login does not know the character
         EXPECT_FALSE(headless.folder.exists("users.num"));
 
@@ -165,7 +166,7 @@ TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
     for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
         SCOPED_TRACE(broken);
         Headless headless;  // the error box is still in use
-        MakeDirectory(headless.folder, broken);
+        RefuseWritesTo(broken);  // the list reads, but its write is refused
         MakeNewCharacter(1, "Aldric", "XYZ");
         PushKeys("n");  // No in the error box ends the program
         EXPECT_EQ(RunGame([] { SavePlayer(); }), Outcome::ErrorBoxNo);
@@ -178,7 +179,7 @@ TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
             EXPECT_EQ(ReadDataLine(UserRecordName(user), 1), "Aldric");
         }
 
-        RemoveDirectory(headless.folder, broken);
+        RefuseWritesTo("");
         MakeNewCharacter(1, "Brenna", "QRS");
         SaveResult refused = SavePlayer();
         EXPECT_EQ(registered, 0);
