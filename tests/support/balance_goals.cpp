@@ -13,8 +13,6 @@ const char* const START_PLACES[4] = {"1-003", "2-095", "3-070", "5-037-1"};
 
 namespace {
 
-constexpr int NEWCOMER_GOLD = 100;
-
 // A kit of its level with the armour and weapon given, its cures and pack.
 Kit KitOf(int16_t level, int16_t weapon, int16_t armour) {
     Kit kit;
@@ -48,13 +46,13 @@ bool WarnsOnArrival(const World& world, const Place& place) {
     return false;
 }
 
-std::set<int16_t> FreeItems(const World& world) { return ReachOfStage(world, 0, 0).items; }
+Reach ForNothing(const World& world) { return ReachOfStage(world, 0, 0); }
 
 std::vector<FirstFight> FirstFightsNearStarts(Bench& bench, const World& world, int fights, int seed) {
     std::vector<FirstFight> found;
-    std::set<int16_t> free = FreeItems(world);
+    Reach free = ForNothing(world);
     for (const char* start : START_PLACES)
-        for (const auto& [code, moves] : PlacesWithin(world, start, 2, free)) {
+        for (const auto& [code, moves] : PlacesWithin(world, start, 2, free, NEWCOMER_MP, NEWCOMER_GOLD)) {
             const Place* place = world.place(code);
             if (!place || place->low < 1) continue;
             FirstFight f{start, code, moves, FirstFightVictories(bench, code, fights, seed), fights,

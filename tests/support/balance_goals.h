@@ -23,14 +23,23 @@ extern const char* const START_PLACES[4];
 // most.
 bool WarnsOnArrival(const World& world, const Place& place);
 
-// What a new character can have for nothing: the items given or found on
-// the places it reaches from the start places without a boss fight, a toll
-// or a purchase (the tinker's cane, and the token the cane brings down).
-std::set<int16_t> FreeItems(const World& world);
+// What a new character can have for nothing: the items given or found and
+// the spells taught on the places it reaches from the start places without
+// a boss fight, a toll or a purchase (the tinker's cane, the token the cane
+// brings down, and among the spells Light, Breathe Water and Fire, which
+// open ways).
+Reach ForNothing(const World& world);
+// The most MP and gold a new character has (the MP of a start in Shagwood
+// or Delidia).
+constexpr int16_t NEWCOMER_MP = 15;
+constexpr int NEWCOMER_GOLD = 100;
 
 // A place within two moves of a start place, with foes, for a character who
-// holds the free items: how often a new character (level 1, the knife, the
-// jerkin) wins a fight there.
+// holds the items and knows the spells it can have for nothing: two moves
+// to other squares, and on the way every step that costs no turn (between
+// sub-places, a travel spell, a ride, a toll it can pay, the magnetic
+// cane). How often a new character (level 1, the knife, the jerkin) wins a
+// fight there.
 struct FirstFight {
     std::string start, place;
     int moves = 0;

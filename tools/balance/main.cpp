@@ -11,6 +11,7 @@
 // a stage number (its search alone).
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,17 @@ namespace {
 
 void ShowNewcomers(Bench& bench, const World& world, int seed) {
     std::string free;
-    for (int16_t item : FreeItems(world))
+    Reach forNothing = ForNothing(world);
+    for (int16_t item : forNothing.items)
         if (item != 1 && item != 48 && item != 68) free += (free.empty() ? "" : ", ") + world.itemName(item);
-    std::printf("Squares within two moves of a start for a new character who holds what it can have for nothing\n"
-                "(%s), its fights there (200 each, the knife):\n", free.c_str());
+    std::set<int16_t> travel;  // the spells that open a way somewhere
+    for (const auto& [code, place] : world.places())
+        for (const Path& path : place.ways)
+            if (path.spell > 0 && forNothing.spells.count(path.spell)) travel.insert(path.spell);
+    for (int16_t spell : travel) free += ", " + world.spellName(spell);
+    std::printf("Squares within two moves of a start for a new character who holds and knows what it can have for\n"
+                "nothing (%s), on the way every step that costs no turn; its fights there (200 each, the knife):\n",
+                free.c_str());
     for (const FirstFight& f : FirstFightsNearStarts(bench, world, 200, seed + 5000)) {
         const Place* place = world.place(f.place);
         std::printf("  %-8s %d move%s %-8s levels %02d%02d: %5.1f%% won%s\n", f.start.c_str(), f.moves,
