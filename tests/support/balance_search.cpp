@@ -58,6 +58,19 @@ void Equip(const World& world, const Kit& kit) {
 
 }  // namespace
 
+int16_t LastingEvasion(const World& world, const Reach& reach, int gold) {
+    ResetPlayerState();
+    evadePct = 5;
+    for (int16_t item : reach.items) {
+        World::Effect use = world.itemUse(item);
+        if (use.code != 8 && use.code != 9 && use.code != 10 && use.code != 29) continue;
+        int price = reach.price.count(item) ? reach.price.at(item) : 0;
+        int times = price > 0 ? std::min(40, gold / price) : 1;
+        for (int n = 0; n < times; ++n) ApplyEffect(use.code, static_cast<int16_t>(std::atoi(use.argument.c_str())), 0);
+    }
+    return evadePct;
+}
+
 void SetUpKit(Bench& bench, const World& world, const Kit& kit) {
     bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly});
     Equip(world, kit);
@@ -350,18 +363,7 @@ struct Search {
             if (world.spellCost(spell) <= mpMax) spells.push_back(spell);
         for (int16_t item : HEALING_ITEMS)
             if (reach.items.count(item)) pack.push_back(item);
-        // The lasting evasion that the purchases to be had give, bought
-        // again and again as the savings allow, through the game's effects.
-        ResetPlayerState();
-        evadePct = 5;
-        for (int16_t item : reach.items) {
-            World::Effect use = world.itemUse(item);
-            if (use.code != 8 && use.code != 9 && use.code != 10 && use.code != 29) continue;
-            int price = reach.price.count(item) ? reach.price.at(item) : 0;
-            int times = price > 0 ? std::min(40, gold / price) : 1;
-            for (int n = 0; n < times; ++n) ApplyEffect(use.code, static_cast<int16_t>(std::atoi(use.argument.c_str())), 0);
-        }
-        evasion = evadePct;
+        evasion = LastingEvasion(world, reach, gold);
         bool cures = Has(spells, 9) || Has(spells, 10) || Has(spells, 11) || !pack.empty();
         std::vector<std::vector<int16_t>> openers = {{}, {21}, {17}, {16}, {22}, {21, 17}, {12}};
         for (const auto& list : openers) {

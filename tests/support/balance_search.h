@@ -74,6 +74,11 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
 // spells and pack.
 void SetUpKit(Bench& bench, const World& world, const Kit& kit);
 
+// The lasting evasion that the purchases a character can have give, each
+// bought again and again as `gold` allows, through the game's own effects
+// (the tomes give their 5% once each).
+int16_t LastingEvasion(const World& world, const Reach& reach, int gold);
+
 // A stage of the road: the level of its character, the enemy level of its
 // squares, its gear and whether it heals.
 struct RoadStage {

@@ -130,17 +130,29 @@ void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& 
     if (final) {
         // The drowned shores, two stages before the deep thrones: its
         // characters up to the level before the deep dark's first.
+        // The tool looks further than the test can afford: more fights a
+        // tactic, more weapons, armours and pairs, longer climbs.
+        FinalBossBudget deep;
+        deep.screenFights = 10;
+        deep.weapons = deep.armours = 6;
+        deep.keepPairs = 6;
+        deep.keepTactics = 4;
+        deep.climbSteps = 100;
         const RoadStage& early = RoadStages()[8];
         std::printf("\nThe Varkalen against characters of stage %d, in the best they can have:\n", early.stage);
         for (int16_t level = early.firstLevel; level < early.lastLevel; ++level) {
-            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed);
-            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed, deep);
+            std::printf("  level %d: %d of %d won at best, of %d tactics (%s)\n", level, tried.won, tried.fights,
+                        tried.tactics, tried.how.c_str());
+            std::fflush(stdout);
         }
         const RoadStage& last = RoadStages()[9];
         std::printf("and of stage %d:\n", last.stage);
         for (int16_t level : {24, 27, 30}) {
-            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed);
-            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed, deep);
+            std::printf("  level %d: %d of %d won at best, of %d tactics (%s)\n", level, tried.won, tried.fights,
+                        tried.tactics, tried.how.c_str());
+            std::fflush(stdout);
         }
     }
 }
