@@ -15,6 +15,12 @@ const char* const START_PLACES[4] = {"1-003", "2-095", "3-070", "5-037-1"};
 
 namespace {
 
+constexpr int16_t FINAL_BOSS_FILE = 11, FINAL_BOSS_ENTRY = 5;
+constexpr int16_t LIFE = 8, BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
+constexpr int16_t MANA_DRAUGHT = 5, MANA_POTION = 13, PHOENIX_FEATHER = 23;
+constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
+constexpr int16_t EVASION_CAP = 90, STRENGTH_CAP = 300;
+
 // A kit of its level with the armour and weapon given, its cures and pack.
 Kit KitOf(int16_t level, int16_t weapon, int16_t armour) {
     Kit kit;
@@ -137,31 +143,46 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
     }
     foes.insert(foes.end(), bosses.begin(), bosses.end());
     // The tricks that keep blows off: the spells and brews of defense and
-    // evasion, once and twice, that the stage can have.
+    // evasion that the stage can have, once and as often as a battle allows
+    // (Stoneskin until the defense would pass its cap, Speed until the
+    // evasion reaches its own), and both; on the lasting evasion of the
+    // stage's purchases.
+    int16_t evasion = LastingEvasion(world, reach, gold);
+    int speedCap = (EVASION_CAP - evasion + 9) / 10;
     std::vector<std::vector<int16_t>> tricks = {{}};
-    for (int16_t spell : {17, 22})
-        if (reach.spells.count(spell) && world.spellCost(spell) <= mpMax) {
-            tricks.push_back({spell});
-            if (2 * world.spellCost(spell) <= mpMax) tricks.push_back({spell, spell});
+    auto castable = [&](const std::vector<int16_t>& trick) {
+        int cost = 0;
+        for (int16_t spell : trick) {
+            if (!reach.spells.count(spell)) return false;
+            cost += world.spellCost(spell);
         }
-    for (int16_t item : {26, 47})
+        return cost <= mpMax;
+    };
+    std::vector<int16_t> fastest(static_cast<size_t>(speedCap), SPEED);
+    for (const std::vector<int16_t>& trick : {std::vector<int16_t>{STONESKIN}, {STONESKIN, STONESKIN}, {SPEED}, {SPEED, SPEED},
+                                              fastest})
+        if (castable(trick) && std::find(tricks.begin(), tricks.end(), trick) == tricks.end()) tricks.push_back(trick);
+    std::vector<int16_t> both = fastest;
+    both.insert(both.end(), {STONESKIN, STONESKIN});
+    if (castable(both)) tricks.push_back(both);
+    for (int16_t item : {STONESKIN_BREW, int16_t{47}})
         if (reach.items.count(item)) tricks.push_back({static_cast<int16_t>(100 + item)});
     for (const auto& [file, entry] : foes)
         for (int16_t armour : reach.items) {
             if (armour < 68 || armour > 79) continue;
             for (const auto& trick : tricks) {
                 Kit kit = KitOf(stage.level, stage.weapon, armour);
+                kit.evasion = evasion;
                 kit.tactic.openers = trick;
                 for (int16_t opener : trick)
-                    if (opener < 100) kit.spells.push_back(opener);
-                    else kit.pack.push_back(static_cast<int16_t>(opener - 100));
+                    if (opener > 100) kit.pack.push_back(static_cast<int16_t>(opener - 100));
+                    else if (std::find(kit.spells.begin(), kit.spells.end(), opener) == kit.spells.end())
+                        kit.spells.push_back(opener);
                 int taken = 0;
                 for (int fight = 0; fight < fights && taken == 0; ++fight)
                     taken += HpTaken(bench, world, kit, file, entry, seed + 97 * fight + 13 * entry + file);
                 if (taken > 0) continue;
-                std::string how = world.itemName(armour);
-                for (int16_t opener : trick)
-                    how += ", " + (opener > 100 ? world.itemName(static_cast<int16_t>(opener - 100)) : world.spellName(opener));
+                std::string how = world.itemName(armour) + OpenersInWords(world, trick);
                 found.push_back({stage.stage, file, entry, enemyName, how});
             }
         }
@@ -169,12 +190,6 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
 }
 
 namespace {
-
-constexpr int16_t FINAL_BOSS_FILE = 11, FINAL_BOSS_ENTRY = 5;
-constexpr int16_t LIFE = 8, BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
-constexpr int16_t MANA_DRAUGHT = 5, MANA_POTION = 13, PHOENIX_FEATHER = 23;
-constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
-constexpr int16_t EVASION_CAP = 90, STRENGTH_CAP = 300;
 
 // The buffs of one battle: how often each is cast (its brew, or the
 // feather, used first), in which order, and whether the death shield is
@@ -332,18 +347,6 @@ double StrikeOn(const Gear& weapon, int16_t grains, int16_t resist, int16_t weak
     return blow;
 }
 
-std::string Times(const World& world, const std::vector<int16_t>& openers) {
-    std::string text;
-    for (size_t n = 0; n < openers.size();) {
-        size_t run = n;
-        while (run < openers.size() && openers[run] == openers[n]) ++run;
-        int16_t o = openers[n];
-        text += ", " + (o > 100 ? world.itemName(static_cast<int16_t>(o - 100)) : world.spellName(o));
-        if (run - n > 1) text += " x" + std::to_string(run - n);
-        n = run;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -469,7 +472,7 @@ FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStag
                 best.openers = kit.tactic.openers;
                 best.how = world.itemName(kit.weapon) + (kit.grains ? " +" + std::to_string(kit.grains) : "") + ", " +
                            world.itemName(kit.armour) + ", evasion " + std::to_string(kit.evasion) + "%" +
-                           Times(world, kit.tactic.openers) + (kit.tactic.renewsShield ? ", keeps Life up" : "") +
+                           OpenersInWords(world, kit.tactic.openers) + (kit.tactic.renewsShield ? ", keeps Life up" : "") +
                            ", heals";
             }
         }

@@ -20,6 +20,8 @@ constexpr int REST_TURNS = 5;
 constexpr int REST_HP = 200;
 constexpr int REST_MP = 20;
 constexpr int16_t CURES[] = {11, 10, 9};
+constexpr int16_t EVASION_CAP = 90;
+constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
 // The healing items a pack may carry: salve, herb, potion, greater potion,
 // restorative, the vial, and the two mana items.
 constexpr int16_t HEALING_ITEMS[] = {2, 6, 11, 12, 31, 47, 5, 13};
@@ -365,10 +367,40 @@ struct Search {
             if (reach.items.count(item)) pack.push_back(item);
         evasion = LastingEvasion(world, reach, gold);
         bool cures = Has(spells, 9) || Has(spells, 10) || Has(spells, 11) || !pack.empty();
+        // The openers: each buff once, Keen Edge with Stoneskin, Daze; then
+        // the buffs as often as a battle allows: Berserk until the strength
+        // would pass its cap, Stoneskin until the defense would, Speed half
+        // way and all the way to the evasion's cap, each alone, Berserk also
+        // after Keen Edge and after Speed; and the brews (100 + the item),
+        // bought again at the shops of the loop, alone and before Berserk.
+        auto times = [](int16_t spell, int n) { return std::vector<int16_t>(static_cast<size_t>(n), spell); };
+        auto then = [](std::vector<int16_t> first, const std::vector<int16_t>& second) {
+            first.insert(first.end(), second.begin(), second.end());
+            return first;
+        };
+        int speedCap = (EVASION_CAP - evasion + 9) / 10;
         std::vector<std::vector<int16_t>> openers = {{}, {21}, {17}, {16}, {22}, {21, 17}, {12}};
+        for (int n : {2, 3}) {
+            openers.push_back(times(16, n));
+            openers.push_back(then({21}, times(16, n)));
+        }
+        openers.push_back(times(17, 2));
+        for (int n : {speedCap / 2, speedCap})
+            if (n >= 2) {
+                openers.push_back(times(22, n));
+                openers.push_back(then(times(22, n), {16}));
+            }
+        for (int16_t brew : {BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS}) openers.push_back({static_cast<int16_t>(100 + brew)});
+        openers.push_back({100 + OIL_OF_KEENNESS, 100 + BERSERK_BREW});
+        openers.push_back({100 + BERSERK_BREW, 16});
+        std::set<std::vector<int16_t>> seen;
         for (const auto& list : openers) {
-            bool known = std::all_of(list.begin(), list.end(), [&](int16_t spell) { return Has(spells, spell); });
-            if (!known) continue;
+            int mpCost = 0;
+            bool known = std::all_of(list.begin(), list.end(), [&](int16_t opener) {
+                mpCost += opener < 100 ? world.spellCost(opener) : 0;
+                return opener < 100 ? Has(spells, opener) : reach.items.count(static_cast<int16_t>(opener - 100)) > 0;
+            });
+            if (!known || mpCost > mpMax || !seen.insert(list).second) continue;
             tactics.push_back({list, cures});
         }
     }
@@ -383,7 +415,9 @@ struct Search {
         for (int16_t spell : {9, 10, 11})
             if (tactic.heals && Has(spells, spell)) kit.spells.push_back(spell);
         for (int16_t opener : tactic.openers)
-            if (opener < 100) kit.spells.push_back(opener);
+            if (opener < 100 && !Has(kit.spells, opener)) kit.spells.push_back(opener);
+            else if (opener > 100 && !Has(kit.pack, static_cast<int16_t>(opener - 100)))
+                kit.pack.push_back(static_cast<int16_t>(opener - 100));
         return kit;
     }
 
@@ -672,20 +706,27 @@ const std::vector<RouteBoss>& RouteBosses() {
     return bosses;
 }
 
+Kit RouteKit(const RouteBoss& boss) {
+    Kit kit;
+    kit.level = boss.level;
+    kit.weapon = boss.weapon;
+    kit.armour = boss.armour;
+    kit.grains = boss.grains;
+    kit.tactic.heals = true;
+    kit.tactic.openers = boss.openers;
+    kit.tactic.renewsShield = boss.renewsShield;
+    kit.spells = boss.openers;
+    kit.spells.insert(kit.spells.end(), boss.spells.begin(), boss.spells.end());
+    kit.spells.push_back(9);
+    if (boss.cure2) kit.spells.push_back(10);
+    kit.pack = boss.pack;
+    return kit;
+}
+
 int RouteTurns(Bench& bench, const World& world, int seed) {
     int turns = ROUTE_MOVES;
     for (const RouteBoss& boss : RouteBosses()) {
-        Kit kit;
-        kit.level = boss.level;
-        kit.weapon = boss.weapon;
-        kit.armour = boss.armour;
-        kit.grains = boss.grains;
-        kit.tactic.heals = true;
-        kit.tactic.openers = boss.openers;
-        kit.spells = boss.openers;
-        kit.spells.push_back(9);
-        if (boss.cure2) kit.spells.push_back(10);
-        kit.pack = {2, 6, 11, 12};
+        Kit kit = RouteKit(boss);
         for (int attempt = 0; attempt < 5; ++attempt) {
             SetUpKit(bench, world, kit);
             expNext = INT16_MAX;
@@ -703,6 +744,19 @@ int RouteTurns(Bench& bench, const World& world, int seed) {
     return turns;
 }
 
+std::string OpenersInWords(const World& world, const std::vector<int16_t>& openers) {
+    std::string text;
+    for (size_t n = 0; n < openers.size();) {
+        size_t run = n;
+        while (run < openers.size() && openers[run] == openers[n]) ++run;
+        int16_t opener = openers[n];
+        text += ", " + (opener > 100 ? world.itemName(static_cast<int16_t>(opener - 100)) : world.spellName(opener));
+        if (run - n > 1) text += " x" + std::to_string(run - n);
+        n = run;
+    }
+    return text;
+}
+
 std::string Describe(const World& world, const Plan& plan) {
     std::ostringstream text;
     for (size_t n = 0; n < plan.loop.size(); ++n) {
@@ -716,8 +770,8 @@ std::string Describe(const World& world, const Plan& plan) {
     if (kit.grains) text << " +" << kit.grains;
     text << ", " << world.itemName(kit.armour);
     if (kit.evasion != 5) text << ", evasion " << kit.evasion << "%";
-    for (int16_t opener : kit.tactic.openers)
-        text << ", " << (opener > 100 ? world.itemName(static_cast<int16_t>(opener - 100)) : world.spellName(opener));
+    text << OpenersInWords(world, kit.tactic.openers);
+    if (kit.tactic.renewsShield) text << ", keeps Life up";
     if (kit.tactic.heals) text << ", heals";
     text << "; rests below " << plan.restBelow << "%";
     return text.str();

@@ -176,15 +176,7 @@ TEST(BestDeals, TheFinalBossFallsOnlyToTheLastStage) {
     }
     const RouteBoss& varkalen = RouteBosses().back();
     ASSERT_EQ(varkalen.file, 11);
-    Kit kit;
-    kit.level = varkalen.level;
-    kit.weapon = varkalen.weapon;
-    kit.grains = varkalen.grains;
-    kit.armour = varkalen.armour;
-    kit.spells = varkalen.openers;
-    kit.spells.insert(kit.spells.end(), {9, 10});
-    kit.pack = {2, 6, 11, 12};
-    kit.tactic = {varkalen.openers, true};
+    Kit kit = RouteKit(varkalen);
     int won = 0;
     for (int fight = 0; fight < 10; ++fight) {
         SetUpKit(bench, world, kit);

@@ -154,6 +154,20 @@ void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& 
                         tried.tactics, tried.how.c_str());
             std::fflush(stdout);
         }
+        // The road's character as the route fights it.
+        const RouteBoss& varkalen = RouteBosses().back();
+        Kit kit = RouteKit(varkalen);
+        int won = 0;
+        for (int fight = 0; fight < 100; ++fight) {
+            SetUpKit(bench, world, kit);
+            expNext = INT16_MAX;
+            won += bench.Fight(varkalen.file, varkalen.entry, kit.tactic, seed + 101 * fight);
+        }
+        Plan shown;
+        shown.kit = kit;
+        shown.loop = {Stop{"6-060", 0, 0, 0, 0, true}};
+        std::printf("and as the route fights it: %d of 100 won by the road's character of level %d (%s)\n", won,
+                    varkalen.level, Describe(world, shown).c_str());
     }
 }
 
