@@ -699,9 +699,11 @@ const std::vector<RouteBoss>& RouteBosses() {
         {6, 3, 12, 56, 72, false},  {6, 4, 12, 56, 72, false},  {6, 10, 14, 57, 76, true},
         {6, 9, 14, 57, 76, true},   {12, 7, 20, 59, 76, true},  {12, 1, 20, 60, 76, true},
         {13, 2, 24, 60, 74, true},  {13, 3, 24, 60, 74, true},  {14, 4, 27, 62, 79, true},
-        // The Varkalen heals itself: only the Stormbrand ground to its edge
-        // by the Grinding Engine, swung in a rage, outruns its cures.
-        {11, 5, 30, 66, 74, true, 70, {16}},
+        // The Varkalen heals itself, rises again and strikes like a falling
+        // mountain: the Stormbrand ground to its edge by the Grinding Engine,
+        // swung in a rage by one whom Speed, learned on the Night Stair,
+        // keeps out of the way of its blows.
+        {11, 5, 30, 66, 79, true, 70, {22, 22, 22, 22, 22, 22, 22, 22, 22}, {11, 8}, {2, 6, 11, 12, 31, 47, 13}, true},
     };
     return bosses;
 }
