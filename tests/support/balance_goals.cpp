@@ -481,6 +481,11 @@ FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStag
     return best;
 }
 
+SleeperKill SecondCharacterKill(int16_t victimLevel) {
+    constexpr double EXPERIENCE_LEAST = 40, EXPERIENCE_MOST = 80, GOLD = 40;  // a level of the victim
+    return {victimLevel * (EXPERIENCE_LEAST + EXPERIENCE_MOST) / 2, victimLevel * GOLD};
+}
+
 std::vector<std::pair<std::string, std::string>> NeighbouringSquares(const World& world, int16_t level) {
     std::vector<std::pair<std::string, std::string>> pairs;
     auto holds = [&](const Place* place) { return place && place->low <= level && level <= place->high && place->low > 0; };

@@ -103,6 +103,18 @@ struct FinalBossTry {
 FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
                                 int fights, int seed, const FinalBossBudget& budget = {});
 
+// The one deal the world cannot blunt: a player's own second character,
+// slain in its sleep, pays its slayer the victim's level times 40 to 80
+// experience and times 40 gold, by the game's own rule (no data file sets
+// it), for no turn; it can be slain again after every visit of its own
+// that leaves it asleep on the square (one that logs in and quits at once
+// on its revive point, where the slaying sent it). What one slaying pays on
+// average; the search, which counts what a turn pays, cannot rank it.
+struct SleeperKill {
+    double experience = 0, gold = 0;
+};
+SleeperKill SecondCharacterKill(int16_t victimLevel);
+
 // Neighbouring squares of a stage's own level: two squares whose level
 // lines draw only that level, each with a way to the other.
 std::vector<std::pair<std::string, std::string>> NeighbouringSquares(const World& world, int16_t level);

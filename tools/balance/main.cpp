@@ -2,8 +2,10 @@
 // the game's own battle and prints the figures of the balance notes in
 // docs/world.md: the first fights around every start and the newcomers who
 // die there, the road stage by stage and the days to the first completion,
-// the best deal a character of each stage can find, the foes that some
-// armour or trick leaves harmless, and the final boss tried two stages early.
+// the best deal a character of each stage can find (and what the one deal
+// the world cannot blunt, a second character slain asleep, is worth there),
+// the foes that some armour or trick leaves harmless, and the final boss
+// tried two stages early.
 //
 //   build/dravenmoor-balance [DATA_DIR] [SEED] [WHAT]
 //
@@ -105,6 +107,10 @@ double Stage(Bench& bench, const World& world, const RoadStage& stage, int gold,
     Show(world, "ordinary exp", found.bestOrdinaryExperience, roadExp, roadGold);
     Show(world, "ordinary gold", found.bestOrdinaryGold, roadExp, roadGold);
     for (const Deal& boss : found.bosses) Show(world, "boss", boss, roadExp, roadGold);
+    SleeperKill kill = SecondCharacterKill(1);
+    std::printf("  second character, level 1, slain asleep: %.0f exp and %.0f gold for no turn, the road's %.1f and %.1f"
+                " turns\n",
+                kill.experience, kill.gold, kill.experience / roadExp, kill.gold / roadGold);
     double turns = 0;
     if (stage.stage != 6 && found.bestExperience.rate.expPerTurn() > 0)
         turns = (ExperienceOfLevel(stage.lastLevel) - ExperienceOfLevel(stage.firstLevel)) /
