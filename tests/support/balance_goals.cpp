@@ -387,8 +387,10 @@ FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStag
             spells.push_back(spell);
             held.insert(spell);
         }
-    for (int16_t item : std::initializer_list<int16_t>{2, 6, 11, 12, 31, 47, MANA_DRAUGHT, MANA_POTION, PHOENIX_FEATHER, BERSERK_BREW, STONESKIN_BREW,
-                         OIL_OF_KEENNESS})
+    // The healing and mana items, the feather and the brews.
+    const std::initializer_list<int16_t> carried = {2, 6, 11, 12, 31, 47, MANA_DRAUGHT, MANA_POTION, PHOENIX_FEATHER,
+                                                    BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS};
+    for (int16_t item : carried)
         if (reach.items.count(item)) {
             pack.push_back(item);
             held.insert(static_cast<int16_t>(100 + item));
