@@ -178,18 +178,6 @@ std::string Bench::NextKey(const Tactic& tactic) {
         queued_.push_back("i");
         QueueMenuKeys(itemPosition(item));
     };
-    while (round_ < tactic.openers.size()) {
-        int16_t opener = tactic.openers[round_++];
-        if (opener > 100 && opener - 100 <= 47 && inventory(opener - 100) > 0 && itemInBattle_[opener - 100]) {
-            use(static_cast<int16_t>(opener - 100));
-            return NextKey(tactic);
-        }
-        if (opener >= 1 && opener <= 23 && knownSpells(opener) > 0 && spellInBattle_[opener] &&
-            mp >= spellCosts_[opener]) {
-            cast(opener);
-            return NextKey(tactic);
-        }
-    }
     if (tactic.heals && hp * 100 < hpMax * 45) {
         for (int16_t cure : {11, 10, 9})
             if (knownSpells(cure) > 0 && spellHeal_[cure] > 0 && mp >= spellCosts_[cure] &&
@@ -213,6 +201,29 @@ std::string Bench::NextKey(const Tactic& tactic) {
         }
         if (best > 0) {
             use(best);
+            return NextKey(tactic);
+        }
+    }
+    while (round_ < tactic.openers.size()) {
+        int16_t opener = tactic.openers[round_++];
+        if (opener > 100 && opener - 100 <= 47 && inventory(opener - 100) > 0 && itemInBattle_[opener - 100]) {
+            use(static_cast<int16_t>(opener - 100));
+            return NextKey(tactic);
+        }
+        if (opener >= 1 && opener <= 23 && knownSpells(opener) > 0 && spellInBattle_[opener] &&
+            mp >= spellCosts_[opener]) {
+            cast(opener);
+            return NextKey(tactic);
+        }
+    }
+    if (tactic.renewsShield && deathShield == 0) {
+        constexpr int16_t LIFE = 8, PHOENIX_FEATHER = 23;
+        if (knownSpells(LIFE) > 0 && spellInBattle_[LIFE] && mp >= spellCosts_[LIFE]) {
+            cast(LIFE);
+            return NextKey(tactic);
+        }
+        if (inventory(PHOENIX_FEATHER) > 0 && itemInBattle_[PHOENIX_FEATHER]) {
+            use(PHOENIX_FEATHER);
             return NextKey(tactic);
         }
     }

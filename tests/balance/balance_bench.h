@@ -33,14 +33,16 @@ Gear Outfit(const std::string& dataDir, int16_t weapon, int16_t armour);
 // (spellFirst) and then attacking.
 enum class Way { AttackOnly, Heals, HealsWithCure2, SpellFirst };
 
-// How a character fights, in full: the battle spells, or items (100 + the
-// item), it opens with, one a round while its MP and its pack allow them;
-// then its weapon, and, when it heals, below 45% of its HP the best cure
-// its MP allow (Cure3, Cure2, Cure1) or else the held healing item that
-// fits the wound best.
+// How a character fights, in full: when it heals, below 45% of its HP the
+// best cure its MP allow (Cure3, Cure2, Cure1) or else the held healing
+// item that fits the wound best, before anything else; then the battle
+// spells, or items (100 + the item), it opens with, one a round while its
+// MP and its pack allow them; then, when it keeps a shield up, Life (or a
+// Phoenix Feather) whenever no death shield stands; then its weapon.
 struct Tactic {
     std::vector<int16_t> openers;
     bool heals = false;
+    bool renewsShield = false;
 };
 // The tactic of a Way (the spell of Way::SpellFirst as its opener).
 Tactic TacticOf(Way way, int16_t spell = 0);

@@ -1,7 +1,9 @@
 #include "balance/balance_goals.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "combat/combat.h"
 
@@ -11,7 +13,11 @@ const char* const START_PLACES[4] = {"1-003", "2-095", "3-070", "5-037-1"};
 
 namespace {
 
-constexpr int NEWCOMER_GOLD = 100;
+constexpr int16_t FINAL_BOSS_FILE = 11, FINAL_BOSS_ENTRY = 5;
+constexpr int16_t LIFE = 8, BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
+constexpr int16_t MANA_DRAUGHT = 5, MANA_POTION = 13, PHOENIX_FEATHER = 23;
+constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
+constexpr int16_t EVASION_CAP = 90, STRENGTH_CAP = 300;
 
 // A kit of its level with the armour and weapon given, its cures and pack.
 Kit KitOf(int16_t level, int16_t weapon, int16_t armour) {
@@ -46,13 +52,13 @@ bool WarnsOnArrival(const World& world, const Place& place) {
     return false;
 }
 
-std::set<int16_t> FreeItems(const World& world) { return ReachOfStage(world, 0, 0).items; }
+Reach ForNothing(const World& world) { return ReachOfStage(world, 0, 0); }
 
 std::vector<FirstFight> FirstFightsNearStarts(Bench& bench, const World& world, int fights, int seed) {
     std::vector<FirstFight> found;
-    std::set<int16_t> free = FreeItems(world);
+    Reach free = ForNothing(world);
     for (const char* start : START_PLACES)
-        for (const auto& [code, moves] : PlacesWithin(world, start, 2, free)) {
+        for (const auto& [code, moves] : PlacesWithin(world, start, 2, free, NEWCOMER_MP, NEWCOMER_GOLD)) {
             const Place* place = world.place(code);
             if (!place || place->low < 1) continue;
             FirstFight f{start, code, moves, FirstFightVictories(bench, code, fights, seed), fights,
@@ -135,96 +141,349 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
     }
     foes.insert(foes.end(), bosses.begin(), bosses.end());
     // The tricks that keep blows off: the spells and brews of defense and
-    // evasion, once and twice, that the stage can have.
+    // evasion that the stage can have, once and as often as a battle allows
+    // (Stoneskin until the defense would pass its cap, Speed until the
+    // evasion reaches its own), and both; on the lasting evasion of the
+    // stage's purchases.
+    int16_t evasion = LastingEvasion(world, reach, gold);
+    int speedCap = (EVASION_CAP - evasion + 9) / 10;
     std::vector<std::vector<int16_t>> tricks = {{}};
-    for (int16_t spell : {17, 22})
-        if (reach.spells.count(spell) && world.spellCost(spell) <= mpMax) {
-            tricks.push_back({spell});
-            if (2 * world.spellCost(spell) <= mpMax) tricks.push_back({spell, spell});
+    auto castable = [&](const std::vector<int16_t>& trick) {
+        int cost = 0;
+        for (int16_t spell : trick) {
+            if (!reach.spells.count(spell)) return false;
+            cost += world.spellCost(spell);
         }
-    for (int16_t item : {26, 47})
+        return cost <= mpMax;
+    };
+    std::vector<int16_t> fastest(static_cast<size_t>(speedCap), SPEED);
+    for (const std::vector<int16_t>& trick : {std::vector<int16_t>{STONESKIN}, {STONESKIN, STONESKIN}, {SPEED}, {SPEED, SPEED},
+                                              fastest})
+        if (castable(trick) && std::find(tricks.begin(), tricks.end(), trick) == tricks.end()) tricks.push_back(trick);
+    std::vector<int16_t> both = fastest;
+    both.insert(both.end(), {STONESKIN, STONESKIN});
+    if (castable(both)) tricks.push_back(both);
+    for (int16_t item : {STONESKIN_BREW, int16_t{47}})
         if (reach.items.count(item)) tricks.push_back({static_cast<int16_t>(100 + item)});
     for (const auto& [file, entry] : foes)
         for (int16_t armour : reach.items) {
             if (armour < 68 || armour > 79) continue;
             for (const auto& trick : tricks) {
                 Kit kit = KitOf(stage.level, stage.weapon, armour);
+                kit.evasion = evasion;
                 kit.tactic.openers = trick;
                 for (int16_t opener : trick)
-                    if (opener < 100) kit.spells.push_back(opener);
-                    else kit.pack.push_back(static_cast<int16_t>(opener - 100));
+                    if (opener > 100) kit.pack.push_back(static_cast<int16_t>(opener - 100));
+                    else if (std::find(kit.spells.begin(), kit.spells.end(), opener) == kit.spells.end())
+                        kit.spells.push_back(opener);
                 int taken = 0;
                 for (int fight = 0; fight < fights && taken == 0; ++fight)
                     taken += HpTaken(bench, world, kit, file, entry, seed + 97 * fight + 13 * entry + file);
                 if (taken > 0) continue;
-                std::string how = world.itemName(armour);
-                for (int16_t opener : trick)
-                    how += ", " + (opener > 100 ? world.itemName(static_cast<int16_t>(opener - 100)) : world.spellName(opener));
+                std::string how = world.itemName(armour) + OpenersInWords(world, trick);
                 found.push_back({stage.stage, file, entry, enemyName, how});
             }
         }
     return found;
 }
 
+namespace {
+
+// The buffs of one battle: how often each is cast (its brew, or the
+// feather, used first), in which order, and whether the death shield is
+// kept up once the buffs are cast.
+struct BuffPlan {
+    int speed = 0, berserk = 0, stoneskin = 0, keen = 0, life = 0;
+    bool renewsShield = false;
+    int order = 0;
+    auto key() const { return std::tuple(speed, berserk, stoneskin, keen, life, renewsShield, order); }
+    bool operator<(const BuffPlan& other) const { return key() < other.key(); }
+};
+
+// The orders the buffs are cast in: Life (L), Speed (V), Stoneskin (S),
+// Keen Edge (K), Berserk (B). Stoneskin halves the strength that Berserk
+// doubles, so Berserk comes after it but in the order that strikes first.
+const char* const BUFF_ORDERS[] = {"LVSKB", "VSKBL", "KBVSL", "SVLKB"};
+constexpr int ORDER_COUNT = 4;
+
+struct Fighter {
+    Kit kit;
+    int16_t mpMax = 0;
+    std::set<int16_t> held;  // the spells known and the items carried
+    int most[5] = {};        // the most casts worth trying: Life, Speed, Stoneskin, Keen Edge, Berserk
+};
+
+// The openers of a plan for a fighter: each buff as often as the plan
+// says while the MP last, the mana items drunk when they run short.
+std::vector<int16_t> OpenersOf(const World& world, const Fighter& f, const BuffPlan& plan) {
+    std::vector<int16_t> openers;
+    std::set<int16_t> used;
+    int mp = f.mpMax;
+    auto has = [&](int16_t thing) { return f.held.count(thing) > 0; };
+    auto cast = [&](int16_t spell) {
+        int cost = world.spellCost(spell);
+        for (int16_t mana : {MANA_POTION, MANA_DRAUGHT}) {
+            if (mp >= cost) break;
+            if (has(static_cast<int16_t>(100 + mana)) && used.insert(mana).second) {
+                openers.push_back(static_cast<int16_t>(100 + mana));
+                mp = std::min<int>(f.mpMax, mp + world.manaOf(mana));
+            }
+        }
+        if (!has(spell) || mp < cost) return;
+        mp -= cost;
+        openers.push_back(spell);
+    };
+    auto buff = [&](int16_t spell, int16_t item, int times) {
+        for (int n = 0; n < times; ++n) {
+            if (item > 0 && has(static_cast<int16_t>(100 + item)) && used.insert(item).second)
+                openers.push_back(static_cast<int16_t>(100 + item));
+            else
+                cast(spell);
+        }
+    };
+    for (const char* group = BUFF_ORDERS[plan.order]; *group; ++group) switch (*group) {
+            case 'L': buff(LIFE, PHOENIX_FEATHER, plan.life); break;
+            case 'V': buff(SPEED, 0, plan.speed); break;
+            case 'S': buff(STONESKIN, STONESKIN_BREW, plan.stoneskin); break;
+            case 'K': buff(KEEN_EDGE, OIL_OF_KEENNESS, plan.keen); break;
+            case 'B': buff(BERSERK, BERSERK_BREW, plan.berserk); break;
+        }
+    return openers;
+}
+
+Kit KitOfPlan(const World& world, const Fighter& f, const BuffPlan& plan) {
+    Kit kit = f.kit;
+    kit.tactic.heals = true;
+    kit.tactic.openers = OpenersOf(world, f, plan);
+    kit.tactic.renewsShield = plan.renewsShield;
+    return kit;
+}
+
+// A plan's neighbours: one cast more or less of a buff, the shield kept
+// up or not, another order.
+std::vector<BuffPlan> Neighbours(const Fighter& f, const BuffPlan& plan) {
+    std::vector<BuffPlan> next;
+    int BuffPlan::*counts[] = {&BuffPlan::life, &BuffPlan::speed, &BuffPlan::stoneskin, &BuffPlan::keen, &BuffPlan::berserk};
+    for (int n = 0; n < 5; ++n)
+        for (int step : {1, -1}) {
+            BuffPlan other = plan;
+            other.*counts[n] += step;
+            if (other.*counts[n] >= 0 && other.*counts[n] <= f.most[n]) next.push_back(other);
+        }
+    if (f.most[0] > 0) {
+        BuffPlan other = plan;
+        other.renewsShield = !other.renewsShield;
+        next.push_back(other);
+    }
+    for (int order = 0; order < ORDER_COUNT; ++order)
+        if (order != plan.order) {
+            BuffPlan other = plan;
+            other.order = order;
+            next.push_back(other);
+        }
+    return next;
+}
+
+struct Climber {
+    Climber(Bench& b, const World& w, int s, int f) : bench(b), world(w), seed(s), fights(f) {}
+    Bench& bench;
+    const World& world;
+    int seed;
+    int fights;
+    int tried = 0;
+    std::map<std::pair<int, BuffPlan>, double> known;  // (fighter, plan) -> score
+
+    // Victories, and a part of one for the share of the boss's HP taken,
+    // so that a climb finds its way where no fight is won yet.
+    double Score(const Fighter& f, int fighter, const BuffPlan& plan, int n, int* won = nullptr) {
+        auto key = std::pair(fighter, plan);
+        if (!won && n == fights && known.count(key)) return known[key];
+        ++tried;
+        Kit kit = KitOfPlan(world, f, plan);
+        int wins = 0;
+        double taken = 0;
+        for (int fight = 0; fight < n; ++fight) {
+            SetUpKit(bench, world, kit);
+            expNext = INT16_MAX;
+            wins += bench.Fight(FINAL_BOSS_FILE, FINAL_BOSS_ENTRY, kit.tactic, seed + 101 * fight);
+            if (enemyHpMax > 0) taken += double(enemyHpMax - std::max<int16_t>(enemyHp, 0)) / enemyHpMax;
+        }
+        if (won) *won = wins;
+        double score = wins + 0.99 * taken / n;
+        if (n == fights) known[key] = score;
+        return score;
+    }
+
+    // From a plan to better ones, one neighbour at a time, while one of
+    // them scores better.
+    BuffPlan Climb(const Fighter& f, int fighter, BuffPlan plan, int steps) {
+        double score = Score(f, fighter, plan, fights);
+        for (bool better = true; better && steps > 0;) {
+            better = false;
+            for (const BuffPlan& next : Neighbours(f, plan)) {
+                if (--steps < 0) break;
+                double s = Score(f, fighter, next, fights);
+                if (s > score + 1e-9) {
+                    plan = next;
+                    score = s;
+                    better = true;
+                    break;
+                }
+            }
+        }
+        return plan;
+    }
+};
+
+// How hard a weapon strikes the final boss: its maximum (as ground), the
+// element against what the boss blocks and fears.
+double StrikeOn(const Gear& weapon, int16_t grains, int16_t resist, int16_t weak) {
+    double blow = std::min<int>(weapon.attackMax, weapon.attackMin + grains) + weapon.attackMax;
+    if (weapon.element == ALL) return (resist > 0 ? blow / 5 : blow) * (weak > 0 ? 2.5 : 1);
+    if (weapon.element == weak && weak > 0) blow *= 2;
+    if (weapon.element == resist && resist > 0) blow /= 5;
+    return blow;
+}
+
+
+}  // namespace
+
 FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
-                                int fights, int seed) {
+                                int fights, int seed, const FinalBossBudget& budget) {
     FinalBossTry best;
     best.fights = fights;
     Reach reach = ReachOfStage(world, stage.stage, gold);
     int16_t mpMax = static_cast<int16_t>(std::min(10 + 5 * (level - 1), 99));
-    // The strongest weapons against it and the thickest armours, sharpened
-    // as far as the savings go.
-    std::vector<int16_t> weapons, armours;
-    for (int16_t item : reach.items) {
-        if (item >= 48 && item <= 66) weapons.push_back(item);
-        if (item >= 68 && item <= 79) armours.push_back(item);
-    }
-    auto reachOf = [&](int16_t item) { return WeaponOf(world.dataDir(), item).attackMax; };
-    std::sort(weapons.begin(), weapons.end(), [&](int16_t a, int16_t b) { return reachOf(a) > reachOf(b); });
-    std::sort(armours.begin(), armours.end(), [&](int16_t a, int16_t b) {
-        return ArmourOf(world.dataDir(), a).defense > ArmourOf(world.dataDir(), b).defense;
-    });
-    weapons.resize(std::min<size_t>(weapons.size(), 4));
-    armours.resize(std::min<size_t>(armours.size(), 4));
-    std::vector<int16_t> cures, pack;
-    for (int16_t cure : {9, 10, 11})
-        if (reach.spells.count(cure) && world.spellCost(cure) <= mpMax) cures.push_back(cure);
-    for (int16_t item : {2, 6, 11, 12, 31, 47, 13, 23})
-        if (reach.items.count(item)) pack.push_back(item);
-    std::vector<std::vector<int16_t>> openers = {{}};
-    for (int16_t spell : {21, 17, 16, 22, 8})
-        if (reach.spells.count(spell) && world.spellCost(spell) <= mpMax) openers.push_back({spell});
-    for (int16_t item : {27, 26, 25, 23, 20})
-        if (reach.items.count(item)) openers.push_back({static_cast<int16_t>(100 + item)});
+    int16_t evasion = LastingEvasion(world, reach, gold);
     bool engine = reach.items.count(4) > 0;
-    for (int16_t weapon : weapons)
-        for (int16_t armour : armours)
-            for (const auto& opener : openers) {
-                Kit kit = KitOf(level, weapon, armour);
-                Gear gear = WeaponOf(world.dataDir(), weapon);
-                kit.grains = static_cast<int16_t>(engine ? gear.attackMax - gear.attackMin : 0);
-                kit.spells = cures;
-                kit.pack = pack;
-                kit.tactic.heals = true;
-                kit.tactic.openers = opener;
-                for (int16_t o : opener)
-                    if (o < 100) kit.spells.push_back(o);
-                    else kit.pack.push_back(static_cast<int16_t>(o - 100));
-                int won = 0;
-                for (int fight = 0; fight < fights; ++fight) {
-                    SetUpKit(bench, world, kit);
-                    expNext = INT16_MAX;
-                    won += bench.Fight(11, 5, kit.tactic, seed + 101 * fight);
-                }
-                if (won > best.won || best.how.empty()) {
-                    best.won = won;
-                    Plan shown;
-                    shown.kit = kit;
-                    shown.loop = {Stop{"6-060", 0, 0, 0, 0, true}};
-                    best.how = Describe(world, shown);
-                }
+    // What the boss blocks and fears, as the battle reads its record.
+    Kit probe = KitOf(level, 48, 68);
+    SetUpKit(bench, world, probe);
+    bench.Fight(FINAL_BOSS_FILE, FINAL_BOSS_ENTRY, probe.tactic, seed);
+    int16_t resist = enemyResist, weak = enemyWeak;
+
+    std::vector<std::pair<double, int16_t>> weapons;
+    std::vector<std::pair<int, int16_t>> armours;
+    for (int16_t item : reach.items) {
+        if (item >= 48 && item <= 66) {
+            Gear gear = WeaponOf(world.dataDir(), item);
+            int16_t grains = static_cast<int16_t>(engine ? gear.attackMax - gear.attackMin : 0);
+            weapons.push_back({-StrikeOn(gear, grains, resist, weak), item});
+        }
+        if (item >= 68 && item <= 79) armours.push_back({-ArmourOf(world.dataDir(), item).defense, item});
+    }
+    std::sort(weapons.begin(), weapons.end());
+    std::sort(armours.begin(), armours.end());
+    weapons.resize(std::min(weapons.size(), budget.weapons));
+    armours.resize(std::min(armours.size(), budget.armours));
+
+    // What every fighter carries and knows besides its weapon and armour.
+    std::set<int16_t> held;
+    std::vector<int16_t> spells, pack;
+    for (int16_t spell : std::initializer_list<int16_t>{9, 10, 11, LIFE, BERSERK, STONESKIN, KEEN_EDGE, SPEED})
+        if (reach.spells.count(spell) && world.spellCost(spell) <= mpMax) {
+            spells.push_back(spell);
+            held.insert(spell);
+        }
+    // The healing and mana items, the feather and the brews.
+    const std::initializer_list<int16_t> carried = {2, 6, 11, 12, 31, 47, MANA_DRAUGHT, MANA_POTION, PHOENIX_FEATHER,
+                                                    BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS};
+    for (int16_t item : carried)
+        if (reach.items.count(item)) {
+            pack.push_back(item);
+            held.insert(static_cast<int16_t>(100 + item));
+        }
+    auto castable = [&](int16_t spell, int16_t item) {
+        return held.count(spell) > 0 || (item > 0 && held.count(static_cast<int16_t>(100 + item)) > 0);
+    };
+    std::vector<Fighter> fighters;
+    for (const auto& [strike, weapon] : weapons)
+        for (const auto& [defense, armour] : armours) {
+            Fighter f;
+            f.kit = KitOf(level, weapon, armour);
+            Gear gear = WeaponOf(world.dataDir(), weapon);
+            f.kit.grains = static_cast<int16_t>(engine ? gear.attackMax - gear.attackMin : 0);
+            f.kit.evasion = evasion;
+            f.kit.spells = spells;
+            f.kit.pack = pack;
+            f.mpMax = mpMax;
+            f.held = held;
+            // Life once and renewed, Speed to the cap, Stoneskin twice,
+            // Keen Edge once, Berserk until the strength would pass its cap.
+            f.most[0] = castable(LIFE, PHOENIX_FEATHER) ? 1 : 0;
+            f.most[1] = castable(SPEED, 0) ? (EVASION_CAP - evasion + 9) / 10 : 0;
+            f.most[2] = castable(STONESKIN, STONESKIN_BREW) ? 2 : 0;
+            f.most[3] = castable(KEEN_EDGE, OIL_OF_KEENNESS) ? 1 : 0;
+            int rages = 0;
+            for (int strength = level / 2, least = gear.attackMin + f.kit.grains; castable(BERSERK, BERSERK_BREW) &&
+                                                                             strength < STRENGTH_CAP;
+                 ++rages)
+                strength = 2 * strength + least;
+            f.most[4] = rages;
+            fighters.push_back(f);
+        }
+    if (fighters.empty()) return best;
+
+    Climber climber(bench, world, seed, budget.screenFights);
+    // The plans every climb may start from: no buff; every buff as often as
+    // it is worth; the evasion alone; the rage alone.
+    auto starts = [&](const Fighter& f) {
+        BuffPlan none, all, quick, rage;
+        all.life = f.most[0];
+        all.speed = f.most[1];
+        all.keen = f.most[3];
+        all.berserk = f.most[4];
+        all.order = 1;
+        all.renewsShield = f.most[0] > 0;
+        quick.speed = f.most[1];
+        quick.order = 1;
+        rage.keen = f.most[3];
+        rage.berserk = f.most[4];
+        rage.order = 2;
+        return std::vector<BuffPlan>{none, all, quick, rage};
+    };
+    // The pairs of weapon and armour, screened with the starting plans.
+    std::vector<std::pair<double, size_t>> pairs;
+    for (size_t n = 0; n < fighters.size(); ++n) {
+        double top = 0;
+        for (const BuffPlan& plan : starts(fighters[n]))
+            top = std::max(top, climber.Score(fighters[n], static_cast<int>(n), plan, budget.screenFights));
+        pairs.push_back({-top, n});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.resize(std::min(pairs.size(), budget.keepPairs));
+    for (const auto& [screened, n] : pairs) {
+        const Fighter& f = fighters[n];
+        std::vector<std::pair<double, BuffPlan>> found;
+        for (const BuffPlan& start : starts(f)) {
+            BuffPlan top = climber.Climb(f, static_cast<int>(n), start, budget.climbSteps);
+            found.push_back({-climber.Score(f, static_cast<int>(n), top, budget.screenFights), top});
+        }
+        std::sort(found.begin(), found.end());
+        std::set<BuffPlan> fought;
+        for (const auto& [score, plan] : found) {
+            if (fought.size() >= budget.keepTactics || !fought.insert(plan).second) continue;
+            int won = 0;
+            Climber full(bench, world, seed + 7, fights);
+            full.Score(f, static_cast<int>(n), plan, fights, &won);
+            if (won > best.won || best.how.empty()) {
+                best.won = won;
+                Kit kit = KitOfPlan(world, f, plan);
+                best.openers = kit.tactic.openers;
+                best.how = world.itemName(kit.weapon) + (kit.grains ? " +" + std::to_string(kit.grains) : "") + ", " +
+                           world.itemName(kit.armour) + ", evasion " + std::to_string(kit.evasion) + "%" +
+                           OpenersInWords(world, kit.tactic.openers) + (kit.tactic.renewsShield ? ", keeps Life up" : "") +
+                           ", heals";
             }
+        }
+    }
+    best.tactics = climber.tried;
     return best;
+}
+
+SleeperKill SecondCharacterKill(int16_t victimLevel) {
+    constexpr double EXPERIENCE_LEAST = 40, EXPERIENCE_MOST = 80, GOLD = 40;  // a level of the victim
+    return {victimLevel * (EXPERIENCE_LEAST + EXPERIENCE_MOST) / 2, victimLevel * GOLD};
 }
 
 std::vector<std::pair<std::string, std::string>> NeighbouringSquares(const World& world, int16_t level) {

@@ -23,14 +23,23 @@ extern const char* const START_PLACES[4];
 // most.
 bool WarnsOnArrival(const World& world, const Place& place);
 
-// What a new character can have for nothing: the items given or found on
-// the places it reaches from the start places without a boss fight, a toll
-// or a purchase (the tinker's cane, and the token the cane brings down).
-std::set<int16_t> FreeItems(const World& world);
+// What a new character can have for nothing: the items given or found and
+// the spells taught on the places it reaches from the start places without
+// a boss fight, a toll or a purchase (the tinker's cane, the token the cane
+// brings down, and among the spells Light, Breathe Water and Fire, which
+// open ways).
+Reach ForNothing(const World& world);
+// The most MP and gold a new character has (the MP of a start in Shagwood
+// or Delidia).
+constexpr int16_t NEWCOMER_MP = 15;
+constexpr int NEWCOMER_GOLD = 100;
 
 // A place within two moves of a start place, with foes, for a character who
-// holds the free items: how often a new character (level 1, the knife, the
-// jerkin) wins a fight there.
+// holds the items and knows the spells it can have for nothing: two moves
+// to other squares, and on the way every step that costs no turn (between
+// sub-places, a travel spell, a ride, a toll it can pay, the magnetic
+// cane). How often a new character (level 1, the knife, the jerkin) wins a
+// fight there.
 struct FirstFight {
     std::string start, place;
     int moves = 0;
@@ -66,15 +75,45 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
                                    int seed);
 
 // The most victories of `fights` fights against the final boss (level file
-// 11, entry 5) that a character of the stage, at the given level, wins in
-// any of the best outfits, tactics and packs it can have, and the outfit
-// that won them.
+// 11, entry 5) that a character of the stage, at the given level, wins with
+// any of the outfits, packs and tactics the search finds, and how it won
+// them. The character has every weapon (ground by the Grinding Engine when
+// it can have it) and armour, the lasting evasion of its purchases, every
+// spell and item the stage can have; its tactics heal below 45% of its HP
+// and open with its buffs as often as the battle allows: Speed, Berserk,
+// Stoneskin, Keen Edge and Life each cast any number of times (their brews
+// and the Phoenix Feather used first), in one of several orders, the mana
+// items drunk when the MP run short, and the death shield kept up or not.
+// The search screens the weapons and armours, then climbs from a few
+// tactics to better ones, one cast more or less, one order or another, and
+// at last fights the best tactics found `fights` times.
+struct FinalBossBudget {
+    int screenFights = 6;          // fights of each tactic while screening and climbing
+    size_t weapons = 4, armours = 4;  // the strongest against the boss, screened in pairs
+    size_t keepPairs = 3;          // the pairs whose tactics are climbed
+    size_t keepTactics = 3;        // the tactics of each pair fought in full
+    int climbSteps = 40;           // the most tactics tried in one climb
+};
 struct FinalBossTry {
     int won = 0, fights = 0;
     std::string how;
+    std::vector<int16_t> openers;  // the tactic's openers (100 + an item)
+    int tactics = 0;               // the tactics tried
 };
 FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
-                                int fights, int seed);
+                                int fights, int seed, const FinalBossBudget& budget = {});
+
+// The one deal the world cannot blunt: a player's own second character,
+// slain in its sleep, pays its slayer the victim's level times 40 to 80
+// experience and times 40 gold, by the game's own rule (no data file sets
+// it), for no turn; it can be slain again after every visit of its own
+// that leaves it asleep on the square (one that logs in and quits at once
+// on its revive point, where the slaying sent it). What one slaying pays on
+// average; the search, which counts what a turn pays, cannot rank it.
+struct SleeperKill {
+    double experience = 0, gold = 0;
+};
+SleeperKill SecondCharacterKill(int16_t victimLevel);
 
 // Neighbouring squares of a stage's own level: two squares whose level
 // lines draw only that level, each with a way to the other.

@@ -19,6 +19,8 @@ constexpr int REST_TURNS = 5;
 constexpr int REST_HP = 200;
 constexpr int REST_MP = 20;
 constexpr int16_t CURES[] = {11, 10, 9};
+constexpr int16_t EVASION_CAP = 90;
+constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
 // The healing items a pack may carry: salve, herb, potion, greater potion,
 // restorative, the vial, and the two mana items.
 constexpr int16_t HEALING_ITEMS[] = {2, 6, 11, 12, 31, 47, 5, 13};
@@ -56,6 +58,19 @@ void Equip(const World& world, const Kit& kit) {
 }
 
 }  // namespace
+
+int16_t LastingEvasion(const World& world, const Reach& reach, int gold) {
+    ResetPlayerState();
+    evadePct = 5;
+    for (int16_t item : reach.items) {
+        World::Effect use = world.itemUse(item);
+        if (use.code != 8 && use.code != 9 && use.code != 10 && use.code != 29) continue;
+        int price = reach.price.count(item) ? reach.price.at(item) : 0;
+        int times = price > 0 ? std::min(40, gold / price) : 1;
+        for (int n = 0; n < times; ++n) ApplyEffect(use.code, static_cast<int16_t>(std::atoi(use.argument.c_str())), 0);
+    }
+    return evadePct;
+}
 
 void SetUpKit(Bench& bench, const World& world, const Kit& kit) {
     bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly});
@@ -349,23 +364,42 @@ struct Search {
             if (world.spellCost(spell) <= mpMax) spells.push_back(spell);
         for (int16_t item : HEALING_ITEMS)
             if (reach.items.count(item)) pack.push_back(item);
-        // The lasting evasion that the purchases to be had give, bought
-        // again and again as the savings allow, through the game's effects.
-        ResetPlayerState();
-        evadePct = 5;
-        for (int16_t item : reach.items) {
-            World::Effect use = world.itemUse(item);
-            if (use.code != 8 && use.code != 9 && use.code != 10 && use.code != 29) continue;
-            int price = reach.price.count(item) ? reach.price.at(item) : 0;
-            int times = price > 0 ? std::min(40, gold / price) : 1;
-            for (int n = 0; n < times; ++n) ApplyEffect(use.code, static_cast<int16_t>(std::atoi(use.argument.c_str())), 0);
-        }
-        evasion = evadePct;
+        evasion = LastingEvasion(world, reach, gold);
         bool cures = Has(spells, 9) || Has(spells, 10) || Has(spells, 11) || !pack.empty();
+        // The openers: each buff once, Keen Edge with Stoneskin, Daze; then
+        // the buffs as often as a battle allows: Berserk until the strength
+        // would pass its cap, Stoneskin until the defense would, Speed half
+        // way and all the way to the evasion's cap, each alone, Berserk also
+        // after Keen Edge and after Speed; and the brews (100 + the item),
+        // bought again at the shops of the loop, alone and before Berserk.
+        auto times = [](int16_t spell, int n) { return std::vector<int16_t>(static_cast<size_t>(n), spell); };
+        auto then = [](std::vector<int16_t> first, const std::vector<int16_t>& second) {
+            first.insert(first.end(), second.begin(), second.end());
+            return first;
+        };
+        int speedCap = (EVASION_CAP - evasion + 9) / 10;
         std::vector<std::vector<int16_t>> openers = {{}, {21}, {17}, {16}, {22}, {21, 17}, {12}};
+        for (int n : {2, 3}) {
+            openers.push_back(times(16, n));
+            openers.push_back(then({21}, times(16, n)));
+        }
+        openers.push_back(times(17, 2));
+        for (int n : {speedCap / 2, speedCap})
+            if (n >= 2) {
+                openers.push_back(times(22, n));
+                openers.push_back(then(times(22, n), {16}));
+            }
+        for (int16_t brew : {BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS}) openers.push_back({static_cast<int16_t>(100 + brew)});
+        openers.push_back({100 + OIL_OF_KEENNESS, 100 + BERSERK_BREW});
+        openers.push_back({100 + BERSERK_BREW, 16});
+        std::set<std::vector<int16_t>> seen;
         for (const auto& list : openers) {
-            bool known = std::all_of(list.begin(), list.end(), [&](int16_t spell) { return Has(spells, spell); });
-            if (!known) continue;
+            int mpCost = 0;
+            bool known = std::all_of(list.begin(), list.end(), [&](int16_t opener) {
+                mpCost += opener < 100 ? world.spellCost(opener) : 0;
+                return opener < 100 ? Has(spells, opener) : reach.items.count(static_cast<int16_t>(opener - 100)) > 0;
+            });
+            if (!known || mpCost > mpMax || !seen.insert(list).second) continue;
             tactics.push_back({list, cures});
         }
     }
@@ -380,7 +414,9 @@ struct Search {
         for (int16_t spell : {9, 10, 11})
             if (tactic.heals && Has(spells, spell)) kit.spells.push_back(spell);
         for (int16_t opener : tactic.openers)
-            if (opener < 100) kit.spells.push_back(opener);
+            if (opener < 100 && !Has(kit.spells, opener)) kit.spells.push_back(opener);
+            else if (opener > 100 && !Has(kit.pack, static_cast<int16_t>(opener - 100)))
+                kit.pack.push_back(static_cast<int16_t>(opener - 100));
         return kit;
     }
 
@@ -662,27 +698,36 @@ const std::vector<RouteBoss>& RouteBosses() {
         {6, 3, 12, 56, 72, false},  {6, 4, 12, 56, 72, false},  {6, 10, 14, 57, 76, true},
         {6, 9, 14, 57, 76, true},   {12, 7, 20, 59, 76, true},  {12, 1, 20, 60, 76, true},
         {13, 2, 24, 60, 74, true},  {13, 3, 24, 60, 74, true},  {14, 4, 27, 62, 79, true},
-        // The Varkalen heals itself: only the Stormbrand ground to its edge
-        // by the Grinding Engine, swung in a rage, outruns its cures.
-        {11, 5, 30, 66, 74, true, 70, {16}},
+        // The Varkalen heals itself, rises again and strikes like a falling
+        // mountain: the Stormbrand ground to its edge by the Grinding Engine,
+        // swung in a rage by one whom Speed, learned on the Night Stair,
+        // keeps out of the way of its blows.
+        {11, 5, 30, 66, 79, true, 70, {22, 22, 22, 22, 22, 22, 22, 22, 22}, {11, 8}, {2, 6, 11, 12, 31, 47, 13}, true},
     };
     return bosses;
+}
+
+Kit RouteKit(const RouteBoss& boss) {
+    Kit kit;
+    kit.level = boss.level;
+    kit.weapon = boss.weapon;
+    kit.armour = boss.armour;
+    kit.grains = boss.grains;
+    kit.tactic.heals = true;
+    kit.tactic.openers = boss.openers;
+    kit.tactic.renewsShield = boss.renewsShield;
+    kit.spells = boss.openers;
+    kit.spells.insert(kit.spells.end(), boss.spells.begin(), boss.spells.end());
+    kit.spells.push_back(9);
+    if (boss.cure2) kit.spells.push_back(10);
+    kit.pack = boss.pack;
+    return kit;
 }
 
 int RouteTurns(Bench& bench, const World& world, int seed) {
     int turns = ROUTE_MOVES;
     for (const RouteBoss& boss : RouteBosses()) {
-        Kit kit;
-        kit.level = boss.level;
-        kit.weapon = boss.weapon;
-        kit.armour = boss.armour;
-        kit.grains = boss.grains;
-        kit.tactic.heals = true;
-        kit.tactic.openers = boss.openers;
-        kit.spells = boss.openers;
-        kit.spells.push_back(9);
-        if (boss.cure2) kit.spells.push_back(10);
-        kit.pack = {2, 6, 11, 12};
+        Kit kit = RouteKit(boss);
         for (int attempt = 0; attempt < 5; ++attempt) {
             SetUpKit(bench, world, kit);
             expNext = INT16_MAX;
@@ -700,6 +745,19 @@ int RouteTurns(Bench& bench, const World& world, int seed) {
     return turns;
 }
 
+std::string OpenersInWords(const World& world, const std::vector<int16_t>& openers) {
+    std::string text;
+    for (size_t n = 0; n < openers.size();) {
+        size_t run = n;
+        while (run < openers.size() && openers[run] == openers[n]) ++run;
+        int16_t opener = openers[n];
+        text += ", " + (opener > 100 ? world.itemName(static_cast<int16_t>(opener - 100)) : world.spellName(opener));
+        if (run - n > 1) text += " x" + std::to_string(run - n);
+        n = run;
+    }
+    return text;
+}
+
 std::string Describe(const World& world, const Plan& plan) {
     std::ostringstream text;
     for (size_t n = 0; n < plan.loop.size(); ++n) {
@@ -713,8 +771,8 @@ std::string Describe(const World& world, const Plan& plan) {
     if (kit.grains) text << " +" << kit.grains;
     text << ", " << world.itemName(kit.armour);
     if (kit.evasion != 5) text << ", evasion " << kit.evasion << "%";
-    for (int16_t opener : kit.tactic.openers)
-        text << ", " << (opener > 100 ? world.itemName(static_cast<int16_t>(opener - 100)) : world.spellName(opener));
+    text << OpenersInWords(world, kit.tactic.openers);
+    if (kit.tactic.renewsShield) text << ", keeps Life up";
     if (kit.tactic.heals) text << ", heals";
     text << "; rests below " << plan.restBelow << "%";
     return text.str();

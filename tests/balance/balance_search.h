@@ -74,6 +74,11 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
 // spells and pack.
 void SetUpKit(Bench& bench, const World& world, const Kit& kit);
 
+// The lasting evasion that the purchases a character can have give, each
+// bought again and again as `gold` allows, through the game's own effects
+// (the tomes give their 5% once each).
+int16_t LastingEvasion(const World& world, const Reach& reach, int gold);
+
 // A stage of the road: the level of its character, the enemy level of its
 // squares, its gear and whether it heals.
 struct RoadStage {
@@ -139,12 +144,20 @@ struct RouteBoss {
     bool cure2;
     int16_t grains = 0;               // the weapon's sharpening
     std::vector<int16_t> openers = {};  // the spells it opens with
+    std::vector<int16_t> spells = {};   // known besides the openers and the cures
+    std::vector<int16_t> pack = {2, 6, 11, 12};
+    bool renewsShield = false;
 };
 const std::vector<RouteBoss>& RouteBosses();
+// The road's character as it fights a boss of the route.
+Kit RouteKit(const RouteBoss& boss);
 constexpr int ROUTE_MOVES = 70;  // the playthrough's moves, the bosses' squares included
 int RouteTurns(Bench& bench, const World& world, int seed);
 
 // A plan in words: its loop, its gear, tactic and rests.
 std::string Describe(const World& world, const Plan& plan);
+// A tactic's openers in words, each after ", ": "Speed x8" for a spell cast
+// eight times in a row, an item by its name.
+std::string OpenersInWords(const World& world, const std::vector<int16_t>& openers);
 
 }  // namespace dravenmoor::balance

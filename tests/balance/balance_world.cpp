@@ -329,8 +329,8 @@ Reach ReachOfStage(const World& world, int stage, int budget) {
     return reach;
 }
 
-std::map<std::string, int> PlacesWithin(const World& world, const std::string& from, int moves,
-                                        const std::set<int16_t>& held) {
+std::map<std::string, int> PlacesWithin(const World& world, const std::string& from, int moves, const Reach& has,
+                                        int16_t mp, int gold) {
     std::map<std::string, int> within = {{from, 0}};
     std::deque<std::string> waiting = {from};
     while (!waiting.empty()) {
@@ -347,10 +347,11 @@ std::map<std::string, int> PlacesWithin(const World& world, const std::string& f
             waiting.push_back(to);
         };
         for (const Path& path : place->ways) {
-            bool open = std::all_of(path.items.begin(), path.items.end(), [&](int16_t item) { return held.count(item) > 0; });
-            if (open && path.gold <= 100) step(path.to, Square(path.to) != Square(code) || path.spell > 0 ? 1 : 0);
+            bool open = std::all_of(path.items.begin(), path.items.end(), [&](int16_t item) { return has.items.count(item) > 0; });
+            if (path.spell > 0 && (!has.spells.count(path.spell) || path.mp > mp)) open = false;
+            if (open && path.gold <= gold) step(path.to, path.turns);
         }
-        if (code == "2-132-1" && held.count(24)) step("2-132-2", 1);
+        if (code == "2-132-1" && has.items.count(24)) step("2-132-2", 0);
     }
     return within;
 }

@@ -111,10 +111,12 @@ int StageOfBossFile(int16_t file);
 // most `budget` gold, give or teach.
 Reach ReachOfStage(const World& world, int stage, int budget);
 
-// The places within `moves` moves of a place for a character who holds
-// `held`: a move to another square, a travel spell or the magnetic cane
-// counts one; a step between sub-places of a square, none.
-std::map<std::string, int> PlacesWithin(const World& world, const std::string& from, int moves,
-                                        const std::set<int16_t>& held);
+// The places within `moves` moves of a place for a character who holds the
+// items and knows the spells of `has`, with `mp` MP and `gold` gold: a move
+// to another square counts one; what costs no turn counts none: a step
+// between sub-places of a square, a travel spell it knows and has the MP
+// for, a ride, a toll it can pay and the magnetic cane at its tree.
+std::map<std::string, int> PlacesWithin(const World& world, const std::string& from, int moves, const Reach& has,
+                                        int16_t mp, int gold);
 
 }  // namespace dravenmoor::balance

@@ -50,12 +50,15 @@ int NumberAfter(const std::string& place, const std::string& action, int skip = 
 
 }  // namespace
 
-// Every square within two moves of a start place (a move, a travel spell
-// taught there, the magnetic cane, which the tinker gives a new character
-// for nothing): a new character (the knife, the jerkin,
-// 20 HP) wins nine fights in ten there, or the place says on arrival, in red,
-// that it is dangerous and names a way out that no foe can bar. Every start
-// has squares of the first kind one move away.
+// Every square within two moves of a start place, with everything a new
+// character can have for nothing (the magnetic cane, which the tinker gives
+// away, the token it brings down, and the travel spells taught for nothing,
+// such as Light at the Miners' Camp), and on the way every step that costs
+// no turn (between sub-places, a travel spell, a ride, a toll, the cane): a
+// new character (the knife, the jerkin, 20 HP) wins nine fights in ten
+// there, or the place says on arrival, in red, that it is dangerous and
+// names a way out that no foe can bar. Every start has squares of the first
+// kind one move away.
 TEST(BalanceGoals, ANewCharacterWinsNearEveryStartOrIsWarnedOnArrival) {
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());

@@ -46,6 +46,19 @@ std::string Script(const std::vector<std::string>& entries, const std::string& l
     return Lines(lines);
 }
 
+// The same with a description of its own.
+std::string DescribedScript(const std::string& levels, const std::vector<std::string>& description,
+                            const std::vector<std::string>& entries) {
+    std::vector<std::string> lines = {levels};
+    std::vector<std::string> art = WindowArt();
+    lines.insert(lines.end(), art.begin(), art.end());
+    lines.push_back("/");
+    lines.insert(lines.end(), description.begin(), description.end());
+    lines.push_back("/");
+    lines.insert(lines.end(), entries.begin(), entries.end());
+    return Lines(lines);
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream in(text);
@@ -403,6 +416,50 @@ const std::vector<Broken>& BrokenCases() {
          "1-010-2.LOC:19: a revive point beside a bed"},
     };
     return cases;
+}
+
+// A new character counts a travel spell taught for nothing on its way as
+// no move: one move from Mossbottom, a lamp-keeper teaches Light, which
+// leads down to foes above the roadsides' level. That place must say so in
+// red and name a "+" or "-" way (which no waiting foe can bar) to a place
+// of level 1 at most; a spell that a newcomer cannot have for nothing, a
+// warning in another colour, a way out that is an ordinary exit or that
+// leads among foes as strong, do not count.
+TEST(WorldCheck, APlaceWithStrongFoesNearAStartWarnsANewcomerAndNamesAWayOut) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> camp;  // the text that may teach Light
+        std::vector<std::string> description;
+        std::string outside;  // the level line of the place that the "-" way leads to
+        bool fault;
+    };
+    const std::string WARNING = "|12Beasts bar the way back, but the ladder (-) climbs to the camp.";
+    const Case cases[] = {
+        {"Light taught, no warning", {"+r", "The lamp-keeper teaches you Light.", "+@05", "/"}, {"A mine."}, "0000", true},
+        {"Light taught nowhere", {"+r", "The lamp-keeper is out.", "/"}, {"A mine."}, "0000", false},
+        {"Light taught to holders of the rope alone",
+         {"+r", "i40", "+@05", "/", "The lamp-keeper wants a rope.", "/"}, {"A mine."}, "0000", false},
+        {"a red warning with a way out", {"+r", "+@05", "/"}, {"A mine.", WARNING}, "0000", false},
+        {"a way out to the roadsides", {"+r", "+@05", "/"}, {"A mine.", WARNING}, "0101", false},
+        {"a warning in green", {"+r", "+@05", "/"}, {"A mine.", "|10Beasts bar the way: the ladder (-) climbs out."}, "0000", true},
+        {"a way out among foes as strong", {"+r", "+@05", "/"}, {"A mine.", WARNING}, "0202", true},
+        {"a red warning that names an ordinary exit", {"+r", "+@05", "/"},
+         {"A mine.", "|12Beasts roam here: run north (8) to the camp."}, "0000", true},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.folder.write("5-037-1.LOC", Script({"+m19", "1-003", "+8", "5-027"}));
+        std::vector<std::string> camp = c.camp;
+        camp.insert(camp.end(), {"+2", "5-037-1", "+m05", "5-028"});
+        world.folder.write("5-027.LOC", Script(camp));
+        world.folder.write("5-028.LOC", DescribedScript("0202", c.description, {"+8", "5-027", "+-", "5-029"}));
+        world.folder.write("5-029.LOC", Script({"+2", "5-027"}, c.outside));
+        Check check = RunChecker(world.folder);
+        const std::string fault = "5-028.LOC:1: a new character reaches this place in one move from the start place "
+                                  "5-037-1 (by 5-027, Light to 5-028), but its foes of level 2 are above the roadsides'";
+        EXPECT_EQ(check.status, c.fault ? 1 : 0) << c.what << "\n" << check.output;
+        EXPECT_EQ(check.output.find(fault) != std::string::npos, c.fault) << c.what << "\n" << check.output;
+    }
 }
 
 TEST(WorldCheck, NamesTheFileAndLineOfEachFault) {

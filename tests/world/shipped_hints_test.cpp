@@ -214,6 +214,41 @@ TEST(ShippedHints, AWayThatAHintPromisesOpens) {
     }
 }
 
+// A weapon or armor bought waits in the pack until it is equipped there:
+// the shop's screen, the quick hints and Mistress Poll say so, and a
+// Shortsword bought at Hearthwick leaves the knife in hand until the pack's
+// E equips it.
+TEST(ShippedHints, ABoughtWeaponWaitsInThePackUntilEIsPressedThere) {
+    const std::pair<const char*, const char*> hints[] = {
+        {"MERCHANT.ANS", "A weapon or armor you buy waits in your pack:"},
+        {"QUIKHINT.ANS", "you buy waits in the pack, and E there equips a weapon or armor."},
+        {"2-095.LOC", "Then take it out of"},
+    };
+    for (const auto& [file, words] : hints) EXPECT_TRUE(Says(file, words)) << file << ": \"" << words << "\"";
+    constexpr int16_t KNIFE = 48, SHORTSWORD = 49, JERKIN = 68;
+    ShippedWorld world;
+    locationCode = "2-095";
+    gold = 100;
+    for (int16_t item : {int16_t{1}, KNIFE, JERKIN}) inventory(item) = 1;
+    equipped(1) = KNIFE;
+    equipped(2) = JERKIN;
+    attackMin = 0;
+    attackMax = 10;
+    PushKeys("y2yq");  // the shop, the Shortsword, yes, out
+    keyPressed = "t";
+    RunGame(ProcessCommand);
+    ASSERT_EQ(inventory(SHORTSWORD), 1);
+    EXPECT_EQ(equipped(1), KNIFE);
+    EXPECT_EQ(attackMax, 10);
+    int place = 0;  // the Shortsword's number in the pack's list
+    for (int16_t item = 1; item <= SHORTSWORD; ++item) place += inventory(item) > 0;
+    PushKeys("e" + std::to_string(place) + "<enter>yq");
+    keyPressed = "i";
+    RunGame(ProcessCommand);
+    EXPECT_EQ(equipped(1), SHORTSWORD);
+    EXPECT_EQ(attackMax, 14);
+}
+
 // The enemy letters blink for levels 13 and up (their colours run past 15);
 // the instructions speak of blinking letters exactly when a place draws
 // enemies of such a level.

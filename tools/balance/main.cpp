@@ -2,8 +2,10 @@
 // the game's own battle and prints the figures of the balance notes in
 // docs/world.md: the first fights around every start and the newcomers who
 // die there, the road stage by stage and the days to the first completion,
-// the best deal a character of each stage can find, the foes that some
-// armour or trick leaves harmless, and the final boss tried two stages early.
+// the best deal a character of each stage can find (and what the one deal
+// the world cannot blunt, a second character slain asleep, is worth there),
+// the foes that some armour or trick leaves harmless, and the final boss
+// tried two stages early.
 //
 //   build/dravenmoor-balance [DATA_DIR] [SEED] [WHAT]
 //
@@ -11,6 +13,7 @@
 // a stage number (its search alone).
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,17 @@ namespace {
 
 void ShowNewcomers(Bench& bench, const World& world, int seed) {
     std::string free;
-    for (int16_t item : FreeItems(world))
+    Reach forNothing = ForNothing(world);
+    for (int16_t item : forNothing.items)
         if (item != 1 && item != 48 && item != 68) free += (free.empty() ? "" : ", ") + world.itemName(item);
-    std::printf("Squares within two moves of a start for a new character who holds what it can have for nothing\n"
-                "(%s), its fights there (200 each, the knife):\n", free.c_str());
+    std::set<int16_t> travel;  // the spells that open a way somewhere
+    for (const auto& [code, place] : world.places())
+        for (const Path& path : place.ways)
+            if (path.spell > 0 && forNothing.spells.count(path.spell)) travel.insert(path.spell);
+    for (int16_t spell : travel) free += ", " + world.spellName(spell);
+    std::printf("Squares within two moves of a start for a new character who holds and knows what it can have for\n"
+                "nothing (%s), on the way every step that costs no turn; its fights there (200 each, the knife):\n",
+                free.c_str());
     for (const FirstFight& f : FirstFightsNearStarts(bench, world, 200, seed + 5000)) {
         const Place* place = world.place(f.place);
         std::printf("  %-8s %d move%s %-8s levels %02d%02d: %5.1f%% won%s\n", f.start.c_str(), f.moves,
@@ -95,6 +105,10 @@ double Stage(Bench& bench, const World& world, const RoadStage& stage, int gold,
     Show(world, "ordinary exp", found.bestOrdinaryExperience, roadExp, roadGold);
     Show(world, "ordinary gold", found.bestOrdinaryGold, roadExp, roadGold);
     for (const Deal& boss : found.bosses) Show(world, "boss", boss, roadExp, roadGold);
+    SleeperKill kill = SecondCharacterKill(1);
+    std::printf("  second character, level 1, slain asleep: %.0f exp and %.0f gold for no turn, the road's %.1f and %.1f"
+                " turns\n",
+                kill.experience, kill.gold, kill.experience / roadExp, kill.gold / roadGold);
     double turns = 0;
     if (stage.stage != 6 && found.bestExperience.rate.expPerTurn() > 0)
         turns = (ExperienceOfLevel(stage.lastLevel) - ExperienceOfLevel(stage.firstLevel)) /
@@ -120,18 +134,44 @@ void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& 
     if (final) {
         // The drowned shores, two stages before the deep thrones: its
         // characters up to the level before the deep dark's first.
+        // The tool looks further than the test can afford: more fights a
+        // tactic, more weapons, armours and pairs, longer climbs.
+        FinalBossBudget deep;
+        deep.screenFights = 10;
+        deep.weapons = deep.armours = 6;
+        deep.keepPairs = 6;
+        deep.keepTactics = 4;
+        deep.climbSteps = 100;
         const RoadStage& early = RoadStages()[8];
         std::printf("\nThe Varkalen against characters of stage %d, in the best they can have:\n", early.stage);
         for (int16_t level = early.firstLevel; level < early.lastLevel; ++level) {
-            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed);
-            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed, deep);
+            std::printf("  level %d: %d of %d won at best, of %d tactics (%s)\n", level, tried.won, tried.fights,
+                        tried.tactics, tried.how.c_str());
+            std::fflush(stdout);
         }
         const RoadStage& last = RoadStages()[9];
         std::printf("and of stage %d:\n", last.stage);
         for (int16_t level : {24, 27, 30}) {
-            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed);
-            std::printf("  level %d: %d of %d won at best (%s)\n", level, tried.won, tried.fights, tried.how.c_str());
+            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed, deep);
+            std::printf("  level %d: %d of %d won at best, of %d tactics (%s)\n", level, tried.won, tried.fights,
+                        tried.tactics, tried.how.c_str());
+            std::fflush(stdout);
         }
+        // The road's character as the route fights it.
+        const RouteBoss& varkalen = RouteBosses().back();
+        Kit kit = RouteKit(varkalen);
+        int won = 0;
+        for (int fight = 0; fight < 100; ++fight) {
+            SetUpKit(bench, world, kit);
+            expNext = INT16_MAX;
+            won += bench.Fight(varkalen.file, varkalen.entry, kit.tactic, seed + 101 * fight);
+        }
+        Plan shown;
+        shown.kit = kit;
+        shown.loop = {Stop{"6-060", 0, 0, 0, 0, true}};
+        std::printf("and as the route fights it: %d of 100 won by the road's character of level %d (%s)\n", won,
+                    varkalen.level, Describe(world, shown).c_str());
     }
 }
 

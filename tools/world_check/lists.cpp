@@ -195,6 +195,15 @@ EffectRecord ReadEffectRecord(const std::string& file, const std::vector<std::st
 
 }  // namespace
 
+std::string SpellName(int spell) {
+    return spell >= 1 && static_cast<size_t>(spell) <= spellNames.size() ? spellNames[spell - 1] : "";
+}
+int SpellCost(int spell) {
+    bool listed = spell >= 1 && static_cast<size_t>(spell) <= spellCosts.size();
+    auto cost = listed ? WholeNumber(spellCosts[spell - 1]) : std::nullopt;
+    return cost ? static_cast<int>(*cost) : 0;
+}
+
 EffectLine ItemUse(int item) { return ParseEffect(itemEffects[2 * item - 2]).effect; }
 EffectLine SpellUse(int spell) { return ParseEffect(spellEffects[2 * spell - 2]).effect; }
 EffectLine SpellBattle(int spell) { return ParseEffect(spellEffects[2 * spell - 1]).effect; }

@@ -15,7 +15,10 @@
 // end, every region must be open to every start, and the game must be won
 // only behind the final boss; a bed that gives a day's turns must be
 // reached by a toll alone, and no way that costs no turn may join two
-// places with enemies. Nothing in the data folder is written.
+// places with enemies; a place with foes above the roadsides' level that a
+// new character reaches within two moves of a start, with all it can have
+// for nothing, must warn on arrival and name a way out that no foe can
+// bar. Nothing in the data folder is written.
 //
 // Each fault is one line "FILE:LINE: what is wrong" (LINE 0: the file as a
 // whole). Exit status 0 when the world is sound, 1 when faults were found,
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
     CheckWorld();
     CheckWays();
     CheckTurns();
+    CheckNewcomers();
     RemoveScratch();
     const auto& faults = Faults();
     for (const Fault& fault : faults) std::cout << fault.file << ":" << fault.line << ": " << fault.text << "\n";

@@ -104,6 +104,7 @@ private:
                 return index;
             }
             TextLine(index);
+            descriptions[code_].push_back({Line(index), lines_[index]});
         }
         if (index < lines_.size() && lines_[index] == "/") return index + 1;
         if (index < lines_.size() && lines_[index] == "+g")
@@ -123,6 +124,9 @@ private:
         step_ = IsTravelTag(line) ? Step::TravelSpell : line[1] == 'x' ? Step::Ride
                 : line[1] == 't' || line[1] == 'r'                   ? Step::Toll
                                                                      : Step::Exit;
+        exitKey_ = step_ == Step::Exit ? line[1] : 0;
+        travelSpell_ = 0;
+        keyItems_.clear();
         if (IsTravelTag(line)) return CheckTravelSpell(tag);
         switch (line[1]) {
             case 'e': return CheckExamine(tag + 1);
@@ -141,7 +145,8 @@ private:
             Fault(index, Quoted(code) + " is no place: a place is R-SSS or R-SSS-K with a region digit 0-6");
             return;
         }
-        placeReferences.push_back({file_, Line(index), code, why, code_, Way::Move, step_});
+        placeReferences.push_back(
+            {file_, Line(index), code, why, code_, Way::Move, step_, keyItems_, exitKey_, travelSpell_, toll_});
     }
 
     // A destination: a place, or a refusal text shown on the message line.
@@ -193,7 +198,9 @@ private:
         }
         if (IsKeyItemLine(line)) {
             CheckKeyItem(index);
+            keyItems_ = {KeyItem(index)};
             size_t others = CheckAlternative(index + 1, true, what);
+            keyItems_.clear();
             return CheckAlternative(others, false, what);
         }
         if (line == "a") return CheckArtStep(index, what);
@@ -208,6 +215,7 @@ private:
             Fault(tag, "a travel spell's tag is \"+m\" and the spell number 01 to 23");
         } else {
             int spell = std::stoi(number);
+            travelSpell_ = spell;
             // Only the first "+m" line of a script is ever looked at.
             if (!travelEntrySeen_) travelSpellsCast.insert(spell);
             EffectLine use = SpellUse(spell);
@@ -245,6 +253,7 @@ private:
         std::string head = line.substr(0, 2);
         if (head == "+@") {
             CheckSpellToLearn(index);
+            Teach(index, {});
         } else if (head == "+&") {
         } else if (head == "+*" || head == "!I" || head == "!B" || head == "!g" || head == "-g" || head == "-$" ||
                    head == "!W" || IsKeyItemLine(line)) {
@@ -259,6 +268,24 @@ private:
         auto spell = WholeNumber(number);
         if (!spell || *spell < 1 || *spell > SPELL_COUNT) Fault(index, "teaches no spell 1 to 23: " + Quoted(number));
     }
+    // The spell of a "+@" line, taught to those who hold the key items.
+    void Teach(size_t index, const std::vector<int>& held) {
+        auto spell = WholeNumber(trim_left(trim_right(lines_[index].substr(2))));
+        if (spell && *spell >= 1 && *spell <= SPELL_COUNT) spellsTaught[code_].push_back({static_cast<int>(*spell), Holding(held)});
+    }
+    // An item line of a gift or a "+g" entry ("00": nothing).
+    void Give(size_t index, const std::vector<int>& held) {
+        auto item = WholeNumber(lines_[index]);
+        if (item && *item >= 1 && *item <= ITEM_COUNT) itemsGiven[code_].push_back({static_cast<int>(*item), Holding(held)});
+    }
+    // The key items a way through a text has found held (0 marks a split
+    // where the player held nothing).
+    static std::vector<int> Holding(const std::vector<int>& held) {
+        std::vector<int> items;
+        for (int item : held)
+            if (item > 0) items.push_back(item);
+        return items;
+    }
 
     size_t CheckGet(size_t index) {
         const std::string& line = lines_[index];
@@ -268,10 +295,13 @@ private:
             if (Ended(index + 2, "the +g entry")) return lines_.size();
             CheckItemNumber(index + 1, lines_[index + 1], true);
             CheckItemNumber(index + 2, lines_[index + 2], true);
+            Give(index + 1, {KeyItem(index)});
+            Give(index + 2, {});
             if (lines_[index + 1] == "00" && lines_[index + 2] == "00") Fault(index, "the +g entry gives nothing to anyone");
             return index + 3;
         }
         CheckItemNumber(index, line, false);
+        Give(index, {});
         return index + 1;
     }
 
@@ -289,7 +319,8 @@ private:
         std::string square = code_;
         square.replace(2, 3, line.substr(4, 3));
         placeReferences.push_back(
-            {file_, Line(index), square, "the boss is fought there", code_, final ? Way::FinalBoss : Way::Boss, Step::Boss});
+            {file_, Line(index), square, "the boss is fought there", code_, final ? Way::FinalBoss : Way::Boss, Step::Boss,
+             {}, 0, 0, 0});
         return index + 1;
     }
 
@@ -398,7 +429,10 @@ private:
         }
         if (head == "!g") {
             asks();
-            if (auto item = next("the gift")) CheckItemNumber(*item, lines_[*item], false);
+            if (auto item = next("the gift")) {
+                CheckItemNumber(*item, lines_[*item], false);
+                Give(*item, held);
+            }
             return false;
         }
         if (head == "-g") {
@@ -424,15 +458,20 @@ private:
             if (auto price = next("the toll")) {
                 auto value = WholeNumber(lines_[*price]);
                 if (!value || *value < 0 || *value > 30000) Fault(*price, "the toll must be 0 to 30000 gold");
+                toll_ = value ? *value : 0;
             }
             if (auto place = next("the toll's destination")) {
+                keyItems_ = Holding(held);
                 if (IsPlace(lines_[*place])) CheckPlace(*place, "the toll leads there");
                 else Fault(*place, "the toll's destination must be a place");
+                keyItems_.clear();
             }
+            toll_ = 0;
             return false;
         }
         if (head == "+@") {
             CheckSpellToLearn(at);
+            Teach(at, held);
             return true;
         }
         if (head == "+&") return true;
@@ -495,6 +534,11 @@ private:
     std::vector<bool> tagLines_, readLines_;
     bool travelEntrySeen_ = false;
     Step step_ = Step::Exit;
+    // What the place references of the entry being read ask and cost.
+    char exitKey_ = 0;
+    int travelSpell_ = 0;
+    long toll_ = 0;
+    std::vector<int> keyItems_;
 };
 
 }  // namespace

@@ -93,6 +93,9 @@ EffectLine SpellBattle(int spell);
 void CheckItems();
 // Loads and checks magic.lst, magic.dsc, mp.cst and magic.eff.
 void CheckSpells();
+// A spell's name and its cost in MP (0 when the cost is not a number).
+std::string SpellName(int spell);
+int SpellCost(int spell);
 
 // --- Enemy level files --------------------------------------------------------------
 
@@ -150,6 +153,20 @@ struct PlaceReference {
     std::string from;  // the place whose script holds the line
     Way way = Way::Move;
     Step step = Step::Exit;
+    std::vector<int> keyItems;  // the items that this way asks the player to hold
+    char key = 0;               // an exit's key: '8', '2', '4', '6', '+' or '-'
+    int spell = 0;              // a travel spell's number
+    long toll = 0;              // a toll's gold
+};
+// A spell taught or an item given or found on a place, and the key items
+// that the text or entry asks the player to hold for it.
+struct Gift {
+    int number;
+    std::vector<int> keyItems;
+};
+struct DescriptionLine {
+    int line;
+    std::string text;
 };
 // Whether a step costs no turn: a travel spell, a ride, a toll, a boss
 // fight, and an exit between two sub-places of one square.
@@ -178,6 +195,9 @@ inline bool winFound = false, finalBossFound = false;
 inline std::map<std::string, int> highestLevels;        // location code -> the highest enemy level met there
 inline std::map<std::string, WinLine> refreshBeds;      // location code -> its ride text's "REFRESH" line
 inline std::map<std::string, WinLine> revivePointTexts;  // location code -> a "+*" line of its texts
+inline std::map<std::string, std::vector<DescriptionLine>> descriptions;  // location code -> its description
+inline std::map<std::string, std::vector<Gift>> spellsTaught;  // location code -> the spells its texts teach
+inline std::map<std::string, std::vector<Gift>> itemsGiven;    // location code -> the items given or found there
 
 // Checks every location script of the folder.
 void CheckScripts();
@@ -190,5 +210,9 @@ void CheckWays();
 // What the ways give away: a bed that gives a day's turns is reached by a
 // toll alone, and no way that costs no turn joins two places with enemies.
 void CheckTurns();
+// The first steps of a new character: every place with foes above the
+// roadsides' level that it reaches within two moves of a start, with what
+// it can have for nothing, warns on arrival and names a way out.
+void CheckNewcomers();
 
 }  // namespace dravenmoor::world_check
