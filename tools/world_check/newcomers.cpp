@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "stages/stages.h"
 #include "visit/visit.h"
 #include "world_check/world_check.h"
 
