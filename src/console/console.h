@@ -192,6 +192,13 @@ void close_all_files();
 // on the disk once, at the end, instead of once a file. Pairs may nest.
 void begin_file_changes();
 void end_file_changes();
+// The two around a scope, however it is left.
+struct FileChangeGroup {
+    FileChangeGroup() { begin_file_changes(); }
+    ~FileChangeGroup() { end_file_changes(); }
+    FileChangeGroup(const FileChangeGroup&) = delete;
+    FileChangeGroup& operator=(const FileChangeGroup&) = delete;
+};
 std::string read_line_from_file(int16_t number, Where where = Where::current());
 int16_t read_number_field(int16_t number, Where where = Where::current());
 // Every byte left in a file open for reading (up to a byte 26), taken at

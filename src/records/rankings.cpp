@@ -92,6 +92,11 @@ void WriteRankingsScreen() {
 
 }  // namespace
 
+void RankCharacters(const std::vector<RankedCharacter>& characters) {
+    MergeRankings(characters);
+    WriteRankingsScreen();
+}
+
 void ShowRankings(int16_t mode) {
     if (mode <= 1) {
         ClearScreen();

@@ -111,6 +111,7 @@ bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
     uint64_t before = failure_count();
     std::vector<std::string> lines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);
     if (failure_count() != before) return false;  // a list that cannot be read stays as it is
+    const std::vector<std::string> read = lines;
     std::vector<std::string> backup;
     for (const RankedCharacter& character : characters) {
         backup = std::move(lines);
@@ -119,6 +120,9 @@ bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
         // The first entry ever (no list, or an empty one) is the backup as well.
         if (backup.empty()) backup = {character.line1, character.line2};
     }
+    // Entries the list holds already change nothing, and the backup keeps
+    // the version before the last real change.
+    if (lines == read) return true;
     // The backup is a copy for whoever looks after the game: a backup that
     // cannot be written does not keep the list from its merge.
     WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup);
@@ -132,10 +136,14 @@ RankedCharacter PlayerRanking() {
     return {entry.first, entry.second, playerName, experience, gamesCompleted};
 }
 
-bool MergeRanking(const RankedCharacter& character) {
+bool MergeRanking(const RankedCharacter& character) { return MergeRankings({character}); }
+
+bool MergeRankings(const std::vector<RankedCharacter>& characters) {
     // A record without a handle (a missing one reads so) names nobody to rank.
-    if (character.handle.empty()) return true;
-    return MergeIntoScoreList({character});
+    std::vector<RankedCharacter> named;
+    for (const RankedCharacter& character : characters)
+        if (!character.handle.empty()) named.push_back(character);
+    return MergeIntoScoreList(named);
 }
 
 void UpdateScoreList() { MergeRanking(PlayerRanking()); }

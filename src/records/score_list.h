@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/program_state.h"
 
@@ -26,6 +27,9 @@ RankedCharacter PlayerRanking();
 // Merges an entry as UpdateScoreList merges the player's; false when the
 // list could not be read or rewritten.
 bool MergeRanking(const RankedCharacter& character);
+// Merges several entries in turn, as many merges one after the other would,
+// with the list, its backup and the rankings screen written once.
+bool MergeRankings(const std::vector<RankedCharacter>& characters);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 
@@ -36,5 +40,9 @@ std::string PadRight(int16_t width, const std::string& text);
 // Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
 // key (keyPressed is "" afterwards), 2 and above leave the screen alone.
 void ShowRankings(int16_t mode);
+// Merges the characters into the score list (MergeRankings) and rebuilds the
+// rankings screen once, leaving the screen alone: several characters ranked
+// with one write of each file.
+void RankCharacters(const std::vector<RankedCharacter>& characters);
 
 }  // namespace dravenmoor

@@ -249,6 +249,13 @@ void PutBossToSleep() {
 }  // namespace
 
 void PlayBossTurns() {
+    // The bosses whose turn this start plays, as their turn left them.
+    struct Played {
+        int16_t number;
+        PlayerState state;
+    };
+    std::vector<Played> played;
+    std::vector<RankedCharacter> rankings;
     for (bossNumber = 1; bossNumber <= BOSS_COUNT; ++bossNumber) {
         userNumber = bossNumber;
         LoadPlayer();
@@ -265,17 +272,24 @@ void PlayBossTurns() {
         hp = hpMax;
         mp = mpMax;
         trystToday = 0;
-        // Ranked and asleep on its square before it is saved: the saved
-        // date marks the turn as done, so a run that stops earlier plays the
-        // rest of the turn again at its next start (both steps can be taken
-        // twice without a second entry). Each boss's turn is whole before
-        // the next begins: what its mail earned is saved before another
-        // boss's step can stop the run.
-        ShowRankings(2);
+        played.push_back({bossNumber, TakePlayerState()});
+        rankings.push_back(PlayerRanking());
+    }
+    // Ranked, then asleep on its square, before it is saved: the saved date
+    // marks the turn as done, so a run that stops earlier plays the rest of
+    // the turn again at its next start (each step can be taken twice
+    // without a second entry). What its mail earned is saved with its mail,
+    // before another boss's step can stop the run. The bosses are ranked
+    // together: the score list, its backup and the rankings screen are
+    // written once a day, not once a boss.
+    if (!rankings.empty()) RankCharacters(rankings);
+    for (const Played& boss : played) {
+        bossNumber = userNumber = boss.number;
+        PutPlayerState(boss.state);
         PutBossToSleep();
         WriteUserRecord(bossNumber);
     }
-    bossNumber = BOSS_COUNT;
+    bossNumber = userNumber = BOSS_COUNT;
 }
 
 void AnswerBossMail() {

@@ -25,10 +25,11 @@ const std::string WEATHER_LINES[3] = {
 };
 
 // Today's news becomes yesterday's. Yesterday's old file is removed only
-// when there is a today's file to take its place, so a missing today's file
-// never costs yesterday's news.
+// when there is a today's file to take its place that may be moved (one
+// write-protected stays as it is, and is told), so yesterday's news is never
+// lost for nothing.
 void MoveTodayToYesterday() {
-    if (!data_file_exists(TODAYS_NEWS_FILE)) return;
+    if (!data_file_exists(TODAYS_NEWS_FILE) || !data_file_writable(TODAYS_NEWS_FILE)) return;
     if (IsDataFileMissing(YESTERDAY_FILE) == 0) delete_file(YESTERDAY_FILE);
     rename_file(TODAYS_NEWS_FILE, YESTERDAY_FILE);
 }
@@ -67,10 +68,13 @@ void RollOverNews() {
     }
     if (newsDate != date_string() && !unreadable) {
         close_file(NEWS_FILE);
+        // One change of the folder: its names go on the disk once, at the end.
+        FileChangeGroup newDay;
         MoveTodayToYesterday();
         // A today's file that could not be renamed still holds its news day,
         // which a new file would overwrite: it stays as it is.
         if (!data_file_exists(TODAYS_NEWS_FILE)) StartNewsDay();
+        close_file(NEWS_FILE);
     }
     close_file(NEWS_FILE);
 }

@@ -168,7 +168,9 @@ TEST(ScoreList, MergeTable) {
         UpdateScoreList();
         std::string list = fixture.folder.read(SCORE_LIST);
         EXPECT_EQ(Handles(list), c.order);
-        EXPECT_EQ(fixture.folder.read("DRVSCORE.LBK"), c.oldList);
+        // The backup is the list before the merge; a merge that changed
+        // nothing writes neither (the entry stood where it goes already).
+        EXPECT_EQ(fixture.folder.read("DRVSCORE.LBK"), list == c.oldList ? "" : c.oldList);
         // Every old entry of another character is carried over byte for byte.
         for (size_t at = 0; at < c.oldList.size();) {
             size_t end = c.oldList.find("\r\n", c.oldList.find("\r\n", at) + 2) + 2;
