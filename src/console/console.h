@@ -219,7 +219,7 @@ void rename_file(const std::string& from, const std::string& to, Where where = W
 // as a failing read and count as there: they are not missing.
 bool data_file_exists(const std::string& name, Where where = Where::current());
 // A data file's size in bytes without reading it; -1 when it is missing, or
-// (reported) cannot be looked at.
+// (reported) cannot be looked at or is no plain file.
 int64_t data_file_size(const std::string& name, Where where = Where::current());
 
 // Whether a data file could be written or appended to now: not when it or

@@ -74,7 +74,7 @@ void report_write_failure(const std::string& name, int error, Where where) {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: report_failure(ERR_DISK_FULL, "Disk full", where); return;
+        case EFBIG: report_failure(ERR_DISK_FULL, "Disk full: " + name + " could not be written", where); return;
         case DISK_FILE_PROTECTED:
             report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
             return;
@@ -435,6 +435,7 @@ int64_t data_file_size(const std::string& name, Where where) {
     }
     DiskEntry found = data_disk().look(name);
     if (found.kind == DiskEntry::Kind::Unknown) report_read_failure(name, found.error, where);
+    if (found.kind == DiskEntry::Kind::NoFile) report_read_failure(name, DISK_NOT_A_FILE, where);
     return found.kind == DiskEntry::Kind::File ? found.size : -1;
 }
 

@@ -80,6 +80,11 @@ private:
     bool made_ = false;
 };
 
+// What the game flushed to the disk since the last call, in order: each a
+// name in the folder's data/ (a scratch file is flushed under its own name,
+// ".NAME.~new"), "(folder)" for data/ itself. The test binary only.
+std::vector<std::string> TakeFlushes(const GameFolder& folder);
+
 // How a stretch of game code ended.
 enum class Outcome { Returned, Ended, WaitingForKeys, WindowClosed, ErrorBoxNo };
 

@@ -1,0 +1,297 @@
+// The data folder's one door, attacked from every side: whatever operation
+// reaches a file (read, write, write as new, append, delete, rename, size,
+// existence), a link is never followed, a write-protected file or folder is
+// never changed, whoever runs the game, and only what must survive a power
+// cut is flushed to the disk, once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "support/harness.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::harness;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every operation of the console on a data file that can change it, each as
+// the game makes it.
+struct Operation {
+    const char* what;
+    std::function<void(const std::string&)> on;
+};
+
+void Put(const std::string& name, FileMode mode, const std::string& text) {
+    uint64_t before = failure_count();
+    open_file(25, name, mode);
+    if (failure_count() != before) return;
+    print_to_file(25, text);
+    close_file(25);
+}
+
+const std::vector<Operation> CHANGES = {
+    {"write", [](const std::string& name) { Put(name, FileMode::Write, "Changed"); }},
+    {"write as new", [](const std::string& name) { Put(name, FileMode::WriteNew, "Changed"); }},
+    {"remake", [](const std::string& name) { Put(name, FileMode::Remake, "Changed"); }},
+    {"append", [](const std::string& name) { Put(name, FileMode::Append, "More"); }},
+    {"delete", [](const std::string& name) { delete_file(name); }},
+    {"rename", [](const std::string& name) { rename_file(name, "MOVED"); }},
+};
+
+// Every file of a folder (names and bytes), links as what they point to.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (fs::is_symlink(entry.symlink_status()))
+            all[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_regular_file(entry.status()))
+            all[name] = [&] {
+                std::ifstream in(entry.path(), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }();
+        else
+            all[name] = "(other)";
+    }
+    all.erase(".dravenmoor-lock");
+    return all;
+}
+
+// Flushing on for one test, off again after it, as the other tests have it.
+struct Flushing {
+    Flushing() { FlushToDisk(true); }
+    ~Flushing() { FlushToDisk(false); }
+};
+
+}  // namespace
+
+// A link under a data file's name is no data file: nothing reads through
+// it, writes through it or over it, removes it or moves it, whether its
+// target is a file of the folder, a file elsewhere or nothing at all. The
+// link and its target stay as they are, and each refusal names the file.
+TEST(DataDoor, NothingGoesThroughALink) {
+    const std::vector<std::pair<const char*, std::string>> targets = {
+        {"a file of the folder", "USER4"}, {"a file elsewhere", "../OUTSIDE"}, {"nothing", "GONE"}};
+    for (const auto& [target, path] : targets) {
+        std::vector<Operation> all = CHANGES;
+        all.push_back({"read", [](const std::string& name) { Put(name, FileMode::Read, ""); }});
+        all.push_back({"exists", [](const std::string& name) { EXPECT_TRUE(data_file_exists(name)); }});
+        all.push_back({"size", [](const std::string& name) { EXPECT_EQ(data_file_size(name), -1); }});
+        all.push_back({"writable", [](const std::string& name) { EXPECT_FALSE(data_file_writable(name)); }});
+        for (const Operation& operation : all) {
+            SCOPED_TRACE(std::string(target) + ", " + operation.what);
+            Headless console;
+            set_skip_on_error();
+            console.folder.write("USER4", "Ann\r\n");
+            std::ofstream(console.folder.path() + "/OUTSIDE") << "outside";
+            fs::create_symlink(path, console.folder.dataPath("USER5"));
+            const auto before = Contents(console.folder.dataPath(""));
+            uint64_t failures = failure_count();
+            operation.on("USER5");
+            EXPECT_EQ(failure_count(), failures + 1);
+            EXPECT_EQ(last_failure_message(), "Path/File access error: USER5 is no plain file");
+            EXPECT_EQ(Contents(console.folder.dataPath("")), before);
+            EXPECT_EQ(console.folder.read("../OUTSIDE"), "outside");
+        }
+    }
+}
+
+// A file that whoever looks after the game write-protected is never
+// changed, moved or removed, by the root user too (who may write anything),
+// and the player is told so; a file without its protection is changed as
+// ever.
+TEST(DataDoor, AWriteProtectedFileIsNeverChangedMovedOrRemoved) {
+    for (const Operation& operation : CHANGES) {
+        for (mode_t mode : {mode_t{0444}, mode_t{0400}, mode_t{0}}) {
+            SCOPED_TRACE(std::string(operation.what) + " of a file of mode " + std::to_string(mode));
+            Headless console;
+            set_skip_on_error();
+            console.folder.write("NEWS.TDY", "12-13-2026\r\n");
+            ASSERT_EQ(chmod(console.folder.dataPath("NEWS.TDY").c_str(), mode), 0);
+            const auto before = Contents(console.folder.dataPath(""));
+            operation.on("NEWS.TDY");
+            bool asNew = std::string(operation.what) == "write as new";
+            EXPECT_EQ(last_failure_number(), asNew ? ERR_FILE_EXISTS : ERR_PERMISSION_DENIED);
+            if (!asNew) {
+                EXPECT_EQ(last_failure_message(), "Permission denied: the file is write-protected");
+            }
+            EXPECT_EQ(Contents(console.folder.dataPath("")), before);
+            chmod(console.folder.dataPath("NEWS.TDY").c_str(), 0644);
+        }
+    }
+}
+
+// A folder that whoever looks after the game made read-only (no write
+// permission for anyone, as `chmod -R a-w data` leaves it) is never
+// changed, by the root user too: no file is made, written, appended to,
+// removed or moved in it, and the start is told before anything is.
+TEST(DataDoor, AWriteProtectedFolderIsNeverChanged) {
+    for (const Operation& operation : CHANGES) {
+        for (const char* name : {"USER5", "NEW.FILE"}) {
+            SCOPED_TRACE(std::string(operation.what) + " of " + name);
+            Headless console;
+            set_skip_on_error();
+            console.folder.write("USER5", "Tester\r\n");
+            ASSERT_EQ(chmod(console.folder.dataPath("USER5").c_str(), 0444), 0);
+            ASSERT_EQ(chmod(console.folder.dataPath("").c_str(), 0555), 0);
+            EXPECT_EQ(data_folder_write_problem(), "the data folder cannot be written");
+            const auto before = Contents(console.folder.dataPath(""));
+            uint64_t failures = failure_count();
+            operation.on(name);
+            EXPECT_GT(failure_count(), failures);
+            EXPECT_EQ(Contents(console.folder.dataPath("")), before);
+            chmod(console.folder.dataPath("").c_str(), 0755);
+        }
+    }
+}
+
+// Whether the folder can be written is asked of the disk without writing:
+// the folder holds the same names before and after, and what runs stopped in
+// the middle of a write left behind (their scratch files, and the probe an
+// earlier version made and could leave) goes once the folder is this run's.
+// Anything else that only looks like it stays.
+TEST(DataDoor, AStartWritesNoProbeAndClearsWhatStoppedRunsLeft) {
+    Headless console;
+    for (const char* name : {"USER5", ".USER5.~new", ".~write-probe-1", ".~new", ".kept", "USER5.~new"})
+        console.folder.write(name, "x");
+    const auto before = Contents(console.folder.dataPath(""));
+    EXPECT_EQ(data_folder_write_problem(), "");
+    EXPECT_EQ(Contents(console.folder.dataPath("")), before);
+    int reason = 0;
+    ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+    EXPECT_EQ(console.folder.files(), (std::vector<std::string>{".kept", ".~new", "USER5", "USER5.~new"}));
+}
+
+namespace {
+
+// A child process that holds the folder the way asked and says so over a
+// pipe; killed when the test is done with it.
+struct Holder {
+    pid_t pid = -1;
+    Holder(const std::string& folder, const std::function<bool()>& take) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            char said = take() ? 'y' : 'n';
+            if (write(ready[1], &said, 1) != 1) _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char said = 0;
+        if (read(ready[0], &said, 1) != 1 || said != 'y') pid = -1;
+        close(ready[0]);
+        (void)folder;
+    }
+    ~Holder() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+}  // namespace
+
+// Every run takes both locks it can: the folder's own and the one on the
+// lock's file. A run on a file system that keeps only one of them finds the
+// run that holds the folder by that one, and is refused; it never plays
+// beside it.
+TEST(DataDoor, EveryRunFindsTheHolderWhicheverLockItCanTake) {
+    Headless console;
+    const std::string data = console.folder.dataPath("");
+    {
+        Holder game(data, [] {
+            int reason = 0;
+            return claim_data_folder(reason) == FolderClaim::Claimed;
+        });
+        ASSERT_GT(game.pid, 0);
+        int folder = open(data.c_str(), O_RDONLY | O_DIRECTORY);
+        EXPECT_NE(flock(folder, LOCK_EX | LOCK_NB), 0) << "the folder's own lock";
+        close(folder);
+        int file = open((data + "/.dravenmoor-lock").c_str(), O_RDWR);
+        ASSERT_GE(file, 0);
+        EXPECT_NE(flock(file, LOCK_EX | LOCK_NB), 0) << "the lock's file, for a run whose folder lock fails";
+        close(file);
+        int reason = 0;
+        EXPECT_EQ(claim_data_folder(reason), FolderClaim::InUse);
+    }
+    {
+        // A run that could lock only the lock's file holds the folder too.
+        Holder other(data, [&] {
+            int file = open((data + "/.dravenmoor-lock").c_str(), O_RDWR | O_CREAT, 0666);
+            return file >= 0 && flock(file, LOCK_EX | LOCK_NB) == 0;
+        });
+        ASSERT_GT(other.pid, 0);
+        int reason = 0;
+        EXPECT_EQ(claim_data_folder(reason), FolderClaim::InUse);
+    }
+    int reason = 0;
+    EXPECT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+}
+
+// With flushing on, what must survive a power cut is on the disk before it
+// counts (a record's scratch file before it takes the name, an append before
+// it ends), and the folder's names once after a change of names, once for a
+// change of several files; a file made again from the data, a write whose
+// bytes are there already and an append of nothing flush nothing.
+TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
+    Headless console;
+    set_skip_on_error();
+    Flushing flushing;
+    console.folder.write("NEWS.TDY", "12-14-2026\r\n");
+    TakeFlushes(console.folder);
+    using Names = std::vector<std::string>;
+
+    Put("USER5", FileMode::Write, "Ann");
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a new record";
+    Put("USER5", FileMode::Write, "Ann");
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "the same bytes again";
+    Put("USER5", FileMode::Write, "Bob");
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a record replaced";
+    Put("CURLOC.ANS", FileMode::Remake, "art");
+    Put("CURLOC.ANS", FileMode::Remake, "other art");
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "the place's picture";
+    Put("NEWS.TDY", FileMode::Append, "|14A line");
+    EXPECT_EQ(TakeFlushes(console.folder), Names{"NEWS.TDY"}) << "an append to a file";
+    Put("MAIL4.ML", FileMode::Append, "|14A line");
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{".MAIL4.ML.~new", "(folder)"})) << "an append that makes its file";
+    open_file(26, "NEWS.TDY", FileMode::Append);
+    close_file(26);
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "an append of nothing";
+    rename_file("MAIL4.ML", "MAIL5.ML");
+    delete_file("MAIL5.ML");
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{"(folder)", "(folder)"})) << "a rename and a delete";
+    {
+        FileChangeGroup change;
+        Put("USER6", FileMode::Write, "Cyd");
+        Put("USER7", FileMode::Write, "Dee");
+        Put("NEWS.TDY", FileMode::Append, "|14Another line");
+        delete_file("CURLOC.ANS");
+    }
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER6.~new", ".USER7.~new", "NEWS.TDY", "(folder)"}))
+        << "a change of several files";
+    {
+        FileChangeGroup nothing;
+        Put("USER6", FileMode::Write, "Cyd");
+    }
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "a change that changed nothing";
+    FlushToDisk(false);
+    Put("USER5", FileMode::Write, "Eve");
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "flushing off";
+    EXPECT_EQ(console.folder.read("USER5"), "Eve\r\n");
+}

@@ -1,0 +1,54 @@
+// Every flush to the disk that the game makes in the test binary passes here
+// (the binary is linked with --wrap=fsync) and is noted with the name of
+// what was flushed, so that a test can hold the game to flushing what must
+// survive a power cut, and only that.
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+std::mutex noted;
+std::vector<std::string> flushes;
+
+}  // namespace
+
+extern "C" int __real_fsync(int descriptor);
+
+extern "C" int __wrap_fsync(int descriptor) {
+    char path[PATH_MAX];
+    ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path, sizeof path - 1);
+    std::string name = length > 0 ? std::string(path, static_cast<size_t>(length)) : "?";
+    {
+        std::lock_guard lock(noted);
+        flushes.push_back(name);
+    }
+    return __real_fsync(descriptor);
+}
+
+namespace dravenmoor::harness {
+
+std::vector<std::string> TakeFlushes(const GameFolder& folder) {
+    std::lock_guard lock(noted);
+    std::vector<std::string> names;
+    char real[PATH_MAX];
+    std::string data = realpath(folder.dataPath("").c_str(), real) ? std::string(real) : folder.dataPath("");
+    if (!data.empty() && data.back() == '/') data.pop_back();
+    for (const std::string& path : flushes) {
+        if (path == data)
+            names.push_back("(folder)");
+        else if (path.rfind(data + "/", 0) == 0)
+            names.push_back(path.substr(data.size() + 1));
+        else
+            names.push_back(path);
+    }
+    flushes.clear();
+    return names;
+}
+
+}  // namespace dravenmoor::harness
