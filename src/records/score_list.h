@@ -26,6 +26,9 @@ RankedCharacter PlayerRanking();
 // Merges an entry as UpdateScoreList merges the player's; false when the
 // list could not be read or rewritten.
 bool MergeRanking(const RankedCharacter& character);
+// Whether an entry is one that PlayerRanking makes: its two lines in the
+// score list's columns, for its handle, experience and completions.
+bool IsRankingAsWritten(const RankedCharacter& character);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 
