@@ -1,21 +1,46 @@
-// The journal of a change of several files, found at the start: carried
-// out, set aside as damaged, or kept for the next start.
+// The journal of a change of several files: found at the start (carried
+// out, set aside as damaged, or kept for the next start), and written by
+// the game for a change its callers describe.
 //
 // Input: the journal's bytes (data/CHANGES.JNL); a second part whose first
 // byte, when odd, has the harness sign the journal anew (its check line
 // replaced by the right one), so that damaged contents get past the check
-// and reach the reader of its lines and names.
+// and reach the reader of its lines and names; and a third part, when there
+// is one, that describes a change for the journal's writer (MakeChanges),
+// one step a line, its fields separated by tabs:
 //
-// Promises: a journal that fails its check is set aside whole and changes
-// nothing else; no file is made but the game's own data files that a change
-// may write (user records, mailboxes, sleepers lists, today's news, the
-// score list and its backup) and the set-aside journal; a journal carried
-// out is gone, and a second start changes nothing; one that could not be
-// finished is kept as it was; no file is left open and no scratch file.
+//   R file onlyAfter [line ...]     a record replaced (no lines: by USER1's)
+//   C file onlyAfter dropped [line ...]
+//                                   a mailbox cut back: its first lines
+//                                   dropped, the lines given added
+//   A file onlyAfter line ...       lines appended
+//   L file onlyAfter line           a line taken out of a sleepers list
+//   K onlyAfter user [line1]        the user's score entry merged (or one
+//                                   with another first line)
+//
+// Promises at the start: a journal that fails its check is set aside whole
+// and changes nothing else; no file is made but the game's own data files
+// that a change may write (user records, mailboxes, sleepers lists, today's
+// news, the score list and its backup) and the set-aside journal; a journal
+// carried out is gone, and a second start changes nothing; what it changed
+// is only what the game itself writes (every file it changed of whole lines
+// without byte 26, every record one that the game's loader reads and its
+// writer writes again the same, no proposal more in any mailbox, every
+// mailbox losing lines only at its start, every score entry in the score
+// list's columns); one that could not be finished is kept as it was; no
+// file is left open and no scratch file.
+//
+// Promises of the writer: a change is made or not begun (no disk fault
+// here); one not begun changes nothing and says why; one that names a file
+// twice is not begun; the journal of one begun is carried out by the start
+// (not set aside), with the start's promises above.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <set>
 
 #include "fuzz/fuzz_support.h"
 #include "records/data_files.h"
@@ -47,75 +72,285 @@ bool DigitsOnly(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+bool IsRecordName(const std::string& name) { return name.starts_with("USER") && DigitsOnly(name.substr(4)); }
+bool IsMailbox(const std::string& name) {
+    return name.starts_with("MAIL") && name.ends_with(".ML") && DigitsOnly(name.substr(4, name.size() - 7));
+}
+
 // Whether a change may make a file of this name.
 bool MayBeMade(const std::string& name) {
     if (name == TODAYS_NEWS_FILE || name == SCORE_LIST || name == "DRVSCORE.LBK") return true;
-    if (name.starts_with("USER") && DigitsOnly(name.substr(4))) return true;
-    if (name.starts_with("MAIL") && name.ends_with(".ML") && DigitsOnly(name.substr(4, name.size() - 7))) return true;
+    if (IsRecordName(name) || IsMailbox(name)) return true;
     if (name.size() == 9 && name.ends_with(".SLP") && IsLocationCode(name.substr(0, 5))) return true;
     return name.starts_with("CHANGES.BAD");
 }
 
-std::map<std::string, std::string> Folder(const harness::GameFolder& folder) {
-    std::map<std::string, std::string> files;
+using Files = std::map<std::string, std::string>;
+
+Files Folder(const harness::GameFolder& folder) {
+    Files files;
     for (const std::string& name : folder.files()) files[name] = folder.read(name);
     return files;
 }
 
-}  // namespace
+// Lines each ended by CR LF, no other CR or LF and no byte 26.
+bool WholeLines(const std::string& bytes) {
+    if (bytes.find('\x1a') != std::string::npos) return false;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string::npos || bytes.compare(end, 2, "\r\n") != 0) return false;
+        at = end + 2;
+    }
+    return true;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = SplitInput(data, size, 2);
-    Run run(false);
-    ResetPlayerState();
+// Whether the record's bytes are those the game writes for what its loader
+// reads of them.
+bool RecordAsWritten(const std::string& name) {
+    const PlayerState player = TakePlayerState();
+    const int16_t number = userNumber;
+    userNumber = static_cast<int16_t>(std::atoi(name.substr(4).c_str()));
+    std::string written;
+    // A record that the loader reads with a failure (an error box) is none.
+    const uint64_t failures = failure_count();
+    const bool read = Play([&] {
+        LoadPlayer();
+        for (const std::string& line : UserRecordLines(messageText)) written += line + "\r\n";
+    }) == harness::Outcome::Returned && failure_count() == failures;
+    userNumber = number;
+    PutPlayerState(player);
+    return read && written == Read(name);
+}
+
+// Every entry of the score list: a status, the sex code's column, five
+// blanks, the handle, the level, the experience and the region (66 columns
+// at least), then the marks of four items and the completions.
+bool ScoreEntriesAsWritten(const std::string& bytes) {
+    std::vector<std::string> lines = Lines(bytes);
+    if (lines.size() % 2 != 0) return false;
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        const std::string& first = lines[i];
+        const std::string& second = lines[i + 1];
+        if (first.size() < 66 || (!first.starts_with("Alive   ") && !first.starts_with("Dead    ")) ||
+            first.compare(9, 5, "     ") != 0)
+            return false;
+        if (second.size() < 10 || second[8] != ' ') return false;
+        for (size_t at = 0; at < 8; at += 2)
+            if (second.compare(at, 2, "\xEB ") != 0 && second.compare(at, 2, "  ") != 0) return false;
+    }
+    return true;
+}
+
+size_t Proposals(const std::string& bytes) {
+    std::vector<std::string> lines = Lines(bytes);
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), std::string("%s")));
+}
+
+// Whether the lines after are the lines before with some of their first
+// lines dropped, and lines added at the end.
+bool OnlyCutBackOrAddedTo(const std::string& before, const std::string& after) {
+    std::vector<std::string> old = Lines(before);
+    std::vector<std::string> now = Lines(after);
+    for (size_t dropped = 0; dropped <= old.size(); ++dropped) {
+        size_t kept = old.size() - dropped;
+        const auto first = old.begin() + static_cast<std::ptrdiff_t>(dropped);
+        if (kept <= now.size() && std::equal(first, old.end(), now.begin())) return true;
+    }
+    return false;
+}
+
+// What a change that was carried out may have done to the files.
+void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
+    for (const auto& [name, bytes] : after) {
+        auto old = before.find(name);
+        if (name.starts_with("CHANGES.") || (old != before.end() && old->second == bytes)) continue;
+        Expect(WholeLines(bytes), "a file a change wrote holds whole lines without byte 26: " + name);
+        if (IsRecordName(name))
+            Expect(RecordAsWritten(name), "a record a change wrote is one the game writes: " + name);
+        if (IsMailbox(name)) {
+            const std::string was = old == before.end() ? "" : old->second;
+            Expect(Proposals(bytes) <= Proposals(was), "a change makes no proposal: " + name);
+            Expect(OnlyCutBackOrAddedTo(was, bytes), "a mailbox loses lines only at its start: " + name);
+        }
+        if (name == SCORE_LIST || name == "DRVSCORE.LBK")
+            Expect(ScoreEntriesAsWritten(bytes), "a score list a change wrote holds the score list's entries: " + name);
+    }
+}
+
+// The files of the start: Brannoc (1) and Zarina (2), Zarina's mailbox, the
+// news and a sleepers list.
+void WriteFiles() {
     for (int16_t user = 1; user <= 2; ++user) {
         ResetPlayerState();
         playerName = user == 1 ? "Brannoc" : "Zarina";
         locationCode = revivePoint = "1-003";
         WriteUserRecord(user);
     }
+    ResetPlayerState();
     Write("MAIL2.ML", "|12An old note\r\n%p\r\n");
     Write(TODAYS_NEWS_FILE, "03-02-2027\r\n|03Sunny\r\n");
     Write("1-003.SLP", "Zarina\r\nHarro\r\n");
-    std::string journal = parts[0];
-    if (!parts[1].empty() && (static_cast<uint8_t>(parts[1][0]) & 1) != 0) journal = Signed(journal);
-    Write(JOURNAL, journal);
-    const std::map<std::string, std::string> before = Folder(run.folder);
+}
 
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+        size_t end = line.find('\t', at);
+        fields.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) return fields;
+        at = end + 1;
+    }
+}
+
+int Number(const std::vector<std::string>& fields, size_t at) {
+    return at < fields.size() ? std::atoi(fields[at].c_str()) : -1;
+}
+
+// The change the third part describes; the files it names, upper case (the
+// score list for an entry).
+ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& named) {
+    ChangeSet changes;
+    changes.what = "A change of the harness";
+    size_t steps = 0;
+    for (size_t at = 0; at < text.size() && steps < 12; ++steps) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> fields = Fields(text.substr(at, end - at));
+        at = end + 1;
+        if (fields[0].size() != 1 || fields.size() < 2) continue;
+        const std::string& file = fields[1];
+        std::vector<std::string> lines;
+        for (size_t i = fields[0] == "C" ? 4 : 3; i < fields.size(); ++i) lines.push_back(fields[i]);
+        switch (fields[0][0]) {
+            case 'R':
+                if (lines.empty()) lines = Lines(Read("USER1"));
+                changes.replace(file, lines, Number(fields, 2));
+                break;
+            case 'C': {
+                // Only a plain name of a data file's length is looked up
+                // here (a longer one is no name to the file system): the
+                // game checks the rest.
+                const bool plain = !file.empty() && file.size() <= 64 && file != "." && file != ".." &&
+                                   file.find_first_of(std::string("/\0", 2)) == std::string::npos;
+                std::vector<std::string> kept = plain ? Lines(Read(file)) : std::vector<std::string>{};
+                size_t dropped = std::min<size_t>(static_cast<size_t>(std::max(Number(fields, 3), 0)), kept.size());
+                kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(dropped));
+                changes.cutBack(file, kept, lines, Number(fields, 2));
+                break;
+            }
+            case 'A':
+                if (changes.append(file, lines, Number(fields, 2)) < 0) continue;
+                break;
+            case 'L': changes.removeLine(file, lines.empty() ? "" : lines[0], Number(fields, 2)); break;
+            case 'K': {
+                const PlayerState player = TakePlayerState();
+                userNumber = static_cast<int16_t>(Number(fields, 2));
+                LoadPlayer();
+                RankedCharacter ranking = PlayerRanking();
+                PutPlayerState(player);
+                if (fields.size() > 3) ranking.line1 = fields[3];
+                changes.mergeRanking(ranking, std::atoi(fields[1].c_str()));
+                named.push_back(SCORE_LIST);
+                continue;
+            }
+            default: continue;
+        }
+        named.push_back(upper_case(file));
+    }
+    return changes;
+}
+
+void TheWriter(const std::string& description) {
+    Run run(true);
+    WriteFiles();
+    const Files before = Folder(run.folder);
+    std::vector<std::string> named;
+    ChangeSet changes;
+    ChangeOutcome outcome = ChangeOutcome::Unfinished;
+    std::string problem;
+    // The run stops right after the journal is written, as if killed there.
+    EndRunBeforeFileChange(2);
+    const harness::Outcome ended = Play([&] {
+        changes = DescribedChange(description, named);
+        outcome = MakeChanges(changes, problem);
+    });
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    ExpectNoScratchFiles();
+    std::set<std::string> once(named.begin(), named.end());
+    const bool twice = once.size() != named.size();
+    if (ended == harness::Outcome::Returned) {
+        Expect(outcome != ChangeOutcome::Unfinished, "a change is made or not begun on a sound disk");
+        if (outcome == ChangeOutcome::NotBegun) {
+            Expect(!problem.empty(), "a change not begun says why");
+            Expect(Folder(run.folder) == before, "a change not begun changes nothing");
+        }
+        Expect(outcome == ChangeOutcome::NotBegun || !twice, "a change that names a file twice is not begun");
+        Expect(!Exists(JOURNAL), "a change made leaves no journal");
+        return;
+    }
+    Expect(ended == harness::Outcome::WindowClosed, "the writer returns or is stopped");
+    Expect(!twice, "a change that names a file twice is not begun");
+    Expect(Exists(JOURNAL), "a change is begun with its journal");
     std::vector<StartingChanges> found;
     Expect(Play([&] { found = FinishInterruptedChanges(); }) == harness::Outcome::Returned, "the start returns");
+    Expect(found.size() == 1 && found[0].outcome == StartingChanges::Outcome::Finished,
+           "the start carries out every journal the game writes");
     ExpectNoOpenFiles();
     ExpectNoScratchFiles();
-    const std::map<std::string, std::string> after = Folder(run.folder);
-    for (const auto& [name, bytes] : after)
-        Expect(before.count(name) != 0 || MayBeMade(name), "only the game's own data files are made: " + name);
-    Expect(found.size() <= 1, "one journal, one outcome");
-    if (found.empty()) {
-        Expect(after == before, "without a journal to finish nothing changes");
-        return 0;
-    }
-    const StartingChanges& outcome = found.front();
-    switch (outcome.outcome) {
-        case StartingChanges::Outcome::SetAside: {
-            std::map<std::string, std::string> expected = before;
-            expected.erase(JOURNAL);
-            expected[outcome.setAsideAs] = journal;
-            Expect(after == expected, "a damaged journal is set aside whole and changes nothing else");
-            break;
+    ExpectOnlyWhatTheGameWrites(before, Folder(run.folder));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> parts = SplitInput(data, size, 3);
+    {
+        Run run(false);
+        WriteFiles();
+        std::string journal = parts[0];
+        if (!parts[1].empty() && (static_cast<uint8_t>(parts[1][0]) & 1) != 0) journal = Signed(journal);
+        Write(JOURNAL, journal);
+        const Files before = Folder(run.folder);
+
+        std::vector<StartingChanges> found;
+        Expect(Play([&] { found = FinishInterruptedChanges(); }) == harness::Outcome::Returned, "the start returns");
+        ExpectNoOpenFiles();
+        ExpectNoScratchFiles();
+        const Files after = Folder(run.folder);
+        for (const auto& [name, bytes] : after)
+            Expect(before.count(name) != 0 || MayBeMade(name), "only the game's own data files are made: " + name);
+        Expect(found.size() <= 1, "one journal, one outcome");
+        if (found.empty()) {
+            Expect(after == before, "without a journal to finish nothing changes");
+        } else {
+            const StartingChanges& outcome = found.front();
+            switch (outcome.outcome) {
+                case StartingChanges::Outcome::SetAside: {
+                    Files expected = before;
+                    expected.erase(JOURNAL);
+                    expected[outcome.setAsideAs] = journal;
+                    Expect(after == expected, "a damaged journal is set aside whole and changes nothing else");
+                    break;
+                }
+                case StartingChanges::Outcome::Finished: {
+                    Expect(after.count(JOURNAL) == 0, "a journal carried out is gone");
+                    ExpectOnlyWhatTheGameWrites(before, after);
+                    std::vector<StartingChanges> again;
+                    Play([&] { again = FinishInterruptedChanges(); });
+                    Expect(again.empty() && Folder(run.folder) == after, "a second start changes nothing");
+                    break;
+                }
+                case StartingChanges::Outcome::Blocked:
+                    Expect(after.count(JOURNAL) != 0 && after.at(JOURNAL) == journal,
+                           "an unfinished journal is kept as it was");
+                    Expect(!outcome.problem.empty(), "an unfinished journal says why");
+                    break;
+                case StartingChanges::Outcome::None:
+                    Broken("a journal that is there has an outcome");
+            }
         }
-        case StartingChanges::Outcome::Finished: {
-            Expect(after.count(JOURNAL) == 0, "a journal carried out is gone");
-            std::vector<StartingChanges> again;
-            Play([&] { again = FinishInterruptedChanges(); });
-            Expect(again.empty() && Folder(run.folder) == after, "a second start changes nothing");
-            break;
-        }
-        case StartingChanges::Outcome::Blocked:
-            Expect(after.count(JOURNAL) != 0 && after.at(JOURNAL) == journal, "an unfinished journal is kept as it was");
-            Expect(!outcome.problem.empty(), "an unfinished journal says why");
-            break;
-        case StartingChanges::Outcome::None:
-            Broken("a journal that is there has an outcome");
     }
+    if (!parts[2].empty()) TheWriter(parts[2]);
     return 0;
 }

@@ -14,18 +14,29 @@
 namespace dravenmoor {
 
 // --- Changes of several files that land whole (journal data/CHANGES.JNL) -----
-// One step of a change: a file replaced by new lines (or deleted), lines
+// What the lines of a file are, told without them: how many, their length
+// written with CR LF line ends, and a check (CRC-32) over them so written.
+struct LinesCheck {
+    int64_t lines = 0, length = 0;
+    uint32_t check = 0;
+    bool operator==(const LinesCheck&) const = default;
+};
+LinesCheck CheckOfLines(const std::vector<std::string>& lines);
+// One step of a change: a user record replaced by new lines, a mailbox cut
+// back (its first lines dropped, perhaps lines added at its end), lines
 // appended to a file, a line taken out of a sleepers list, an entry merged
 // into the score list. A step with onlyAfter >= 0 is made only when that
 // earlier step was made (not passed over because its file changed since).
 struct ChangeStep {
-    enum class Kind { Replace, Append, RemoveLine, Ranking };
+    enum class Kind { Replace, CutBack, Append, RemoveLine, Ranking };
     Kind kind = Kind::Replace;
     std::string file;
-    bool existedBefore = true, existsAfter = true;  // Replace: whether the file is there
+    bool existedBefore = true, existsAfter = true;  // Replace, CutBack: whether the file is there
     std::vector<std::string> before;                // Replace: its lines when worked out
-    std::vector<std::string> after;                 // its new lines, the lines appended, the line taken out
+    std::vector<std::string> after;                 // its new lines, the lines added or appended, the line taken out
     int64_t lengthBefore = -1;                      // Append: its length when worked out (-1: missing)
+    LinesCheck linesBefore, linesAfter;             // CutBack: its lines when worked out, and once cut back
+    int64_t linesDropped = 0;                       // CutBack: how many of its first lines go
     int onlyAfter = -1;
     RankedCharacter ranking;                        // Ranking: the entry merged
 };
@@ -36,7 +47,12 @@ struct ChangeSet {
     std::vector<ChangeStep> steps;
     std::string problem;
     // Each returns the step's number (-1: no step).
-    int replace(const std::string& file, const std::vector<std::string>& after, bool existsAfter = true,
+    // A user record gets new lines, a whole record's.
+    int replace(const std::string& file, const std::vector<std::string>& after, int onlyAfter = -1);
+    // A mailbox is cut back to its last lines, kept, and then holds the lines
+    // added (mail to its own owner); it is removed when nothing is left. It
+    // must end with kept now, and lose at least its first line.
+    int cutBack(const std::string& file, const std::vector<std::string>& kept, const std::vector<std::string>& added,
                 int onlyAfter = -1);
     int append(const std::string& file, const std::vector<std::string>& lines, int onlyAfter = -1);
     int removeLine(const std::string& file, const std::string& line, int onlyAfter = -1);
@@ -51,7 +67,12 @@ enum class ChangeOutcome {
     Unfinished,  // the journal is whole: the rest is made when the game next starts
 };
 // Makes a change whole: written to the journal first, then carried out.
-// problem says why when the outcome is not Made.
+// problem says why when the outcome is not Made. A change that the start
+// would not carry out from its journal (read back by the start's own reader
+// before it is written: two steps on one file, a step after one that is not
+// before it, a record or mailbox that is not there, a line no file of the
+// game holds, a mailbox that would grow, a record or score entry the game
+// would not write) is not begun.
 ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem);
 // What the start did with a journal that a stopped run left behind.
 struct StartingChanges {

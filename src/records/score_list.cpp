@@ -12,6 +12,8 @@
 // the old one or the new one, never a list that lost its entries.
 #include "records/score_list.h"
 
+#include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -147,5 +149,41 @@ bool MergeRankings(const std::vector<RankedCharacter>& characters) {
 }
 
 void UpdateScoreList() { MergeRanking(PlayerRanking()); }
+
+bool IsRankingAsWritten(const RankedCharacter& character) {
+    const std::string& line1 = character.line1;
+    const std::string& line2 = character.line2;
+    for (const std::string* line : {&line1, &line2, &character.handle})
+        if (line->find_first_of(std::string("\r\n\x1a", 3)) != std::string::npos) return false;
+    // Line 2: the four marks, a blank and the completions.
+    const size_t marks = 2 * static_cast<size_t>(LAST_MARKED_ITEM - FIRST_MARKED_ITEM + 1);
+    if (line2.size() < marks) return false;
+    for (size_t at = 0; at < marks; at += 2)
+        if (line2.compare(at, 2, ITEM_MARK) != 0 && line2.compare(at, 2, NO_MARK) != 0) return false;
+    if (line2.substr(marks) != " " + int16_to_text(character.completions)) return false;
+    // Line 1: the status, the sex code's one column, five blanks, the handle,
+    // the level, the experience and the region's name.
+    const std::string handle = PadRight(24, character.handle);
+    const size_t handleAt = 14;
+    if (line1.size() < handleAt || (line1.compare(0, 8, "Alive   ") != 0 && line1.compare(0, 8, "Dead    ") != 0) ||
+        line1.compare(9, 5, "     ") != 0 || line1.compare(handleAt, handle.size(), handle) != 0)
+        return false;
+    const std::string rest = line1.substr(std::min(line1.size(), handleAt + handle.size()));
+    constexpr size_t LEVEL = 6, EXPERIENCE = 10;
+    if (rest.size() < LEVEL + EXPERIENCE) return false;
+    // The level: any number of the 16-bit range, as int16_to_text writes it.
+    const std::string levelText = trim_right(rest.substr(0, LEVEL));
+    const size_t digits = levelText.starts_with(" ") ? 1 : 0;
+    int32_t level = 0;
+    auto [stop, error] = std::from_chars(levelText.data() + digits, levelText.data() + levelText.size(), level);
+    if (error != std::errc() || stop != levelText.data() + levelText.size() || level < INT16_MIN || level > INT16_MAX ||
+        rest.compare(0, LEVEL, PadRight(LEVEL, int16_to_text(static_cast<int16_t>(level)))) != 0 ||
+        rest.compare(LEVEL, EXPERIENCE, PadRight(EXPERIENCE, int16_to_text(character.experience))) != 0)
+        return false;
+    const std::string region = rest.substr(LEVEL + EXPERIENCE);
+    for (int16_t digit = 0; digit <= 6; ++digit)
+        if (region == PadRight(12, regionName(digit))) return true;
+    return false;
+}
 
 }  // namespace dravenmoor

@@ -28,11 +28,13 @@ RankedCharacter PlayerRanking();
 // list could not be read or rewritten.
 bool MergeRanking(const RankedCharacter& character);
 // Merges several entries in turn, as many merges one after the other would,
-// with the list, its backup and the rankings screen written once.
+// with the list and its backup written once.
 bool MergeRankings(const std::vector<RankedCharacter>& characters);
+// Whether an entry is one that PlayerRanking makes: its two lines in the
+// score list's columns, for its handle, experience and completions.
+bool IsRankingAsWritten(const RankedCharacter& character);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
-
 
 // --- Rankings screen (data/DRAVHIGH.ANS from data/RANKTEMP.ANS) -------------
 // Merges the player into the score list and rebuilds the rankings screen

@@ -73,7 +73,8 @@ ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& n
         changes.problem = "data/" + UserRecordName(victimNumber) + " could not be read: " + FailureReason() + ".";
     if (victimFound) {
         int victim = changes.replace(UserRecordName(victimNumber), penalty.record);
-        if (!penalty.sleepersList.empty()) changes.removeLine(penalty.sleepersList, penalty.handle, victim);
+        if (!penalty.sleepersList.empty() && !penalty.handle.empty())
+            changes.removeLine(penalty.sleepersList, penalty.handle, victim);
         changes.mergeRanking(penalty.ranking, victim);
         changes.append(notes.mailbox, notes.report, victim);
         changes.append(notes.newsFile, notes.news, victim);

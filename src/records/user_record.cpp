@@ -35,6 +35,7 @@
 #include "records/user_record.h"
 
 #include <array>
+#include <charconv>
 
 #include "records/data_files.h"
 #include "records/lists.h"
@@ -162,7 +163,78 @@ void LoadEmptyState() {
     SetEntries(knownSpells, SPELL_COUNT, "");
 }
 
+// --- Checking -----------------------------------------------------------------
+
+// The numbers of a line of number items (blanks between them), each a whole
+// number of the 16-bit range; false for any other text. Their form is
+// checked by writing them again.
+bool NumberItems(const std::string& line, std::vector<int16_t>& numbers) {
+    numbers.clear();
+    for (size_t at = 0; at < line.size();) {
+        if (line[at] == ' ') {
+            ++at;
+            continue;
+        }
+        size_t end = line.find(' ', at);
+        if (end == std::string::npos) end = line.size();
+        int32_t value = 0;
+        auto [stop, error] = std::from_chars(line.data() + at, line.data() + end, value);
+        if (error != std::errc() || stop != line.data() + end || value < INT16_MIN || value > INT16_MAX) return false;
+        numbers.push_back(static_cast<int16_t>(value));
+        at = end;
+    }
+    return true;
+}
+
+constexpr size_t RECORD_LINES = 12;
+
 }  // namespace
+
+bool IsUserRecordAsWritten(const std::vector<std::string>& lines) {
+    if (lines.size() != RECORD_LINES && lines.size() != RECORD_LINES + 1) return false;
+    for (const std::string& line : lines)
+        if (line.find_first_of(std::string("\r\n") + END_OF_FILE_BYTE) != std::string::npos) return false;
+    std::vector<int16_t> turns, eight, nine, preference, tryst, exact;
+    if (!NumberItems(lines[4], turns) || turns.size() != 1 || !NumberItems(lines[7], eight) ||
+        eight.size() != LineEightNumbers().size() || !NumberItems(lines[8], nine) ||
+        nine.size() != LineNineNumbers().size() || !NumberItems(lines[10], preference) || preference.size() != 1 ||
+        !NumberItems(lines[11], tryst) || tryst.size() != 1)
+        return false;
+    if (lines[5].size() != static_cast<size_t>(ITEM_COUNT) || lines[6].size() != static_cast<size_t>(SPELL_COUNT))
+        return false;
+    if (lines.size() > RECORD_LINES && (!NumberItems(lines[RECORD_LINES], exact) || exact.size() % 2 != 0))
+        return false;
+    // The record's state is made in the player variables (put back after)
+    // and written again: the lines are a record as written when they come
+    // out the same.
+    const PlayerState player = TakePlayerState();
+    playerName = lines[0];
+    locationCode = lines[1];
+    revivePoint = lines[2];
+    turnsLeft = turns[0];
+    SetEntries(inventory, ITEM_COUNT, lines[5]);
+    SetEntries(knownSpells, SPELL_COUNT, lines[6]);
+    auto eightNumbers = LineEightNumbers();
+    for (size_t i = 0; i < eightNumbers.size(); ++i) *eightNumbers[i] = eight[i];
+    auto nineNumbers = LineNineNumbers();
+    for (size_t i = 0; i < nineNumbers.size(); ++i) *nineNumbers[i] = nine[i];
+    playerSex = lines[9];
+    playerPreference = preference[0];
+    trystToday = tryst[0];
+    bool keysKnown = true;
+    for (size_t i = 0; i < exact.size(); i += 2) {
+        int16_t key = exact[i];
+        if (key > ITEM_KEY_BASE && key <= ITEM_KEY_BASE + ITEM_COUNT)
+            inventory(key - ITEM_KEY_BASE) = exact[i + 1];
+        else if (key > SPELL_KEY_BASE && key <= SPELL_KEY_BASE + SPELL_COUNT)
+            knownSpells(key - SPELL_KEY_BASE) = exact[i + 1];
+        else
+            keysKnown = false;
+    }
+    const bool asWritten = keysKnown && UserRecordLines(lines[3]) == lines;
+    PutPlayerState(player);
+    return asWritten;
+}
 
 std::string UserRecordName(int16_t number) { return "USER" + std::to_string(number); }
 

@@ -23,6 +23,11 @@ std::vector<std::string> UserRecordLines(const std::string& lastPlayDate);
 // Reads the record of userNumber into the player state; its last play date
 // goes into messageText.
 void LoadPlayer();
+// Whether the lines are a record exactly as UserRecordLines writes one: the
+// numbers in their forms and ranges, holdings and spells a byte each, the
+// exact values only of entries without a byte of their own. A record that
+// LoadPlayer reads and UserRecordLines writes again is such a record.
+bool IsUserRecordAsWritten(const std::vector<std::string>& lines);
 // Whether the record of user number is of a character that died today: it
 // lies dead until tomorrow (no HP, saved today), and nobody can reach it.
 // A record that cannot be read whole is not.

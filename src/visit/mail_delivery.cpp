@@ -158,21 +158,25 @@ ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::s
         problem = "data/" + PASSWORD_LIST + " could not be read: " + FailureReason() + ".";
         return ChangeOutcome::NotBegun;
     }
-    std::vector<std::string> held = heldBack;
-    if (to != 0 && to == mailboxOwner) held.insert(held.end(), mail.begin(), mail.end());
+    // The mailbox keeps the lines after the message and the mail held back
+    // (in the file already); mail to its own owner is added after them.
     std::vector<std::string> kept(mailboxLines.begin() + static_cast<std::ptrdiff_t>(nextMailLine), mailboxLines.end());
-    kept.insert(kept.end(), held.begin(), held.end());
+    kept.insert(kept.end(), heldBack.begin(), heldBack.end());
+    const std::vector<std::string> added = to != 0 && to == mailboxOwner ? mail : std::vector<std::string>{};
 
+    // Every step of the answer follows the answerer's record: a record
+    // changed since (by hand, before a start finishes a journal left
+    // behind) gets nothing of the answer.
     ChangeSet changes;
     changes.what = what;
-    if (withRecord) changes.replace(UserRecordName(mailboxOwner), UserRecordLines(recordDate));
-    changes.replace(MailboxName(mailboxOwner), kept, !kept.empty());
-    if (to != 0 && to != mailboxOwner) changes.append(MailboxName(to), mail);
-    changes.append(TODAYS_NEWS_FILE, news);
+    const int record = withRecord ? changes.replace(UserRecordName(mailboxOwner), UserRecordLines(recordDate)) : -1;
+    changes.cutBack(MailboxName(mailboxOwner), kept, added, record);
+    if (to != 0 && to != mailboxOwner) changes.append(MailboxName(to), mail, record);
+    changes.append(TODAYS_NEWS_FILE, news, record);
     ChangeOutcome outcome = MakeChanges(changes, problem);
     if (outcome == ChangeOutcome::Made) {
         keptFrom = nextMailLine;
-        heldBack = held;
+        heldBack.insert(heldBack.end(), added.begin(), added.end());
     }
     return outcome;
 }

@@ -69,7 +69,9 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
 // last play date (withRecord: a character not saved yet has none); the
 // mailbox without the message; the mail to the user
 // whose number the text holds (none when it names nobody registered); and
-// the news. Once made, the reading goes on after the message. Otherwise the
+// the news. The mailbox, the mail and the news follow the record: a journal
+// left behind whose record was changed since is carried out in none of
+// them. Once made, the reading goes on after the message. Otherwise the
 // message stays unhandled; problem says why.
 ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
                           const std::vector<std::string>& mail, const std::vector<std::string>& news,

@@ -5,11 +5,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "records/journal.h"
+#include "records/score_list.h"
 #include "records/user_record.h"
 #include "support/harness.h"
 
@@ -44,6 +47,17 @@ struct Files : Headless {
     }
 };
 
+// The entry of Zarina, slain, as the score list writes it.
+RankedCharacter ZarinaSlain() {
+    const int16_t player = userNumber;
+    userNumber = 2;
+    LoadPlayer();
+    hp = 0;
+    RankedCharacter ranking = PlayerRanking();
+    userNumber = player;
+    return ranking;
+}
+
 // A change like a slain sleeper's, left in its journal by a run stopped
 // right after the journal was written.
 std::string LeaveJournal(const Files& files) {
@@ -51,13 +65,38 @@ std::string LeaveJournal(const Files& files) {
     changes.what = "A sleeper slain";
     std::vector<std::string> record = FileLines(files.folder.read("USER2"));
     record[1] = record[2] = "2-001";
+    const RankedCharacter ranking = ZarinaSlain();
     int victim = changes.replace("USER2", record);
     changes.removeLine("1-003.SLP", "Zarina", victim);
+    changes.mergeRanking(ranking, victim);
     changes.append("MAIL2.ML", {"|12Brannoc has attacked you in your sleep!", "%p"}, victim);
     changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
     std::string problem;
     EndRunBeforeFileChange(2);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    return files.folder.read(JOURNAL);
+}
+
+// A change like an answer to a proposal at the top of Zarina's mailbox,
+// left in its journal likewise.
+std::string LeaveAnswer(const Files& files) {
+    ChangeSet changes;
+    changes.what = "An answer to a proposal";
+    files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
+                                   "Brannoc\r\n1\r\nhe\r\n|12An old note\r\n%p\r\n");
+    userNumber = 2;
+    LoadPlayer();
+    experience = static_cast<int16_t>(experience + 25);
+    const std::vector<std::string> record = UserRecordLines(messageText);
+    int answerer = changes.replace("USER2", record);
+    changes.cutBack("MAIL2.ML", {"|12An old note", "%p"}, {}, answerer);
+    changes.append("MAIL1.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
+    changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
+    std::string problem;
+    EndRunBeforeFileChange(2);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
     abandon_open_files();
     EndRunBeforeFileChange(0);
     return files.folder.read(JOURNAL);
@@ -145,8 +184,8 @@ TEST(Journal, OneThatNamesOtherFilesOrNumbersOutOfRangeIsSetAside) {
         {"NEWS.TDY\r\n", "NEWS.YST\r\n"},
         {"1-003.SLP", "1-003.ANS"},
         // Counts past their range, or past the journal's lines.
-        {"A sleeper slain\r\n4\r\n", "A sleeper slain\r\n99999999999\r\n"},
-        {"A sleeper slain\r\n4\r\n", "A sleeper slain\r\n5\r\n"},
+        {"A sleeper slain\r\n5\r\n", "A sleeper slain\r\n99999999999\r\n"},
+        {"A sleeper slain\r\n5\r\n", "A sleeper slain\r\n6\r\n"},
         {"Remove line\r\n0\r\n", "Remove line\r\n3\r\n"},
         {"Remove line\r\n0\r\n", "Remove line\r\n-2\r\n"},
         {"2-001\r\n2-001", "2-001\r\n2-001\r\n2-001"},  // more lines than the count says
@@ -255,4 +294,326 @@ TEST(Journal, ADamagedOneThatCannotBeSetAsideStopsTheStart) {
     EXPECT_TRUE(found[0].damaged);
     EXPECT_EQ(found[0].problem, "data/CHANGES.BAD to data/CHANGES.BAD99 are all taken.");
     EXPECT_EQ(files.folder.read(JOURNAL), "damaged\r\n");
+}
+
+namespace {
+
+// A line as the journal holds it: the bytes below 32, 127 and "\" as "\"
+// and two hex digits.
+std::string Escaped(const std::string& line) {
+    std::string out;
+    for (char c : line) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || c == '\\') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "\\%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Lines of a file as the journal holds them: their count, then each line.
+std::string Block(const std::vector<std::string>& lines) {
+    std::string text = std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) text += Escaped(line) + "\r\n";
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// The body with the new lines of a Replace step of the file in place of
+// the ones it holds.
+std::string WithNewLines(const std::string& body, const std::string& file, const std::vector<std::string>& after) {
+    std::vector<std::string> lines = FileLines(body);
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
+        if (lines[i] != file || lines[i - 2] != "Replace") continue;
+        size_t count = i + 2 + std::stoul(lines[i + 1]);
+        size_t end = count + 1 + std::stoul(lines[count]);
+        std::vector<std::string> changed(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+        changed.push_back(std::to_string(after.size()));
+        for (const std::string& line : after) changed.push_back(Escaped(line));
+        changed.insert(changed.end(), lines.begin() + static_cast<std::ptrdiff_t>(end), lines.end());
+        return Joined(changed);
+    }
+    ADD_FAILURE() << "no Replace of " << file;
+    return body;
+}
+
+// The journal of the version before, without a check.
+std::string AsEarlierVersion(const std::string& body) {
+    return Replaced(body, "Dravenmoor changes 2\r\n", "Dravenmoor changes 1\r\n");
+}
+
+// Zarina's answer to a proposal at the top of her mailbox in a journal of
+// the version before: her record, her mailbox whole before and after (as
+// given), the news.
+const std::string PROPOSAL_MAILBOX =
+    "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\nBrannoc\r\n1\r\nhe\r\n"
+    "|12An old note\r\n%p\r\n";
+std::string EarlierAnswer(const Files& files, const std::vector<std::string>& mailboxAfter) {
+    files.folder.write("MAIL2.ML", PROPOSAL_MAILBOX);
+    const std::vector<std::string> record = FileLines(files.folder.read("USER2"));
+    userNumber = 2;
+    LoadPlayer();
+    experience = static_cast<int16_t>(experience + 25);
+    const std::vector<std::string> answered = UserRecordLines(messageText);
+    return "Dravenmoor changes 1\r\nAn answer to a proposal\r\n3\r\n"
+           "Replace\r\n-1\r\nUSER2\r\n" + Block(record) + Block(answered) +
+           "Replace\r\n-1\r\nMAIL2.ML\r\n" + Block(FileLines(PROPOSAL_MAILBOX)) + Block(mailboxAfter) +
+           "Append\r\n-1\r\nNEWS.TDY\r\n" + std::to_string(files.folder.read("NEWS.TDY").size()) + "\r\n" +
+           Block({"|13Zarina and Brannoc had wild passionate sex last night!"}) + "End of the changes\r\n";
+}
+
+// Sets the journal down in a fresh folder, starts, and expects it set aside
+// whole with nothing else changed.
+void ExpectSetAside(const std::string& bytes) {
+    Files folder;
+    folder.folder.write(JOURNAL, bytes);
+    auto before = folder.all();
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
+    before.erase(JOURNAL);
+    before["CHANGES.BAD"] = bytes;
+    EXPECT_EQ(folder.all(), before);
+}
+
+}  // namespace
+
+// A journal whose check holds may still do only what the game itself does
+// with such a change; one that does more (written by someone else, signed
+// anew) is set aside, in the journal's form of today and of the version
+// before alike: news lines that hold a line end or byte 26, a score entry
+// that is not the score list's, a record of garbage, mail that is a
+// proposal, a mailbox that grows.
+TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
+    Files files;
+    const std::string fight = Body(LeaveJournal(files));
+    const RankedCharacter ranking = ZarinaSlain();
+    const std::string entry = ranking.line1 + "\r\n" + ranking.line2 + "\r\nZarina\r\n0\r\n";
+    std::vector<std::string> record = FileLines(files.folder.read("USER2"));
+    record[1] = record[2] = "2-001";
+    std::vector<std::string> turnsOutOfForm = record;
+    turnsOutOfForm[4] = "250";
+    std::vector<std::string> bytesShort = record;
+    bytesShort[5].pop_back();
+    std::vector<std::string> lineEndInside = record;
+    lineEndInside[0] += "\r\nX";
+    const std::pair<std::string, std::string> forged[] = {
+        {"news with CR LF inside a line", Replaced(fight, "attacked and killed", "attacked\\0D\\0Aand killed")},
+        {"news with a CR", Replaced(fight, "attacked and killed", "attacked\\0Dand killed")},
+        {"news with an LF", Replaced(fight, "attacked and killed", "attacked\\0Aand killed")},
+        {"news with byte 26", Replaced(fight, "killed Zarina!", "killed Zarina!\\1A")},
+        {"a score entry of any text", Replaced(fight, ranking.line1, "Anything at all")},
+        {"a score entry's second line", Replaced(fight, entry, ranking.line1 + "\r\ngarbage\r\nZarina\r\n0\r\n")},
+        {"a score entry for another handle",
+         Replaced(fight, entry, ranking.line1 + "\r\n" + ranking.line2 + "\r\nZorro\r\n0\r\n")},
+        {"a score entry's experience not its line's",
+         Replaced(fight, entry, ranking.line1 + "\r\n" + ranking.line2 + "\r\nZarina\r\n500\r\n")},
+        {"a record of twelve lines of garbage", WithNewLines(fight, "USER2", std::vector<std::string>(12, "garbage"))},
+        {"a record's turns out of form", WithNewLines(fight, "USER2", turnsOutOfForm)},
+        {"a record's holdings a byte short", WithNewLines(fight, "USER2", bytesShort)},
+        {"a record with a line end inside a line", WithNewLines(fight, "USER2", lineEndInside)},
+        {"a proposal mailed", Replaced(fight, "|12Brannoc has attacked you in your sleep!\r\n%p", "%s\r\n%p")},
+        {"mail without its end",
+         Replaced(fight, "|12Brannoc has attacked you in your sleep!\r\n%p", "|12Brannoc\r\nhas attacked")},
+        {"a handle taken off that is none", Replaced(fight, "1-003.SLP\r\nZarina\r\n", "1-003.SLP\r\n\r\n")},
+    };
+    for (const auto& [what, body] : forged) {
+        for (bool earlier : {false, true}) {
+            SCOPED_TRACE(what + std::string(earlier ? ", version before" : ""));
+            ExpectSetAside(Signed(earlier ? AsEarlierVersion(body) : body));
+        }
+    }
+
+    // A mailbox step: one that grows a mailbox (a proposal made, lines
+    // added), one that drops nothing.
+    Files answer;
+    const std::string answerBody = Body(LeaveAnswer(answer));
+    const std::vector<std::string> held = FileLines(PROPOSAL_MAILBOX);
+    std::vector<std::string> proposalAdded = held;
+    proposalAdded.insert(proposalAdded.end(), {"|15Zorro tried to seduce you!", "%s", "gay", "Zorro", "1", "he"});
+    std::vector<std::string> linesAdded = held;
+    linesAdded.push_back("|14A note nobody sent");
+    const std::vector<std::string> lines = FileLines(answerBody);
+    const std::string linesBefore = *(std::find(lines.begin(), lines.end(), "MAIL2.ML") + 1);
+    const std::pair<std::string, std::string> grown[] = {
+        {"a proposal added, version before", EarlierAnswer(answer, proposalAdded)},
+        {"a line added, version before", EarlierAnswer(answer, linesAdded)},
+        {"the same lines, version before", EarlierAnswer(answer, held)},
+        {"a mailbox replaced", Replaced(answerBody, "Cut back\r\n0\r\nMAIL2.ML", "Replace\r\n0\r\nMAIL2.ML")},
+        {"a cut back that drops nothing",
+         Replaced(answerBody, "\r\n6\r\n0\r\n2\r\n20\r\n", "\r\n0\r\n0\r\n2\r\n20\r\n")},
+        {"a cut back that adds a proposal",
+         Replaced(answerBody, "\r\n6\r\n0\r\n2\r\n20\r\n", "\r\n6\r\n3\r\n|12Hello\r\n%s\r\n%y\r\n5\r\n40\r\n")},
+        {"a cut back of a mailbox that is not there",
+         Replaced(answerBody, "MAIL2.ML\r\n" + linesBefore + "\r\n", "MAIL2.ML\r\n-1\r\n")},
+    };
+    for (const auto& [what, body] : grown) {
+        SCOPED_TRACE(what);
+        ExpectSetAside(Signed(body));
+    }
+}
+
+// A journal of the version before, which held a mailbox whole in a Replace
+// step, is still carried out when its mailbox is cut back as the game cuts
+// it: its first lines dropped, and an answer to its owner's own proposal
+// at most added.
+TEST(Journal, OneOfTheVersionBeforeIsStillCarriedOut) {
+    const std::vector<std::string> answer = {"|13You just remembered what happened with Zarina...", "%y"};
+    for (bool selfAnswer : {false, true}) {
+        SCOPED_TRACE(selfAnswer);
+        Files files;
+        std::vector<std::string> after = {"|12An old note", "%p"};
+        if (selfAnswer) after.insert(after.end(), answer.begin(), answer.end());
+        const std::string news = files.folder.read("NEWS.TDY");
+        files.folder.write(JOURNAL, Signed(EarlierAnswer(files, after)));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        EXPECT_EQ(files.folder.read("MAIL2.ML"), Joined(after));
+        EXPECT_EQ(files.folder.read("NEWS.TDY"),
+                  news + "|13Zarina and Brannoc had wild passionate sex last night!\r\n");
+        userNumber = 2;
+        LoadPlayer();
+        EXPECT_EQ(experience, 25);
+        EXPECT_FALSE(files.folder.exists(JOURNAL));
+    }
+}
+
+// The journal's writer reads the journal back through the start's own
+// reader before it writes it, and begins no change the start would not
+// carry out: two steps on one file, a step to follow one that is not before
+// it, a record that is not there, a line no file can hold, a record that is
+// none. Nothing is written, and the problem says why.
+TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
+    struct Case {
+        const char* what;
+        std::function<void(ChangeSet&, const std::vector<std::string>&)> steps;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"two steps on one record",
+         [](ChangeSet& changes, const std::vector<std::string>& record) {
+             changes.replace("USER1", record);
+             std::vector<std::string> other = record;
+             other[1] = other[2] = "2-001";
+             changes.replace("USER1", other);
+         },
+         "data/USER1 is changed by two steps of one change."},
+        {"two appends to the news",
+         [](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("NEWS.TDY", {"|13One"});
+             changes.append("NEWS.TDY", {"|13Two"});
+         },
+         "data/NEWS.TDY is changed by two steps of one change."},
+        {"a step after a later one",
+         [](ChangeSet& changes, const std::vector<std::string>& record) {
+             changes.append("NEWS.TDY", {"|13One"}, 5);
+             changes.replace("USER1", record);
+         },
+         "step 1 is to follow a step that is not before it."},
+        {"a step after itself",
+         [](ChangeSet& changes, const std::vector<std::string>& record) {
+             changes.replace("USER1", record);
+             changes.append("NEWS.TDY", {"|13One"}, 1);
+         },
+         "step 2 is to follow a step that is not before it."},
+        {"a step after a step that is no number",
+         [](ChangeSet& changes, const std::vector<std::string>&) { changes.append("NEWS.TDY", {"|13One"}, -7); },
+         "step 1 is to follow a step that is not before it."},
+        {"a record that is not there",
+         [](ChangeSet& changes, const std::vector<std::string>& record) { changes.replace("USER7", record); },
+         "data/USER7 does not exist: a change replaces only a record that is there."},
+        {"a news line with a line end",
+         [](ChangeSet& changes, const std::vector<std::string>&) { changes.append("NEWS.TDY", {"|13One\r\nTwo"}); },
+         "data/NEWS.TDY would get a line that holds a line end or byte 26."},
+        {"a record that is none",
+         [](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.replace("USER1", std::vector<std::string>(12, "garbage"));
+         },
+         "data/USER1 would not hold a record as the game writes one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        const auto before = files.all();
+        ChangeSet changes;
+        changes.what = c.what;
+        c.steps(changes, FileLines(files.folder.read("USER1")));
+        std::string problem;
+        EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(files.all(), before);
+    }
+}
+
+// A mailbox of many megabytes (about 20 MB here) is answered like any
+// other: its journal holds only how many first lines go and the checks of
+// its lines, and the start finishes it all the same.
+TEST(Journal, AMailboxOfManyMegabytesIsCutBackWithASmallJournal) {
+    Files files;
+    std::string note;
+    for (int i = 0; i < 60; ++i) note += "|14A long note, line after line, that fills the mailbox up to its brim.\r\n";
+    note += "%p\r\n";
+    std::string rest;
+    while (rest.size() < 20u * 1024 * 1024) rest += note;
+    files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
+                                   "Brannoc\r\n1\r\nhe\r\n" + rest);
+    const std::vector<std::string> kept = FileLines(rest);
+    for (bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped);
+        if (!stopped)
+            files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
+                                           "Brannoc\r\n1\r\nhe\r\n" + rest);
+        ChangeSet changes;
+        changes.what = "An answer to a proposal";
+        int answerer = changes.replace("USER2", FileLines(files.folder.read("USER2")));
+        changes.cutBack("MAIL2.ML", kept, {}, answerer);
+        changes.append("MAIL1.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
+        std::string problem;
+        if (stopped) {
+            EndRunBeforeFileChange(2);
+            EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
+            abandon_open_files();
+            EndRunBeforeFileChange(0);
+            EXPECT_LT(files.folder.read(JOURNAL).size(), 4096u);
+            std::vector<StartingChanges> found = FinishInterruptedChanges();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        } else {
+            EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::Made) << problem;
+        }
+        EXPECT_TRUE(files.folder.read("MAIL2.ML") == rest);
+        EXPECT_EQ(files.folder.read("MAIL1.ML"), "|13You just remembered what happened with Zarina...\r\n%y\r\n");
+        std::remove(files.folder.dataPath("MAIL1.ML").c_str());
+    }
+}
+
+// A cut back made again finds the mailbox cut back already and leaves it;
+// one that finds the mailbox changed since (by hand) leaves it to its own
+// state, and the steps that follow it too.
+TEST(Journal, ACutBackIsMadeOnceAndYieldsToAMailboxChangedSince) {
+    for (const char* found : {"untouched", "cut back", "changed"}) {
+        SCOPED_TRACE(found);
+        Files files;
+        LeaveAnswer(files);
+        std::string mailbox = files.folder.read("MAIL2.ML");
+        if (std::string(found) == "cut back") mailbox = "|12An old note\r\n%p\r\n";
+        if (std::string(found) == "changed") mailbox += "|12Another note\r\n%p\r\n";
+        files.folder.write("MAIL2.ML", mailbox);
+        std::vector<StartingChanges> started = FinishInterruptedChanges();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].outcome, StartingChanges::Outcome::Finished);
+        EXPECT_EQ(files.folder.read("MAIL2.ML"),
+                  std::string(found) == "changed" ? mailbox : "|12An old note\r\n%p\r\n");
+        EXPECT_TRUE(files.folder.exists("MAIL1.ML"));
+    }
 }

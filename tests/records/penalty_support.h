@@ -37,8 +37,10 @@ inline void WriteVictimRecord() {
     WriteUserRecord(5);
 }
 
-// The attacker: user 7, registered, on sub-place 2 of its square.
-inline void MakeAttacker() {
+// The attacker: user 7, registered, on sub-place 2 of its square; its
+// record is there, as a registered character's is (withRecord), unless a
+// test puts another there.
+inline void MakeAttacker(bool withRecord = true) {
     MakeNewCharacter(7, "Aldric", "XYZ");
     registered = 1;
     locationCode = "1-003-2";
@@ -46,6 +48,7 @@ inline void MakeAttacker() {
     gold = 250;
     hp = 11;
     trystToday = 1;
+    if (withRecord) WriteUserRecord(7);
 }
 
 }  // namespace dravenmoor::records_test

@@ -282,7 +282,7 @@ TEST(Penalty, AttackerWhoseSaveFailedKeepsItsOwnState) {
     std::string othersRecord = headless.folder.read("USER7");
     headless.folder.write("USERS.DAT", BOSS_PASSWORDS + "OOO\r\n");
     headless.folder.write("USERS.HND", BOSS_HANDLES + "Other\r\n");
-    MakeAttacker();
+    MakeAttacker(false);
     registered = 0;
     PenalizeVictim(5);
     EXPECT_EQ(registered, 0);

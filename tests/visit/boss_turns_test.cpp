@@ -427,6 +427,35 @@ TEST(BossTurns, ATurnStoppedAnywhereAnswersOnceAndRepliesExactlyOnce) {
     }
 }
 
+// A boss's answer left in its journal by a turn stopped right after the
+// journal was written, and the boss's record changed by hand before the
+// next start: every step of the answer follows the record, so nothing of
+// it is carried out (the proposal stays for the next turn, no mail, no
+// news).
+TEST(BossTurns, AnAnswerLeftBehindIsCarriedOutOnlyWithTheBossesRecord) {
+    BossDay day;
+    const std::string mailbox = Proposal("1000", "M", "1", "68");
+    day.console.folder.write("MAIL1.ML", mailbox);
+    EndRunBeforeFileChange(2);
+    ASSERT_EQ(day.play(), Outcome::WindowClosed);
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    ASSERT_TRUE(day.console.folder.exists("CHANGES.JNL"));
+    std::string record = day.console.folder.read("USER1");
+    ASSERT_NE(record.find("\r\n 1000 "), std::string::npos);
+    record.replace(record.find("\r\n 1000 "), 8, "\r\n 1111 ");
+    day.console.folder.write("USER1", record);
+
+    std::vector<StartingChanges> found;
+    EXPECT_EQ(RunGame([&] { found = FinishInterruptedChanges(); }), Outcome::Returned);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+    EXPECT_EQ(day.console.folder.read("USER1"), record);
+    EXPECT_EQ(day.console.folder.read("MAIL1.ML"), mailbox);
+    EXPECT_FALSE(day.console.folder.exists("MAIL5.ML"));
+    EXPECT_EQ(day.news(), "");
+}
+
 // A proposal cut off before its eight fields is skipped: no answer, no news
 // line, no experience. The turn reports the short mailbox and goes on.
 TEST(BossTurns, AProposalCutShortIsSkipped) {

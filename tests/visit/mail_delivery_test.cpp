@@ -2,6 +2,7 @@
 // to proposals and the experience changes.
 #include <gtest/gtest.h>
 
+#include "records/journal.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
 #include "support/harness.h"
@@ -353,4 +354,64 @@ TEST(MailDelivery, ClosingTheWindowAfterAnAnswerKeepsItOnce) {
     EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), "Later\r\n%p\r\n");
     EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
     EXPECT_EQ(mail.savedExperience(), 125);
+}
+
+// An answer left in its journal by a visit stopped right after the journal
+// was written, and the answerer's record changed by hand before the next
+// start: every step of the answer follows its record, so nothing of it is
+// carried out. The message stays in the mailbox, no mail goes to the
+// proposer, and the news tells nothing. So for an answer to a proposal and
+// for the answer to one's own proposal read.
+TEST(MailDelivery, AnAnswerLeftBehindIsCarriedOutOnlyWithItsRecord) {
+    struct Case {
+        std::string mailbox, keys;
+    };
+    const Case cases[] = {
+        {PROPOSAL_FROM_AL + "Later\r\n%p\r\n", "y"},
+        {"|13You just remembered what happened with Di...\r\n%y\r\nLater\r\n%p\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mailbox);
+        SavedDelivery mail;
+        mail.console.folder.write("MAIL5.ML", c.mailbox);
+        EndRunBeforeFileChange(2);
+        PushKeys(c.keys);
+        EXPECT_EQ(RunGame(DeliverMail), Outcome::WindowClosed);
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        ASSERT_TRUE(mail.console.folder.exists("CHANGES.JNL"));
+        std::string record = mail.console.folder.read("USER5");
+        ASSERT_NE(record.find("\r\n 100 "), std::string::npos);
+        record.replace(record.find("\r\n 100 "), 7, "\r\n 777 ");
+        mail.console.folder.write("USER5", record);
+
+        std::vector<StartingChanges> found;
+        EXPECT_EQ(RunGame([&] { found = FinishInterruptedChanges(); }), Outcome::Returned);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        EXPECT_EQ(mail.console.folder.read("USER5"), record);
+        EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), c.mailbox);
+        EXPECT_FALSE(mail.console.folder.exists("MAIL4.ML"));
+        EXPECT_EQ(mail.news(), "");
+    }
+}
+
+// A proposal at the top of a mailbox of many megabytes (about 20 MB here;
+// a data file may reach 64 MB) is answered like any other: the change holds
+// only what the mailbox's cut needs, not the mailbox.
+TEST(MailDelivery, AProposalInAMailboxOfManyMegabytesIsAnswered) {
+    SavedDelivery mail;
+    std::string note;
+    for (int i = 0; i < 60; ++i) note += "|14A long note, line after line, that fills the mailbox up to its brim.\r\n";
+    note += "%p\r\n";
+    std::string rest;
+    while (rest.size() < 20u * 1024 * 1024) rest += note;
+    mail.console.folder.write("MAIL5.ML", PROPOSAL_FROM_AL + rest);
+    PushKeys("y");
+    EXPECT_EQ(RunGame(DeliverMail), Outcome::WaitingForKeys);
+    EXPECT_TRUE(mail.console.folder.read("MAIL5.ML") == rest);
+    EXPECT_EQ(visit_test::Occurrences(mail.console.folder.read("MAIL4.ML"), "%y"), 1u);
+    EXPECT_EQ(mail.news(), "|13Bob and Al had wild passionate sex last night!\r\n");
+    EXPECT_EQ(mail.savedExperience(), 125);
+    EXPECT_FALSE(mail.console.folder.exists("CHANGES.JNL"));
 }
