@@ -1,6 +1,8 @@
 // The game: the window on the main thread, the game itself on a logic thread.
 // The program ends when the logic thread ends (the player quits, a No in the
 // error box, or the window was closed); it saves nothing on its own.
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -42,9 +44,27 @@ bool refuses_source_tree() {
     return true;
 }
 
+// What the game is told on its command line: nothing. It says how it is
+// started, before any window opens.
+constexpr const char* USAGE =
+    "usage: dravenmoor\n"
+    "Plays Dravenmoor in a window, on the data/ folder of the folder it is started\n"
+    "in (a copy of the game's shipped data/). It takes no options. scripts/play\n"
+    "builds the game and starts it in play/, with a data/ of its own.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::string argument = argv[1];
+        bool help = argument == "--help" || argument == "-h";
+        if (!help) std::fprintf(stderr, "dravenmoor: %s is nothing the game takes.\n", argument.c_str());
+        std::fputs(USAGE, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
+    // Whatever the window's threads allocate comes from the one heap, which
+    // grows in large steps: the logic thread starts in fewer system calls.
+    mallopt(M_ARENA_MAX, 1);
     if (refuses_source_tree()) return 1;
     ConsoleFont font;
     std::string error;

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
         return usage(dir + " holds the game's sources: a run would change the shipped world in its data/; "
                            "copy data/ into a folder of your own and run there");
 
+    // The game's thread allocates from the one heap, as in the window.
+    mallopt(M_ARENA_MAX, 1);
     UseHeadlessConsole();
     FlushToDisk(flush);
     SetGameFolder(dir);

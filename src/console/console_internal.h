@@ -61,6 +61,9 @@ const std::string* remembered_bytes(const std::string& folder, const std::string
 // Keeps the bytes of a file just read under the name, while the folder is
 // watched and the file is small.
 void remember_bytes(const std::string& folder, const std::string& name, const std::string& bytes);
+// The names in the folder that begin with a dot; false when the folder
+// cannot be watched.
+bool watched_hidden_names(const std::string& folder, std::vector<std::string>& found);
 // Stops watching and forgets what was kept.
 void forget_folder();
 

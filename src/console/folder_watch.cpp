@@ -1,23 +1,30 @@
 // The data folder, watched. The kernel's notes of every change in the folder
 // (inotify), the game's own and any other program's, keep two things
 // current without a look at the folder:
-// - an index of the folder's names by their lower-case form, made from one
-//   look at the folder the first time a name is not there as written, so
-//   that a missing file costs no look at the whole folder;
+// - an index of the folder's names by their lower-case form (a sorted list
+//   of their hashes: a folder of ten thousand characters takes one small
+//   block of memory), made from one look at the folder the first time a
+//   name is not there as written, so that a missing file costs no look at
+//   the whole folder; only a name whose lower-case form is there is looked
+//   for in the folder itself;
 // - the bytes of small files read lately, dropped as soon as a note names
 //   the file (in any case), so that a file read again costs no reading.
 // The notes are taken before every lookup: a change that another program
 // has finished is always seen. Where no notes can be had (no inotify, no
 // watches left), nothing is kept and every lookup looks at the folder.
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <cstring>
 #include <map>
 #include <set>
-#include <system_error>
+
 
 #include "console/console_internal.h"
 
@@ -25,7 +32,6 @@ namespace dravenmoor::console_detail {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // What is kept of files read: each at most this big, all together at most
 // this much (beyond it, all are dropped and kept again as they are read).
@@ -48,20 +54,40 @@ public:
 
     bool names(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
         if (!current(folder)) return false;
+        if (!know_names(folder)) return false;
+        found.clear();
+        if (!std::binary_search(hashes_.begin(), hashes_.end(), hash_of(name.c_str()))) return true;
+        // A name of that lower-case form is there (or one whose hash is the
+        // same): the folder says which.
+        bool listed = each_name(folder, [&](const char* entry) {
+            if (strcasecmp(entry, name.c_str()) == 0) found.push_back(entry);
+        });
+        std::sort(found.begin(), found.end());
+        return listed;
+    }
+
+    bool hidden_names(const std::string& folder, std::vector<std::string>& found) {
+        if (!current(folder) || !know_names(folder)) return false;
+        found.assign(hidden_.begin(), hidden_.end());
+        return true;
+    }
+
+    // Builds the index of names at the first need.
+    bool know_names(const std::string& folder) {
         if (!namesKnown_) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(folder, error)) add(entry.path().filename().string());
+            bool listed = each_name(folder, [&](const char* entry) {
+                hashes_.push_back(hash_of(entry));
+                if (entry[0] == '.') hidden_.insert(entry);
+            });
+            std::sort(hashes_.begin(), hashes_.end());
             // Changes made while the folder was read are in the notes, and
             // go into the index with them.
             namesKnown_ = true;
-            if (error || !take_notes()) {
+            if (!listed || !take_notes()) {
                 forget();
                 return false;
             }
         }
-        found.clear();
-        auto entry = names_.find(lower_case(name));
-        if (entry != names_.end()) found.assign(entry->second.begin(), entry->second.end());
         return true;
     }
 
@@ -89,7 +115,8 @@ public:
         watch_ = -1;
         folder_.clear();
         namesKnown_ = false;
-        names_.clear();
+        hashes_.clear();
+        hidden_.clear();
         remembered_.clear();
         rememberedBytes_ = 0;
     }
@@ -149,13 +176,54 @@ private:
         }
     }
 
-    void add(const std::string& name) { names_[lower_case(name)].insert(name); }
+    // The hash of a name's lower-case form (FNV-1a); names that differ only
+    // in case have the same.
+    static uint64_t hash_of(const char* name) {
+        uint64_t hash = 14695981039346656037ULL;
+        for (const char* c = name; *c; ++c) {
+            auto byte = static_cast<unsigned char>(*c);
+            if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
+            hash = (hash ^ byte) * 1099511628211ULL;
+        }
+        return hash;
+    }
+
+    // Every name in the folder but "." and "..", read straight from the
+    // system in large blocks; false when the folder cannot be read.
+    template <typename Each>
+    static bool each_name(const std::string& folder, Each each) {
+        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0) return false;
+        alignas(8) static char block[64 * 1024];
+        bool whole = true;
+        for (;;) {
+            long got = syscall(SYS_getdents64, descriptor, block, sizeof block);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                whole = got == 0;
+                break;
+            }
+            for (long at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) each(name);
+            }
+        }
+        close(descriptor);
+        return whole;
+    }
+
+    void add(const std::string& name) {
+        if (name[0] == '.') hidden_.insert(name);
+        uint64_t hash = hash_of(name.c_str());
+        hashes_.insert(std::upper_bound(hashes_.begin(), hashes_.end(), hash), hash);
+    }
 
     void remove(const std::string& name) {
-        auto entry = names_.find(lower_case(name));
-        if (entry == names_.end()) return;
-        entry->second.erase(name);
-        if (entry->second.empty()) names_.erase(entry);
+        hidden_.erase(name);
+        auto entry = std::lower_bound(hashes_.begin(), hashes_.end(), hash_of(name.c_str()));
+        if (entry != hashes_.end() && *entry == hash_of(name.c_str())) hashes_.erase(entry);
     }
 
     // A change to a name can change what every name of its lower-case form
@@ -171,7 +239,8 @@ private:
     int watch_ = -1;
     std::string folder_;
     bool namesKnown_ = false;
-    std::map<std::string, std::set<std::string>> names_;
+    std::vector<uint64_t> hashes_;  // of every name in the folder, sorted; one for each name
+    std::set<std::string> hidden_;  // the names that begin with a dot (the game's own scratch files, its lock)
     // Lower-case name, then the name as asked for, then the bytes read.
     std::map<std::string, std::map<std::string, std::string>> remembered_;
     size_t rememberedBytes_ = 0;
@@ -191,6 +260,10 @@ const std::string* remembered_bytes(const std::string& folder, const std::string
 
 void remember_bytes(const std::string& folder, const std::string& name, const std::string& bytes) {
     folderWatch.remember(folder, name, bytes);
+}
+
+bool watched_hidden_names(const std::string& folder, std::vector<std::string>& found) {
+    return folderWatch.hidden_names(folder, found);
 }
 
 void forget_folder() { folderWatch.forget(); }

@@ -297,13 +297,21 @@ public:
 
     void clear_leftovers() override {
         if (lockedFolder_ != dataFolder) return;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
-            std::string name = entry.path().filename().string();
-            bool scratch = name.size() > 1 + SCRATCH_ENDING.size() && name[0] == '.' && name.ends_with(SCRATCH_ENDING);
+        // The folder's index knows its hidden names, so that a folder of many
+        // characters is not read once more.
+        std::vector<std::string> hidden;
+        if (!watched_hidden_names(dataFolder, hidden)) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
+                std::string name = entry.path().filename().string();
+                if (name[0] == '.') hidden.push_back(name);
+            }
+        }
+        for (const std::string& name : hidden) {
+            bool scratch = name.size() > 1 + SCRATCH_ENDING.size() && name.ends_with(SCRATCH_ENDING);
             if (!scratch && !name.starts_with(OLD_PROBE_START)) continue;
             struct stat status {};
-            if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(entry.path().c_str());
+            if (lstat(path_of(name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path_of(name).c_str());
         }
     }
 

@@ -9,10 +9,12 @@
 namespace dravenmoor {
 
 void RunMainProgram() {
-    InitializeProgram();
-    // A change that an earlier run left half made is finished first, on the
-    // news day it belongs to.
+    // The data folder first: a folder that is missing, in use or cannot be
+    // written is told before anything reads it, and a change that an earlier
+    // run left half made is finished first, on the news day it belongs to.
+    ResetProgramState();
     PrepareDataFolder();
+    InitializeProgram();
     RollOverNews();
     PlayBossTurns();
     // From here on a failing operation is skipped without a word.

@@ -56,9 +56,11 @@ void PrepareDataFolder() {
                           "|14" + data_folder_path(), "|14(" + system_error_words(reason) + ")",
                           "|07Nobody can play until it can.", ASK_FOR_HELP});
         case FolderClaim::NoFolder:
-            // Every step that follows names the missing folder itself, and
-            // there is no journal to finish.
-            return;
+            // The commonest mistake: the game started in another folder.
+            RefuseToPlay({"|12There is no data folder here:", "|14" + data_folder_path(),
+                          "|07The game plays on the data/ folder of the folder it is started in.",
+                          "|07Start it in a folder that holds a copy of the game's data/, or start it",
+                          "|07with scripts/play, which makes one for you."});
         case FolderClaim::Claimed:
             break;
     }

@@ -5,9 +5,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "records/data_files.h"
@@ -17,6 +20,8 @@
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,9 +39,14 @@ struct StartFolder : Headless {
         folder.write("NEWS.TDY", OLD_NEWS);
         SetGameFolder(folder.path());
     }
+    // Every name in data/ with its bytes (what is no plain file is never
+    // opened: a named pipe would block).
     std::map<std::string, std::string> all() const {
         std::map<std::string, std::string> files;
-        for (const std::string& name : folder.files()) files[name] = folder.read(name);
+        for (const std::string& name : folder.files()) {
+            auto status = std::filesystem::symlink_status(folder.dataPath(name));
+            files[name] = std::filesystem::is_regular_file(status) ? folder.read(name) : "(no plain file)";
+        }
         return files;
     }
     // A start of the program with the keys; the screens of its key waits.
@@ -188,4 +198,67 @@ TEST(StartChecks, AJournalOnARealDiskThatFillsUpWaitsForRoom) {
     EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
     EXPECT_EQ(ReadDataLine("USER2", 2), "4-071");
     EXPECT_TRUE(Shows(start.folder.read("news.yst"), "|13A line of the change"));
+}
+
+// Something that is no plain file under the journal's name (a named pipe, a
+// folder, a link to nothing, a link to a sound journal elsewhere) is no
+// journal to carry out, and no missing one either: the start names it, and
+// nobody plays until it is moved away. Nothing in the folder, and nothing a
+// link leads to, is changed.
+TEST(StartChecks, AJournalThatIsNoPlainFileLetsNobodyPlay) {
+    struct Case {
+        const char* what;
+        std::function<void(const StartFolder&)> make;
+    };
+    const Case cases[] = {
+        {"a named pipe",
+         [](const StartFolder& start) { ASSERT_EQ(mkfifo(start.folder.dataPath("CHANGES.JNL").c_str(), 0666), 0); }},
+        {"a folder", [](const StartFolder& start) { fs::create_directory(start.folder.dataPath("CHANGES.JNL")); }},
+        {"a link to nothing",
+         [](const StartFolder& start) { fs::create_symlink("NOWHERE.JNL", start.folder.dataPath("CHANGES.JNL")); }},
+        {"a link to a sound journal elsewhere",
+         [](const StartFolder& start) {
+             LeaveJournal(start);
+             fs::rename(start.folder.dataPath("CHANGES.JNL"), start.folder.path() + "/ELSEWHERE.JNL");
+             fs::create_symlink("../ELSEWHERE.JNL", start.folder.dataPath("CHANGES.JNL"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFolder start;
+        c.make(start);
+        const auto before = start.all();
+        const std::string elsewhere =
+            fs::exists(start.folder.path() + "/ELSEWHERE.JNL") ? start.folder.read("../ELSEWHERE.JNL") : "";
+        alarm(20);  // a blocked open of the pipe would hang the test: end it instead
+        std::string screens = start.start("yx", Outcome::Ended);
+        alarm(0);
+        EXPECT_TRUE(Shows(screens, "data/CHANGES.JNL could not be read: CHANGES.JNL is no plain file.")) << screens;
+        EXPECT_TRUE(Shows(screens, "Nobody can play until then.")) << screens;
+        EXPECT_FALSE(Shows(screens, "Rekajiggering")) << screens;
+        EXPECT_EQ(start.all(), before);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(start.folder.dataPath("CHANGES.JNL"))));
+        if (!elsewhere.empty()) {
+            EXPECT_EQ(start.folder.read("../ELSEWHERE.JNL"), elsewhere);
+        }
+    }
+}
+
+// The game started where there is no data folder (the commonest mistake)
+// says so once, in plain words, with the folder it looked for and what to
+// do, and ends at a key: no error box, and no folder made.
+TEST(StartChecks, AStartWithoutADataFolderSaysSoOnceAndEnds) {
+    Headless console;
+    fs::remove_all(console.folder.dataPath(""));
+    int status = 0;
+    std::string out = RunRunner({"--keys", "yyyyy", "--every", console.folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(Shows(out, "There is no data folder here:")) << out;
+    EXPECT_TRUE(Shows(out, fs::absolute(console.folder.path() + "/data").lexically_normal().string())) << out;
+    EXPECT_TRUE(Shows(out, "Start it in a folder that holds a copy of the game's data/, or start it")) << out;
+    EXPECT_TRUE(Shows(out, "with scripts/play, which makes one for you.")) << out;
+    EXPECT_EQ(Occurrences(out, "=== wait "), 1u) << out;
+    EXPECT_FALSE(Shows(out, "Unhandled Error")) << out;
+    EXPECT_TRUE(Shows(out, "=== ended ===")) << out;
+    EXPECT_FALSE(fs::exists(console.folder.dataPath("")));
 }
