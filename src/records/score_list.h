@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/program_state.h"
 
@@ -24,17 +25,24 @@ void UpdateScoreList();
 // The entry of the player state.
 RankedCharacter PlayerRanking();
 // Merges an entry as UpdateScoreList merges the player's; false when the
-// list could not be read or rewritten.
+// list could not be read or rewritten (a backup that could not be written
+// holds nothing up). The second form adds what could not be done to
+// problems, in words for the player ("data/DRVSCORE.LST could not be read:
+// the disk failed (input/output error).").
 bool MergeRanking(const RankedCharacter& character);
+bool MergeRanking(const RankedCharacter& character, std::vector<std::string>& problems);
 // text followed by blanks to width characters; a longer text is not cut.
 std::string PadRight(int16_t width, const std::string& text);
 
 
 // --- Rankings screen (data/DRAVHIGH.ANS from data/RANKTEMP.ANS) -------------
 // Merges the player into the score list and rebuilds the rankings screen
-// with the entries that fit on it, from the top of the list.
+// with the entries that fit on it, from the top of the list; a list that
+// could not be merged leaves the screen as it was.
 // Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
 // key (keyPressed is "" afterwards), 2 and above leave the screen alone.
-void ShowRankings(int16_t mode);
+// Returns what could not be done, as MergeRanking tells it, the rankings
+// screen's own files as well; none when all of it was done.
+std::vector<std::string> ShowRankings(int16_t mode);
 
 }  // namespace dravenmoor
