@@ -17,6 +17,7 @@
 // title menu always finds a complete screen, the old one if the new one
 // could not be written.
 #include "records/data_files.h"
+#include "records/saving.h"
 #include "records/score_list.h"
 #include "screen/screen.h"
 
@@ -48,12 +49,20 @@ std::string TextFrom(const std::string& text, size_t first, size_t count = std::
 // an entry without its second line reads no further).
 std::string LineOf(const std::vector<std::string>& lines, size_t n) { return n < lines.size() ? lines[n] : ""; }
 
+// "data/DRAVHIGH.ANS could not be written: the disk is full.", for the
+// failure just reported.
+std::string CouldNotBe(const std::string& what, const std::string& name) {
+    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
+}
+
 // The lines of a file to copy; false when it is there but could not be read
-// (a missing one has none).
-bool LinesToCopy(const std::string& name, std::vector<std::string>& lines) {
+// (a missing one has none), which is added to problems.
+bool LinesToCopy(const std::string& name, std::vector<std::string>& lines, std::vector<std::string>& problems) {
     uint64_t before = failure_count();
     lines = ReadDataLines(READ_FILE, name);
-    return failure_count() == before;
+    if (failure_count() == before) return true;
+    problems.push_back(CouldNotBe("read", name));
+    return false;
 }
 
 // Template lines 1 to 3 with their line ends, line 4 without: the first
@@ -77,37 +86,45 @@ void CopyEntries(const std::vector<std::string>& entries) {
 
 // The screen is made from the template and the score list; when either is
 // there but cannot be read, or the screen cannot be written, the old screen
-// stays.
-void WriteRankingsScreen() {
+// stays, and why is added to problems.
+void WriteRankingsScreen(std::vector<std::string>& problems) {
     std::vector<std::string> head, entries;
-    if (!LinesToCopy(RANKINGS_TEMPLATE, head) || !LinesToCopy(SCORE_LIST, entries)) return;
+    if (!LinesToCopy(RANKINGS_TEMPLATE, head, problems) || !LinesToCopy(SCORE_LIST, entries, problems)) return;
     uint64_t before = failure_count();
     open_file(SCREEN_FILE, RANKINGS_SCREEN, FileMode::Remake);
-    if (failure_count() != before) return;
-    CopyTemplateHead(head);
-    CopyEntries(entries);
-    print_to_file(SCREEN_FILE, CLOSING_LINE);
-    close_file(SCREEN_FILE);
+    if (failure_count() == before) {
+        CopyTemplateHead(head);
+        CopyEntries(entries);
+        print_to_file(SCREEN_FILE, CLOSING_LINE);
+        close_file(SCREEN_FILE);
+    }
+    if (failure_count() != before) problems.push_back(CouldNotBe("written", RANKINGS_SCREEN));
 }
 
 }  // namespace
 
-void RankCharacters(const std::vector<RankedCharacter>& characters) {
-    MergeRankings(characters);
-    WriteRankingsScreen();
+std::vector<std::string> RankCharacters(const std::vector<RankedCharacter>& characters) {
+    std::vector<std::string> problems;
+    if (MergeRankings(characters, problems)) WriteRankingsScreen(problems);
+    return problems;
 }
 
-void ShowRankings(int16_t mode) {
+std::vector<std::string> ShowRankings(int16_t mode) {
+    std::vector<std::string> problems;
+    bool merged = true;
     if (mode <= 1) {
         ClearScreen();
         textColour = 10;
         PrintPlain("Updating player rankings...");
-        UpdateScoreList();
+        merged = MergeRanking(PlayerRanking(), problems);
         PrintPlain("Saving player rankings...");
     } else {
-        UpdateScoreList();
+        merged = MergeRanking(PlayerRanking(), problems);
     }
-    WriteRankingsScreen();
+    // The screen is the merged list's: a list that could not be merged (and
+    // is told) leaves the old screen as well, as every other file it would
+    // have changed.
+    if (merged) WriteRankingsScreen(problems);
     if (mode == 0) {
         SetPrintColours(7, 0);
         ClearScreen();
@@ -119,6 +136,7 @@ void ShowRankings(int16_t mode) {
         WaitKey();
         keyPressed.clear();  // the key is not handed on
     }
+    return problems;
 }
 
 }  // namespace dravenmoor

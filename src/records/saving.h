@@ -44,5 +44,9 @@ std::vector<std::string> SaveProblemLines(const SaveResult& save);
 bool SaveThenAnnounce(const std::vector<std::string>& news = {});
 // Shows lines on rows 14 to 22 and waits for a key.
 void TellProblem(const std::vector<std::string>& lines);
+// When the rankings could not be updated in full, tells the player what
+// could not be done (as ShowRankings returns it) and waits for a key;
+// nothing otherwise.
+void TellRankingProblems(const std::vector<std::string>& problems);
 
 }  // namespace dravenmoor

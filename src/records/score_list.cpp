@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "records/data_files.h"
+#include "records/saving.h"
 
 #include "console/no_platform.h"
 
@@ -106,13 +107,25 @@ std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const 
     return merged;
 }
 
+// "data/DRVSCORE.LST could not be read: the disk failed (input/output
+// error).", for the failure just reported.
+std::string CouldNotBe(const std::string& what, const std::string& name) {
+    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
+}
+
 // Merges the characters in turn. The list is read once; the backup is the
 // list before the last merge, and the merged list then replaces the old one.
-bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
+// What could not be done is added to problems.
+bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters, std::vector<std::string>& problems) {
     if (characters.empty()) return true;
     uint64_t before = failure_count();
     std::vector<std::string> lines = ReadDataLines(OLD_LIST_FILE, SCORE_LIST);
-    if (failure_count() != before) return false;  // a list that cannot be read stays as it is
+    if (failure_count() != before) {
+        // A list that cannot be read is never taken for an empty one: it
+        // stays as it is.
+        problems.push_back(CouldNotBe("read", SCORE_LIST));
+        return false;
+    }
     const std::vector<std::string> read = lines;
     std::vector<std::string> backup;
     for (const RankedCharacter& character : characters) {
@@ -127,8 +140,10 @@ bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters) {
     if (lines == read) return true;
     // The backup is a copy for whoever looks after the game: a backup that
     // cannot be written does not keep the list from its merge.
-    WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup);
-    return WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines);
+    if (!WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup)) problems.push_back(CouldNotBe("written", SCORE_BACKUP));
+    if (WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines)) return true;
+    problems.push_back(CouldNotBe("written", SCORE_LIST));
+    return false;
 }
 
 }  // namespace
@@ -138,14 +153,21 @@ RankedCharacter PlayerRanking() {
     return {entry.first, entry.second, playerName, experience, gamesCompleted};
 }
 
-bool MergeRanking(const RankedCharacter& character) { return MergeRankings({character}); }
+bool MergeRanking(const RankedCharacter& character) {
+    std::vector<std::string> problems;
+    return MergeRanking(character, problems);
+}
 
-bool MergeRankings(const std::vector<RankedCharacter>& characters) {
+bool MergeRanking(const RankedCharacter& character, std::vector<std::string>& problems) {
+    return MergeRankings({character}, problems);
+}
+
+bool MergeRankings(const std::vector<RankedCharacter>& characters, std::vector<std::string>& problems) {
     // A record without a handle (a missing one reads so) names nobody to rank.
     std::vector<RankedCharacter> named;
     for (const RankedCharacter& character : characters)
         if (!character.handle.empty()) named.push_back(character);
-    return MergeIntoScoreList(named);
+    return MergeIntoScoreList(named, problems);
 }
 
 void UpdateScoreList() { MergeRanking(PlayerRanking()); }

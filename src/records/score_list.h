@@ -25,11 +25,15 @@ void UpdateScoreList();
 // The entry of the player state.
 RankedCharacter PlayerRanking();
 // Merges an entry as UpdateScoreList merges the player's; false when the
-// list could not be read or rewritten.
+// list could not be read or rewritten (a backup that could not be written
+// holds nothing up). The second form adds what could not be done to
+// problems, in words for the player ("data/DRVSCORE.LST could not be read:
+// the disk failed (input/output error).").
 bool MergeRanking(const RankedCharacter& character);
+bool MergeRanking(const RankedCharacter& character, std::vector<std::string>& problems);
 // Merges several entries in turn, as many merges one after the other would,
 // with the list and its backup written once.
-bool MergeRankings(const std::vector<RankedCharacter>& characters);
+bool MergeRankings(const std::vector<RankedCharacter>& characters, std::vector<std::string>& problems);
 // Whether an entry is one that PlayerRanking makes: its two lines in the
 // score list's columns, for its handle, experience and completions.
 bool IsRankingAsWritten(const RankedCharacter& character);
@@ -38,13 +42,16 @@ std::string PadRight(int16_t width, const std::string& text);
 
 // --- Rankings screen (data/DRAVHIGH.ANS from data/RANKTEMP.ANS) -------------
 // Merges the player into the score list and rebuilds the rankings screen
-// with the entries that fit on it, from the top of the list.
+// with the entries that fit on it, from the top of the list; a list that
+// could not be merged leaves the screen as it was.
 // Mode 0 ends on a cleared screen, mode 1 shows the screen and waits for a
 // key (keyPressed is "" afterwards), 2 and above leave the screen alone.
-void ShowRankings(int16_t mode);
+// Returns what could not be done, as MergeRanking tells it, the rankings
+// screen's own files as well; none when all of it was done.
+std::vector<std::string> ShowRankings(int16_t mode);
 // Merges the characters into the score list (MergeRankings) and rebuilds the
 // rankings screen once, leaving the screen alone: several characters ranked
-// with one write of each file.
-void RankCharacters(const std::vector<RankedCharacter>& characters);
+// with one write of each file. Returns what could not be done.
+std::vector<std::string> RankCharacters(const std::vector<RankedCharacter>& characters);
 
 }  // namespace dravenmoor

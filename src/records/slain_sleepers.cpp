@@ -81,8 +81,15 @@ ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& n
     }
     ChangeOutcome outcome = MakeChanges(changes, problem);
     // The player goes on as its record now holds it (a sub-place saved as
-    // sub-place 1, the date of the save).
-    if (outcome == ChangeOutcome::Made && registered == 1) LoadPlayer();
+    // sub-place 1, the date of the save). A record that cannot be read back
+    // is not taken for a missing one, whose empty state a later save would
+    // pass over and the quit would neither rank nor put to sleep: the player
+    // goes on as it was, which is what the record was just written from.
+    if (outcome == ChangeOutcome::Made && registered == 1) {
+        uint64_t reading = failure_count();
+        LoadPlayer();
+        if (failure_count() != reading) PutPlayerState(attacker);
+    }
     return outcome;
 }
 

@@ -48,6 +48,7 @@ namespace {
 
 constexpr int16_t USER_RECORD_FILE = 30;
 constexpr int16_t RECORD_LOCATION_LINE = 2;
+constexpr int16_t LOCATION_READ_FILE = 31;
 constexpr int ITEM_COUNT = 80;
 constexpr int SPELL_COUNT = 23;
 // Key of spell s on the exact-values line; items are keyed by their number.
@@ -306,7 +307,24 @@ bool LiesDeadToday(int16_t number) {
     return dead;
 }
 
-std::string RecordedLocation(int16_t number) { return ReadDataLine(UserRecordName(number), RECORD_LOCATION_LINE); }
+std::string RecordedLocation(int16_t number) {
+    // A record that could not be opened is not read on, so that the failure
+    // told is the open's (missing, or there but unreadable).
+    uint64_t before = failure_count();
+    open_file(LOCATION_READ_FILE, UserRecordName(number), FileMode::Read);
+    if (failure_count() != before) return "";
+    std::string line;
+    for (int16_t n = 1; n <= RECORD_LOCATION_LINE; ++n) {
+        // A record without the line has no location.
+        if (end_of_file(LOCATION_READ_FILE)) {
+            line.clear();
+            break;
+        }
+        line = read_line_from_file(LOCATION_READ_FILE);
+    }
+    close_file(LOCATION_READ_FILE);
+    return line;
+}
 
 PlayerState TakePlayerState() {
     return {playerName,   locationCode,   revivePoint, messageText, playerSex,     turnsLeft,

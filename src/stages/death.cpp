@@ -13,8 +13,9 @@ namespace dravenmoor {
 // The rankings, the two death screens and the end of the visit, without a
 // place on a sleepers list. A death that the records do not hold is not
 // ranked; the end of the visit tries the save once more and tells of it.
+// Rankings that could not be updated are told.
 void ShowDeathAndLeave(bool deathSaved) {
-    if (deathSaved) ShowRankings(0);
+    if (deathSaved) TellRankingProblems(ShowRankings(0));
     ShowArt("YOU-DIED.ANS");
     WaitKey();
     ShowArt("DRAVEND.ANS");

@@ -1,5 +1,8 @@
 // Quitting: the ways the program ends by itself, with the character saved
 // or, when it was only looked at or could not be saved, left as it was.
+// Whatever part of the quit cannot be done (a file that cannot be read or
+// written) is told, and leaves the files it would have changed as they
+// were.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "records/data_files.h"
 #include "records/lists.h"
 #include "records/saving.h"
+#include "records/score_list.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
 #include "stages/stages.h"
@@ -19,28 +23,58 @@ namespace {
 
 constexpr int16_t QUIT_LIST_FILE = 28;
 
+// "data/1-003.SLP could not be read: the disk failed (input/output error).",
+// for the failure just reported.
+std::string CouldNotBe(const std::string& what, const std::string& name) {
+    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
+}
+
 // The square the character sleeps on: the one its record holds. After a
 // save that failed, that is the square of its last save, not the one it
 // stands on, so that it never sleeps on two squares; a character the
-// records do not hold at all sleeps nowhere.
-std::string SleepingSquareList(const SaveResult& save) {
+// records do not hold at all sleeps nowhere. A record that is there but
+// cannot be read names no square, and that is a problem for the player to
+// hear of, not a record without a location.
+std::string SleepingSquareList(const SaveResult& save, std::string& problem) {
     if (save.saved) return SleepersListName(locationCode);
     if (registered != 1) return "";
-    return SleepersListName(RecordedLocation(userNumber));
+    uint64_t before = failure_count();
+    std::string location = RecordedLocation(userNumber);
+    if (failure_count() != before && IsReadError(last_failure_number())) {
+        problem = CouldNotBe("read", UserRecordName(userNumber));
+        return "";
+    }
+    return SleepersListName(location);
 }
 
 // The character goes to sleep on the list, once: a character never stands
 // on a list twice (a list that could not be read may hold it already). A
 // list it could not leave when it woke is left first; while it cannot be,
-// that is where it sleeps.
-void GoToSleep(std::string sleepers) {
+// that is where it sleeps. Returns why it could not go to sleep there ("" once
+// it sleeps there).
+std::string GoToSleep(const std::string& sleepers) {
     if (!listNotLeft.empty() && listNotLeft != sleepers) {
-        if (!RemoveLine(listNotLeft, playerName)) return;
+        if (!RemoveLine(listNotLeft, playerName)) return CouldNotBe("rewritten", listNotLeft);
     }
     uint64_t before = failure_count();
     std::vector<std::string> asleep = ReadDataLines(QUIT_LIST_FILE, sleepers);
-    if (failure_count() != before) return;
-    if (std::find(asleep.begin(), asleep.end(), playerName) == asleep.end()) AppendLine(sleepers, playerName);
+    if (failure_count() != before) return CouldNotBe("read", sleepers);
+    if (std::find(asleep.begin(), asleep.end(), playerName) != asleep.end()) return "";
+    // Appended as AppendLine does, stopping at a failed open so that the
+    // reason told is the open's.
+    open_file(QUIT_LIST_FILE, sleepers, FileMode::Append);
+    if (failure_count() == before) {
+        print_to_file(QUIT_LIST_FILE, playerName);
+        close_file(QUIT_LIST_FILE);
+    }
+    if (failure_count() != before) return CouldNotBe("written", sleepers);
+    return "";
+}
+
+void TellSleepProblem(const std::string& problem) {
+    TellProblem({"|12You could not be put to sleep on your square:", "|14" + problem,
+                 "|07The others will not find you asleep there until your next visit. Please tell",
+                 "|07whoever looks after this game."});
 }
 
 }  // namespace
@@ -54,8 +88,13 @@ void QuitGame(int16_t noSleep) {
     if (noSleep == 0) {
         // The character sleeps on its square, where others can find it until
         // its next visit. A location that is no location code names no list.
-        std::string sleepers = SleepingSquareList(save);
-        if (!sleepers.empty()) GoToSleep(sleepers);
+        std::string problem;
+        std::string sleepers = SleepingSquareList(save, problem);
+        if (!sleepers.empty()) problem = GoToSleep(sleepers);
+        if (!problem.empty()) TellSleepProblem(problem);
+        // The rankings show the character as its records hold it: only once
+        // they hold it as it is now, after the save.
+        if (save.saved && registered == 1) TellRankingProblems(ShowRankings(0));
     }
     clear_screen();
     end_program();

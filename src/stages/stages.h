@@ -39,8 +39,10 @@ int16_t StartPlaceMagic();
 void EquipChangeling();
 
 // --- The end of a visit --------------------------------------------------------------
-// Closes every file, saves the character and, when noSleep is 0, puts it to
-// sleep on its square; then the program ends.
+// Closes every file, saves the character and, when noSleep is 0 (the
+// player's own quit), puts it to sleep on its square and, once the save
+// reached the records, merges it into the rankings; then the program ends.
+// What could not be done is told.
 [[noreturn]] void QuitGame(int16_t noSleep);
 // Ends the program like QuitGame, but saves nothing and puts nobody to
 // sleep: leaving at the title menu, where the character was only looked at,

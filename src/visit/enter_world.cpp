@@ -6,7 +6,6 @@
 #include "records/data_files.h"
 #include "records/lists.h"
 #include "records/saving.h"
-#include "records/score_list.h"
 #include "screen/screen.h"
 #include "stages/stages.h"
 #include "visit/visit.h"
@@ -45,7 +44,7 @@ void EnterWorld() {
 void EndVisit() {
     ShowArt("DRAVEND.ANS");
     WaitKey();
-    ShowRankings(0);
+    // The quit saves the character, puts it to sleep and then ranks it.
     QuitGame(0);
 }
 

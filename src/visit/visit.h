@@ -56,7 +56,8 @@ void RollOverNews();
 // The news log, the character off its square's sleepers list, the main
 // screen.
 void EnterWorld();
-// The end screen, a key, the rankings, and the character put to sleep.
+// The end screen, a key, and the quit: the character saved, put to sleep
+// and ranked.
 [[noreturn]] void EndVisit();
 // --- Mail delivery and the boss characters' daily turn ----------------------
 // Shows the player's mailbox one message a screen, lets the player answer

@@ -607,6 +607,33 @@ TEST(RunBattle, AFightSettledInPartIsFinishedByTheNextStart) {
     EXPECT_EQ(kept, 7);
 }
 
+// A read that fails anywhere in a fight with a sleeper (each look at a file
+// and each read, in turn) leaves the attacker playing on as its record holds
+// it: a fight refused or settled, a save told, but never a record read back
+// after the fight taken for a missing one, whose empty state the quit would
+// neither save, rank nor put to sleep.
+TEST(RunBattle, AReadErrorInAFightLeavesThePlayerAsItsRecordHoldsIt) {
+    int settled = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        Sleepers world;
+        PrepareFight(world.folder);
+        const std::string victimBefore = world.folder.read("USER2");
+        int reads = DataReadCount();
+        FailDataRead(failing, EIO);
+        Outcome outcome = world.Attack(2, "a<enter>xxxx");
+        bool failed = DataReadCount() - reads >= failing;
+        FailDataRead(0, 0);
+        if (!failed) break;  // every read has had its turn
+        if (outcome == Outcome::Ended) continue;  // settled in part: the visit ended there
+        ASSERT_EQ(outcome, Outcome::Returned);
+        if (world.folder.read("USER2") != victimBefore) ++settled;
+        EXPECT_EQ(playerName, "Brannoc");
+        EXPECT_EQ(UserRecordLines(date_string()), Lines(world.folder.read("USER1")));
+    }
+    EXPECT_GE(settled, 5);
+}
+
 // A read that fails while a journal is carried out at the start (each of its
 // looks at a file and reads, in turn) stops it where it is: the journal is
 // kept and the start says why; nothing is taken for a missing or empty file

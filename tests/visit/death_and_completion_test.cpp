@@ -2,6 +2,9 @@
 // and what each completion takes, gives and shows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <map>
+
 #include "records/passwords.h"
 #include "records/user_record.h"
 #include "stages/stages.h"
@@ -142,6 +145,58 @@ TEST(Death, ACharacterStillDeadSeesItsDeathAgainWithoutNewLosses) {
         EXPECT_EQ(gold, 50);
         EXPECT_EQ(hp, 0);
         EXPECT_EQ(stage.console.folder.read("3-070.SLP"), "Cy\r\n");
+    }
+}
+
+// The rankings of a death on a disk that fails one read, each read of the
+// end of the visit in turn: the score list, its backup and the rankings
+// screen are each as before or as a clean end leaves them, and whatever is
+// left undone is told.
+TEST(Death, ARankingThatCannotBeReadOrWrittenIsTold) {
+    const std::string entry = "Alive   F     Cy                       2     50       Eagle       \r\n          0\r\n";
+    const char* const files[] = {"DRVSCORE.LST", "DRVSCORE.LBK", "DRAVHIGH.ANS", "USER4"};
+    auto read = [](const Stage& stage, const char* name) {
+        return stage.console.folder.exists(name) ? stage.console.folder.read(name) : "<missing>";
+    };
+    std::map<std::string, std::string> before, clean;
+    for (int failing = 0;; ++failing) {
+        SCOPED_TRACE(failing);
+        Stage stage;
+        stage.console.folder.copyShipped("RANKTEMP.ANS");
+        stage.console.folder.write("DRVSCORE.LST", entry);
+        stage.console.folder.write("DRAVHIGH.ANS", "old screen");
+        hp = 0;
+        experience = 900;
+        locationCode = revivePoint;
+        WriteUserRecord(4);
+        for (const char* name : files) before[name] = read(stage, name);
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText(); });
+        PushKeys("abcd");
+        int reads = DataReadCount();
+        FailDataRead(failing, EIO);
+        EXPECT_EQ(RunGame(HandleEarlierDeath), Outcome::Ended);
+        bool failed = DataReadCount() - reads >= failing;
+        FailDataRead(0, 0);
+        if (failing == 0) {
+            for (const char* name : files) clean[name] = read(stage, name);
+            EXPECT_NE(clean["DRVSCORE.LST"], before["DRVSCORE.LST"]);
+            EXPECT_NE(clean["DRAVHIGH.ANS"], before["DRAVHIGH.ANS"]);
+            continue;
+        }
+        if (!failed) {
+            EXPECT_GT(failing, 6);
+            break;  // every read has had its turn
+        }
+        bool undone = false;
+        for (const char* name : files) {
+            std::string now = read(stage, name);
+            EXPECT_TRUE(now == before[name] || now == clean[name]) << name << ":\n" << now;
+            undone = undone || now != clean[name];
+        }
+        if (undone) {
+            EXPECT_NE(screens.find("the disk failed (input/output error)."), std::string::npos) << screens;
+        }
     }
 }
 

@@ -289,8 +289,14 @@ TEST(EnterWorld, AListThatCannotBeLeftIsToldAndNeverNamesTheCharacterTwice) {
         // The quit saves first, then tries the old list again.
         if (c.quitRemovalFails) FailFileChange(2, ENOSPC);
         PushKeys("x");
+        screens.clear();
         EXPECT_EQ(RunGame([] { QuitGame(0); }), Outcome::Ended);
         SetKeyWaitHook(nullptr);
+        // Still on the old list, and not on the one of the square it quits
+        // on: that is told again.
+        EXPECT_EQ(screens.find("data/1-003.SLP could not be rewritten: the disk is full.") != std::string::npos,
+                  c.quitRemovalFails)
+            << screens;
         EXPECT_EQ(console.folder.read("1-003.SLP"), c.oldList);
         EXPECT_EQ(console.folder.exists("1-004.SLP") && console.folder.read("1-004.SLP") == "Zarina\r\n", c.newList);
     }
