@@ -62,6 +62,13 @@ std::optional<double> Counter(const std::string& benchmark, const std::string& c
     return result->counters.at(counter);
 }
 
+// How many times the first benchmark's time the second's is.
+std::optional<double> Ratio(const std::string& benchmark, const std::string& yardstick) {
+    std::optional<double> value = Milliseconds(benchmark), base = Milliseconds(yardstick);
+    if (!value || !base || *base <= 0) return std::nullopt;
+    return *value / *base;
+}
+
 std::optional<double> Largest(std::initializer_list<std::optional<double>> values) {
     std::optional<double> largest;
     for (const auto& value : values)
@@ -86,17 +93,33 @@ std::vector<Figure> Figures() {
          ">= 2", atLeast(2)},
         {"Start-up to the password prompt, later visit, 10,000 characters", "ms",
          [] { return Milliseconds("start-up/later/10000"); }, "", nullptr},
+        {"The same as a process of its own (the headless game)", "ms",
+         [] { return Milliseconds("start-up/process/10000"); }, "", nullptr},
+        {"/bin/true as a process of its own", "ms", [] { return Milliseconds("start-up/process/0"); }, "", nullptr},
+        {"Later visit's start-up process vs /bin/true", "x",
+         [] { return Ratio("start-up/process/10000", "start-up/process/0"); }, "<= 3", atMost(3)},
+        {"Start-up to the password prompt, first visit of a day, 100 characters", "ms",
+         [] { return Milliseconds("start-up/first/100/1"); }, "", nullptr},
+        {"The same, files not flushed to the disk", "ms", [] { return Milliseconds("start-up/first/100/0"); }, "",
+         nullptr},
+        {"First visit of a day, 100 characters: flushed vs not", "x",
+         [] { return Ratio("start-up/first/100/1", "start-up/first/100/0"); }, "<= 1.5", atMost(1.5)},
         {"Start-up to the password prompt, first visit of a day, 10,000 characters", "ms",
          [] { return Milliseconds("start-up/first/10000/1"); }, "< 50", below(50)},
-        {"First visit of a day, 10,000 characters, files not flushed to the disk", "ms",
-         [] { return Milliseconds("start-up/first/10000/0"); }, "", nullptr},
+        {"The same, files not flushed to the disk", "ms", [] { return Milliseconds("start-up/first/10000/0"); }, "",
+         nullptr},
+        {"First visit of a day, 10,000 characters: flushed vs not", "x",
+         [] { return Ratio("start-up/first/10000/1", "start-up/first/10000/0"); }, "<= 1.5", atMost(1.5)},
         {"Login and quit, 100 characters", "ms", [] { return Milliseconds("login-quit/100/1"); }, "", nullptr},
         {"Login and quit, 1,000 characters", "ms", [] { return Milliseconds("login-quit/1000/1"); }, "", nullptr},
         {"Login and quit, 10,000 characters", "ms", [] { return Milliseconds("login-quit/10000/1"); }, "", nullptr},
         {"Login and quit, 1,000 characters, files not flushed to the disk", "ms",
          [] { return Milliseconds("login-quit/1000/0"); }, "", nullptr},
+        {"Login and quit, 1,000 characters: flushed vs not", "x",
+         [] { return Ratio("login-quit/1000/1", "login-quit/1000/0"); }, "<= 1.5", atMost(1.5)},
         {"A battle's save (the record flushed to the disk)", "ms", [] { return Milliseconds("save/1"); }, "", nullptr},
         {"A battle's save, not flushed to the disk", "ms", [] { return Milliseconds("save/0"); }, "", nullptr},
+        {"A battle's save: flushed vs not", "x", [] { return Ratio("save/1", "save/0"); }, "<= 1.5", atMost(1.5)},
         {"Argon2id hashes per login (most of the three)", "",
          [] {
              return Largest({Counter("login-quit/100/1", "hashes"), Counter("login-quit/1000/1", "hashes"),

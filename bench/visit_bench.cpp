@@ -2,6 +2,7 @@
 // the password prompt, a login and quit, the rankings, and a hundred
 // commands played through the headless runner.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -109,6 +110,43 @@ void BM_LogInAndQuit(benchmark::State& state) {
     state.counters["hashes"] = benchmark::Counter(static_cast<double>(hashes), benchmark::Counter::kAvgIterations);
 }
 
+// Runs a program as a process of its own, its output thrown away; the
+// seconds from its start to its end.
+double SecondsToRun(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    auto start = chr::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    double seconds = chr::duration<double>(chr::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// A later visit of the day to the password prompt, as a player starts it:
+// the game headless (the runner) in a process of its own, on a world of
+// the size (argument 0, or 0 for /bin/true, the least a process costs).
+void BM_ProcessStartUp(benchmark::State& state) {
+    const int characters = static_cast<int>(state.range(0));
+    std::vector<std::string> command = {"/bin/true"};
+    if (characters > 0)
+        command = {DRAVENMOOR_RUNNER, "--date", BenchDate(0), "--time", std::to_string(static_cast<int>(BENCH_TIME)),
+                   SharedWorld(characters).path()};
+    for (auto _ : state) {
+        double seconds = SecondsToRun(command);
+        if (seconds < 0) state.SkipWithError("the program failed");
+        state.SetIterationTime(seconds);
+    }
+}
+
 // A battle's save: the character's record written anew (flushed to the
 // disk with its folder, or not: argument 0).
 void BM_Save(benchmark::State& state) {
@@ -184,8 +222,18 @@ void BM_HundredCommands(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartUpLaterVisit)->Name("start-up/later")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ProcessStartUp)
+    ->Name("start-up/process")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(5);
 BENCHMARK(BM_StartUpFirstVisit)
     ->Name("start-up/first")
+    ->Args({100, 1})
+    ->Args({100, 0})
     ->Args({10000, 1})
     ->Args({10000, 0})
     ->Unit(benchmark::kMillisecond)

@@ -192,6 +192,11 @@ void close_all_files();
 // on the disk once, at the end, instead of once a file. Pairs may nest.
 void begin_file_changes();
 void end_file_changes();
+// Puts what the folder says of the names changed so far on the disk now,
+// inside a change of several files too: for a change that later ones must
+// not overtake (a journal before the steps it names, the steps before the
+// journal goes).
+void flush_file_changes();
 // The two around a scope, however it is left.
 struct FileChangeGroup {
     FileChangeGroup() { begin_file_changes(); }

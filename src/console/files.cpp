@@ -265,6 +265,8 @@ void close_all_files() {
 
 void begin_file_changes() { ++changeGroups; }
 
+void flush_file_changes() { data_disk().flush_folder(); }
+
 void end_file_changes() {
     if (changeGroups > 0) --changeGroups;
     if (changeGroups == 0) data_disk().flush_folder();

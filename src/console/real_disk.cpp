@@ -21,9 +21,9 @@
 // - An append lands whole or not at all: a missing file is made whole from a
 //   scratch file, a last line without its line end is ended first, and a
 //   file that did not take every byte is cut back to its old length.
-// - A durable file counts once it is on the disk: flushed before it takes
-//   its name (an append before it counts), and the folder's names flushed
-//   after a change of names, once for a change of several files.
+// - A durable file counts once it is on the disk: its bytes flushed before
+//   it takes its name (an append's before it counts), and the folder's names
+//   flushed after a change of names, once for a change of several files.
 // - One run owns the folder at a time: it holds OS locks that the system
 //   drops when the process ends, however it ends.
 #include <fcntl.h>
@@ -430,7 +430,7 @@ private:
         int out = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (out < 0) return errno;
         int error = write_all(out, bytes);
-        if (error == 0 && keep == Keep::Durable && flushing && fsync(out) != 0 && errno != EINVAL) error = errno;
+        if (error == 0 && keep == Keep::Durable && flushing && fdatasync(out) != 0 && errno != EINVAL) error = errno;
         if (close(out) != 0 && error == 0) error = errno;
         if (error != 0) unlink(scratch.c_str());
         return error;
@@ -457,10 +457,10 @@ private:
         if (error == 0 && oldLength + static_cast<int64_t>(ending.size() + bytes.size()) > LARGEST_DATA_FILE)
             error = DISK_TOO_LARGE;
         if (error == 0) error = write_all(out, ending + bytes);
-        if (error == 0 && keep == Keep::Durable && flushing && fsync(out) != 0 && errno != EINVAL) error = errno;
+        if (error == 0 && keep == Keep::Durable && flushing && fdatasync(out) != 0 && errno != EINVAL) error = errno;
         if (error != 0 && error != DISK_NOT_A_FILE) {
             // No torn line is left for the next append, or a power cut, to keep.
-            if (ftruncate(out, oldLength) == 0 && flushing) fsync(out);
+            if (ftruncate(out, oldLength) == 0 && flushing) fdatasync(out);
         }
         if (close(out) != 0 && error == 0) error = errno;
         return error;

@@ -740,6 +740,9 @@ bool CarryOut(const ChangeSet& changes, std::string& problem) {
             made.push_back(result);
         }
     }
+    // Every step is on the disk before the journal goes, also where this
+    // change is part of a larger one.
+    flush_file_changes();
     uint64_t before = failure_count();
     delete_file(JOURNAL);
     if (failure_count() == before) return true;
@@ -935,6 +938,8 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
         problem = Problem(JOURNAL, "written");
         return ChangeOutcome::NotBegun;
     }
+    // The journal is on the disk, under its name, before any step is made.
+    flush_file_changes();
     return CarryOut(journal, problem) ? ChangeOutcome::Made : ChangeOutcome::Unfinished;
 }
 

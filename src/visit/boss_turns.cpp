@@ -282,6 +282,8 @@ void PlayBossTurns() {
     // before another boss's step can stop the run. The bosses are ranked
     // together: the score list, its backup and the rankings screen are
     // written once a day, not once a boss.
+    // One change of the folder: its names go on the disk once, at the end.
+    FileChangeGroup bossesDone;
     if (!rankings.empty()) RankCharacters(rankings);
     for (const Played& boss : played) {
         bossNumber = userNumber = boss.number;

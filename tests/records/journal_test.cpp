@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "records/journal.h"
 #include "records/score_list.h"
@@ -615,5 +616,42 @@ TEST(Journal, ACutBackIsMadeOnceAndYieldsToAMailboxChangedSince) {
         EXPECT_EQ(files.folder.read("MAIL2.ML"),
                   std::string(found) == "changed" ? mailbox : "|12An old note\r\n%p\r\n");
         EXPECT_TRUE(files.folder.exists("MAIL1.ML"));
+    }
+}
+
+// With flushing on, a change goes on the disk in three stages, however many
+// files it changes: the journal and the folder's names; each changed file's
+// bytes, then the folder's names once; then the journal's removal. No stage
+// can overtake the one before it, also inside a larger change of files.
+TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
+    for (bool insideALargerChange : {false, true}) {
+        SCOPED_TRACE(insideALargerChange);
+        Files files;
+        FlushToDisk(true);
+        ChangeSet changes;
+        changes.what = "A change of four files";
+        std::vector<std::string> record = FileLines(files.folder.read("USER1"));
+        record[7][1] = '7';  // the experience's first digit
+        changes.replace("USER1", record);
+        changes.removeLine("1-003.SLP", "Zarina");
+        changes.append("NEWS.TDY", {"|13A line of the change"});
+        changes.mergeRanking(ZarinaSlain());
+        TakeFlushes(files.folder);
+        std::string problem;
+        ChangeOutcome outcome = ChangeOutcome::NotBegun;
+        {
+            std::optional<FileChangeGroup> larger;
+            if (insideALargerChange) larger.emplace();
+            outcome = MakeChanges(changes, problem);
+        }
+        FlushToDisk(false);
+        ASSERT_EQ(outcome, ChangeOutcome::Made) << problem;
+        std::vector<std::string> flushed = TakeFlushes(files.folder);
+        const std::vector<std::string> expected = {
+            ".CHANGES.JNL.~new", "(folder)",                                  // the journal
+            ".USER1.~new",       ".1-003.SLP.~new", "NEWS.TDY",
+            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)",           // the steps
+            "(folder)"};                                                      // the journal gone
+        EXPECT_EQ(flushed, expected);
     }
 }

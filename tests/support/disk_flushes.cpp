@@ -1,5 +1,5 @@
 // Every flush to the disk that the game makes in the test binary passes here
-// (the binary is linked with --wrap=fsync) and is noted with the name of
+// (the binary is linked with --wrap=fsync and --wrap=fdatasync) and is noted with the name of
 // what was flushed, so that a test can hold the game to flushing what must
 // survive a power cut, and only that.
 #include <unistd.h>
@@ -16,11 +16,7 @@ namespace {
 std::mutex noted;
 std::vector<std::string> flushes;
 
-}  // namespace
-
-extern "C" int __real_fsync(int descriptor);
-
-extern "C" int __wrap_fsync(int descriptor) {
+void Note(int descriptor) {
     char path[PATH_MAX];
     ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path, sizeof path - 1);
     std::string name = length > 0 ? std::string(path, static_cast<size_t>(length)) : "?";
@@ -28,7 +24,21 @@ extern "C" int __wrap_fsync(int descriptor) {
         std::lock_guard lock(noted);
         flushes.push_back(name);
     }
+}
+
+}  // namespace
+
+extern "C" int __real_fsync(int descriptor);
+extern "C" int __real_fdatasync(int descriptor);
+
+extern "C" int __wrap_fsync(int descriptor) {
+    Note(descriptor);
     return __real_fsync(descriptor);
+}
+
+extern "C" int __wrap_fdatasync(int descriptor) {
+    Note(descriptor);
+    return __real_fdatasync(descriptor);
 }
 
 namespace dravenmoor::harness {
