@@ -87,10 +87,13 @@ Files DataFiles(const std::string& folder) {
     return files;
 }
 
+// The scratch files of interrupted writes in a folder (".NAME.~new").
 int ScratchFiles(const std::string& folder) {
     int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data"))
-        if (entry.path().filename().string().starts_with(".")) ++count;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data")) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name.ends_with(".~new")) ++count;
+    }
     return count;
 }
 
@@ -323,8 +326,8 @@ std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>&
     PutDataFiles(folder.path(), day[kill.visit].before);
     killed = KillVisit(folder.path(), kill);
     if (!killed) return "";
-    // Scratch files of a write the kill interrupted stay; the next write of
-    // the same file replaces its own.
+    // Scratch files of a write the kill interrupted stay until the next
+    // start, which removes them once the folder is its own.
     scratch = ScratchFiles(folder.path());
     const std::vector<Files>& states = day[kill.visit].states;
     Files now = DataFiles(folder.path());
@@ -368,6 +371,7 @@ std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>&
     // one of the killed visit itself.
     for (size_t v = 0; v <= kill.visit; ++v) proposals += v == 1 ? 1 : 0;
     std::string problem = FolderProblem(folder.path(), proposals);
+    if (problem.empty() && ScratchFiles(folder.path()) > 0) problem = "scratch files of interrupted writes are left";
     if (problem.empty()) problem = PromiseProblem(DataFiles(folder.path()), starts, {Day().visits.size(), false, false});
     return withBroken(Told("after the day: ", problem));
 }
@@ -496,7 +500,7 @@ int main(int argc, char** argv) {
         fclose(report);
         waitpid(worker, nullptr, 0);
     }
-    std::printf("crashtest: %d visits killed: %d passed, %d failed%s; %d scratch files of interrupted writes left\n",
+    std::printf("crashtest: %d visits killed: %d passed, %d failed%s; %d scratch files left by the kills, each gone after the next start\n",
                 passed + failed, passed, failed,
                 missed > 0 ? (", " + std::to_string(missed) + " ended before their moment").c_str() : "", scratch);
     return failed == 0 && passed + failed > 0 ? 0 : 1;
