@@ -12,8 +12,9 @@ namespace dravenmoor {
 
 // The rankings, the two death screens and the end of the visit, without a
 // place on a sleepers list. A death that the records do not hold is not
-// ranked; the end of the visit tries the save once more and tells of it.
-// Rankings that could not be updated are told.
+// ranked yet; the end of the visit tries the save once more, tells of it,
+// and ranks the death once the records hold it. Rankings that could not be
+// updated are told.
 void ShowDeathAndLeave(bool deathSaved) {
     if (deathSaved) TellRankingProblems(ShowRankings(0));
     ShowArt("YOU-DIED.ANS");
@@ -21,7 +22,7 @@ void ShowDeathAndLeave(bool deathSaved) {
     ShowArt("DRAVEND.ANS");
     WaitKey();
     keyPressed.clear();
-    QuitGame(1);
+    QuitGame(1, !deathSaved);
 }
 
 SaveResult TakeDeath() {

@@ -79,7 +79,7 @@ void TellSleepProblem(const std::string& problem) {
 
 }  // namespace
 
-void QuitGame(int16_t noSleep) {
+void QuitGame(int16_t noSleep, bool rankAfterSave) {
     close_all_files();
     SetPrintColours(7, 0);
     ClearScreen();
@@ -92,9 +92,11 @@ void QuitGame(int16_t noSleep) {
         std::string sleepers = SleepingSquareList(save, problem);
         if (!sleepers.empty()) problem = GoToSleep(sleepers);
         if (!problem.empty()) TellSleepProblem(problem);
-        // The rankings show the character as its records hold it: only once
-        // they hold it as it is now, after the save.
-        if (save.saved && registered == 1) TellRankingProblems(ShowRankings(0));
+    }
+    // The rankings show the character as its records hold it: only once
+    // they hold it as it is now, after the save.
+    if ((noSleep == 0 || rankAfterSave) && save.saved && registered == 1) {
+        TellRankingProblems(ShowRankings(0));
     }
     clear_screen();
     end_program();

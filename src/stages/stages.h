@@ -40,10 +40,12 @@ void EquipChangeling();
 
 // --- The end of a visit --------------------------------------------------------------
 // Closes every file, saves the character and, when noSleep is 0 (the
-// player's own quit), puts it to sleep on its square and, once the save
-// reached the records, merges it into the rankings; then the program ends.
-// What could not be done is told.
-[[noreturn]] void QuitGame(int16_t noSleep);
+// player's own quit), puts it to sleep on its square; once the save reached
+// the records, it merges the character into the rankings, at the player's
+// own quit or when rankAfterSave asks for it (a death whose first save
+// failed and so was not ranked yet); then the program ends. What could not
+// be done is told.
+[[noreturn]] void QuitGame(int16_t noSleep, bool rankAfterSave = false);
 // Ends the program like QuitGame, but saves nothing and puts nobody to
 // sleep: leaving at the title menu, where the character was only looked at,
 // and a new character that the records refused.

@@ -116,6 +116,31 @@ TEST(Death, ClosingTheWindowOnTheDeathScreenKeepsTheLosses) {
     EXPECT_EQ(locationCode, "3-070");
 }
 
+// A death whose first save fails for a moment is saved by the end of the
+// visit, and ranked then: the score list never keeps the character alive
+// while its record holds it dead.
+TEST(Death, ADeathSavedOnlyAtTheEndOfTheVisitIsRankedThen) {
+    Stage stage;
+    stage.console.folder.copyShipped("RANKTEMP.ANS");
+    experience = 1000;
+    gold = 500;
+    hp = 7;
+    WriteUserRecord(4);
+    PushKeys("ab");
+    FailFileChange(1, ENOSPC);
+    EXPECT_EQ(RunGame(HandlePlayerDeath), Outcome::Ended);
+    FailFileChange(0, 0);
+    std::string scores = stage.console.folder.exists("DRVSCORE.LST") ? stage.console.folder.read("DRVSCORE.LST") : "";
+    ASSERT_GE(scores.size(), 54u) << scores;
+    EXPECT_EQ(scores.substr(0, 8), "Dead    ");
+    EXPECT_EQ(scores.substr(14, 3), "Bob");
+    EXPECT_EQ(scores.substr(44, 10), " 900      ");
+    userNumber = 4;
+    LoadPlayer();
+    EXPECT_EQ(experience, 900);
+    EXPECT_EQ(hp, 0);
+}
+
 // A character saved dead that comes back the same day reads the news, then
 // sees its death again: one death, one penalty, so nothing more is lost.
 TEST(Death, ACharacterStillDeadSeesItsDeathAgainWithoutNewLosses) {
