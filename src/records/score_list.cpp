@@ -114,8 +114,8 @@ std::string CouldNotBe(const std::string& what, const std::string& name) {
 }
 
 // Merges the characters in turn. The list is read once; the backup is the
-// list before the last merge, and the merged list then replaces the old one.
-// What could not be done is added to problems.
+// list before the last merge that changed it, and the merged list then
+// replaces the old one. What could not be done is added to problems.
 bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters, std::vector<std::string>& problems) {
     if (characters.empty()) return true;
     uint64_t before = failure_count();
@@ -129,14 +129,16 @@ bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters, std::vec
     const std::vector<std::string> read = lines;
     std::vector<std::string> backup;
     for (const RankedCharacter& character : characters) {
-        backup = std::move(lines);
         ScoreEntry entry(character.line1, character.line2);
-        lines = Merged(backup, entry, character.handle, character.experience, character.completions);
+        std::vector<std::string> merged =
+            Merged(lines, entry, character.handle, character.experience, character.completions);
+        // An entry the list holds already changes nothing, and the backup
+        // keeps the version before the last real change.
+        if (merged == lines) continue;
         // The first entry ever (no list, or an empty one) is the backup as well.
-        if (backup.empty()) backup = {character.line1, character.line2};
+        backup = lines.empty() ? std::vector<std::string>{character.line1, character.line2} : std::move(lines);
+        lines = std::move(merged);
     }
-    // Entries the list holds already change nothing, and the backup keeps
-    // the version before the last real change.
     if (lines == read) return true;
     // The backup is a copy for whoever looks after the game: a backup that
     // cannot be written does not keep the list from its merge.

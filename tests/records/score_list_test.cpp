@@ -241,6 +241,41 @@ TEST(ScoreList, EmptyListIsTheFirstList) {
     EXPECT_EQ(fixture.folder.read("DRVSCORE.LBK"), fixture.folder.read(SCORE_LIST));
 }
 
+// Characters ranked together (the bosses' day): the backup is the list
+// before the last merge that changed it, never the new list itself.
+TEST(ScoreList, RankedTogetherTheBackupIsTheListBeforeTheLastChange) {
+    auto ranked = [](const std::string& handle, int16_t points) {
+        playerName = handle;
+        experience = points;
+        return PlayerRanking();
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int16_t>> characters;
+        std::vector<std::string> list, backup;  // handles
+    };
+    const Case cases[] = {
+        {"the last one unchanged", {{"Aldric", 100}, {"Bram", 900}}, {"Bram", "Aldric", "Celia"}, {"Bram", "Celia"}},
+        {"the first one unchanged", {{"Bram", 900}, {"Aldric", 100}}, {"Bram", "Aldric", "Celia"}, {"Bram", "Celia"}},
+        {"both changed", {{"Aldric", 100}, {"Dorn", 10}}, {"Bram", "Aldric", "Celia", "Dorn"},
+         {"Bram", "Aldric", "Celia"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreFixture fixture;
+        std::vector<std::string> problems;
+        // The list as the game wrote it, so that an entry ranked again as it
+        // was changes nothing.
+        ASSERT_TRUE(MergeRankings({ranked("Bram", 900), ranked("Celia", 50)}, problems));
+        std::vector<RankedCharacter> characters;
+        for (const auto& [handle, points] : c.characters) characters.push_back(ranked(handle, points));
+        EXPECT_TRUE(MergeRankings(characters, problems));
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(Handles(fixture.folder.read(SCORE_LIST)), c.list);
+        EXPECT_EQ(Handles(fixture.folder.read("DRVSCORE.LBK")), c.backup);
+    }
+}
+
 // A record without a handle (a missing record reads so) names nobody: it is
 // never ranked, neither alive nor dead, and the list stays as it was.
 TEST(ScoreList, ACharacterWithoutAHandleIsNeverRanked) {
