@@ -195,8 +195,10 @@ void end_file_changes();
 // Puts what the folder says of the names changed so far on the disk now,
 // inside a change of several files too: for a change that later ones must
 // not overtake (a journal before the steps it names, the steps before the
-// journal goes).
-void flush_file_changes();
+// journal goes). False, and reported (57), when the disk failed to take
+// them, now or at any flush of the folder since the last call: a change
+// that must not be overtaken then goes no further.
+bool flush_file_changes(Where where = Where::current());
 // The two around a scope, however it is left.
 struct FileChangeGroup {
     FileChangeGroup() { begin_file_changes(); }

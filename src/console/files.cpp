@@ -37,6 +37,11 @@ struct OpenFile {
 
 std::map<int, OpenFile> openFiles;
 int changeGroups = 0;  // begin_file_changes not yet ended
+// The first failure to put the folder's names on the disk since
+// flush_file_changes last told of one. An ordinary change whose names
+// failed to reach the disk is made and kept; a change that must not be
+// overtaken learns of it at its next flush_file_changes.
+int unflushedNames = 0;
 
 std::unique_ptr<DataDisk>& current_disk() {
     static std::unique_ptr<DataDisk> disk;
@@ -125,10 +130,15 @@ bool may_write(const std::string& name, bool mustBeNew, Where where, int64_t& le
     return true;
 }
 
+void flush_names() {
+    int error = data_disk().flush_folder();
+    if (error != 0 && unflushedNames == 0) unflushedNames = error;
+}
+
 // The folder's names on the disk after a change, unless a change of several
 // files is under way (its end does it).
 void after_change() {
-    if (changeGroups == 0) data_disk().flush_folder();
+    if (changeGroups == 0) flush_names();
 }
 
 OpenFile* readable(int16_t number, Where where) {
@@ -179,6 +189,7 @@ void files_reset() {
     abandon_open_files();
     console_detail::forget_folder();
     changeGroups = 0;
+    unflushedNames = 0;
     disk_faults_reset();
     // A new disk lets go of the lock the old one held.
     current_disk() = faulty_disk(real_disk());
@@ -265,11 +276,21 @@ void close_all_files() {
 
 void begin_file_changes() { ++changeGroups; }
 
-void flush_file_changes() { data_disk().flush_folder(); }
+bool flush_file_changes(Where where) {
+    flush_names();
+    int error = unflushedNames;
+    unflushedNames = 0;
+    if (error == 0) return true;
+    report_failure(ERR_DEVICE_IO,
+                   "Device I/O error: the data folder could not be put on the disk (" + std::string(std::strerror(error)) +
+                       ")",
+                   where);
+    return false;
+}
 
 void end_file_changes() {
     if (changeGroups > 0) --changeGroups;
-    if (changeGroups == 0) data_disk().flush_folder();
+    if (changeGroups == 0) flush_names();
 }
 
 std::string read_line_from_file(int16_t number, Where where) {

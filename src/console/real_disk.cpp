@@ -217,12 +217,16 @@ public:
 
     int flush_folder() override {
         if (!namesChanged_) return 0;
-        namesChanged_ = false;
-        if (!flushing) return 0;
+        if (!flushing) {
+            namesChanged_ = false;
+            return 0;
+        }
         int folder = open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0) return errno;
         int error = fsync(folder) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
         close(folder);
+        // Names that may not be on the disk yet are flushed again next time.
+        if (error == 0) namesChanged_ = false;
         return error;
     }
 

@@ -600,6 +600,10 @@ std::string Problem(const std::string& file, const std::string& doing) {
     return DataPath(file) + " could not be " + (reading ? "read" : doing) + ": " + FailureReason() + ".";
 }
 
+// "The data folder could not be put on the disk: the disk failed
+// (input/output error).", for the failure just reported.
+std::string Unflushed() { return "The data folder could not be put on the disk: " + FailureReason() + "."; }
+
 Step Replace(const ChangeStep& step, std::string& problem) {
     uint64_t before = failure_count();
     bool there = data_file_exists(step.file);
@@ -741,8 +745,12 @@ bool CarryOut(const ChangeSet& changes, std::string& problem) {
         }
     }
     // Every step is on the disk before the journal goes, also where this
-    // change is part of a larger one.
-    flush_file_changes();
+    // change is part of a larger one; while the disk does not take them, the
+    // journal stays to make them again.
+    if (!flush_file_changes()) {
+        problem = Unflushed();
+        return false;
+    }
     uint64_t before = failure_count();
     delete_file(JOURNAL);
     if (failure_count() == before) return true;
@@ -939,7 +947,12 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
         return ChangeOutcome::NotBegun;
     }
     // The journal is on the disk, under its name, before any step is made.
-    flush_file_changes();
+    // Where the disk does not take it, no step is made: the journal stays,
+    // and the next start makes the change.
+    if (!flush_file_changes()) {
+        problem = Unflushed();
+        return ChangeOutcome::Unfinished;
+    }
     return CarryOut(journal, problem) ? ChangeOutcome::Made : ChangeOutcome::Unfinished;
 }
 

@@ -655,3 +655,75 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         EXPECT_EQ(flushed, expected);
     }
 }
+
+// A flush the disk fails, at each stage of a change in turn: a change whose
+// journal or steps may not be on the disk goes no further and keeps its
+// journal, which the next start makes whole; nothing is made twice or lost.
+TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
+    auto fourFiles = [](Files& files) {
+        ChangeSet changes;
+        changes.what = "A change of four files";
+        std::vector<std::string> record = FileLines(files.folder.read("USER1"));
+        record[7][1] = '7';  // the experience's first digit
+        changes.replace("USER1", record);
+        changes.removeLine("1-003.SLP", "Zarina");
+        changes.append("NEWS.TDY", {"|13A line of the change"});
+        changes.mergeRanking(ZarinaSlain());
+        return changes;
+    };
+    std::map<std::string, std::string> before, made;
+    {
+        Files files;
+        before = files.all();
+        std::string problem;
+        ASSERT_EQ(MakeChanges(fourFiles(files), problem), ChangeOutcome::Made) << problem;
+        made = files.all();
+    }
+    // The flushes of a change, as the test above counts them.
+    struct Case {
+        int failing;
+        ChangeOutcome outcome;
+        bool namesUnflushed;  // the folder's flush failed
+    };
+    const Case cases[] = {
+        {1, ChangeOutcome::NotBegun, false},                                    // the journal's bytes
+        {2, ChangeOutcome::Unfinished, true},                                   // the journal's name
+        {3, ChangeOutcome::Unfinished, false}, {4, ChangeOutcome::Unfinished, false},
+        {5, ChangeOutcome::Unfinished, false},
+        // The score list's backup: a backup that cannot be written does not
+        // keep the list from its merge.
+        {6, ChangeOutcome::Made, false},
+        {7, ChangeOutcome::Unfinished, false},                                  // each step's bytes
+        {8, ChangeOutcome::Unfinished, true},                                   // the steps' names
+        {9, ChangeOutcome::Made, false},                                        // the journal gone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        Files files;
+        ChangeSet changes = fourFiles(files);
+        FlushToDisk(true);
+        TakeFlushes(files.folder);
+        FailFlush(c.failing);
+        std::string problem;
+        ChangeOutcome outcome = MakeChanges(changes, problem);
+        FailFlush(0);
+        FlushToDisk(false);
+        EXPECT_EQ(outcome, c.outcome) << problem;
+        if (outcome == ChangeOutcome::NotBegun) {
+            EXPECT_EQ(files.all(), before);
+            continue;
+        }
+        if (c.namesUnflushed) {
+            EXPECT_EQ(problem, "The data folder could not be put on the disk: the disk failed (input/output error).");
+        }
+        if (outcome == ChangeOutcome::Unfinished) {
+            EXPECT_TRUE(files.folder.exists("CHANGES.JNL"));
+            std::vector<StartingChanges> started = FinishInterruptedChanges();
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0].outcome, StartingChanges::Outcome::Finished);
+        }
+        std::map<std::string, std::string> expected = made;
+        if (c.failing == 6) expected.erase("DRVSCORE.LBK");
+        EXPECT_EQ(files.all(), expected);
+    }
+}

@@ -84,6 +84,10 @@ private:
 // name in the folder's data/ (a scratch file is flushed under its own name,
 // ".NAME.~new"), "(folder)" for data/ itself. The test binary only.
 std::vector<std::string> TakeFlushes(const GameFolder& folder);
+// The count-th flush from now (of a file or of a folder, as TakeFlushes
+// counts them) fails with an input/output error, as on a failing disk; 0
+// lifts it. The test binary only.
+void FailFlush(int count);
 
 // How a stretch of game code ended.
 enum class Outcome { Returned, Ended, WaitingForKeys, WindowClosed, ErrorBoxNo };
