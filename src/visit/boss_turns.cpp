@@ -282,14 +282,23 @@ void PlayBossTurns() {
     // before another boss's step can stop the run. The bosses are ranked
     // together: the score list, its backup and the rankings screen are
     // written once a day, not once a boss.
-    // One change of the folder: its names go on the disk once, at the end.
+    // One change of the folder: its names go on the disk once the bosses are
+    // ranked and asleep, so that no saved record can get there before them,
+    // and once more at the end.
     FileChangeGroup bossesDone;
     if (!rankings.empty()) RankCharacters(rankings);
     for (const Played& boss : played) {
         bossNumber = userNumber = boss.number;
         PutPlayerState(boss.state);
         PutBossToSleep();
-        WriteUserRecord(bossNumber);
+    }
+    // A disk that did not take them leaves the turns to be played again.
+    if (flush_file_changes()) {
+        for (const Played& boss : played) {
+            bossNumber = userNumber = boss.number;
+            PutPlayerState(boss.state);
+            WriteUserRecord(bossNumber);
+        }
     }
     bossNumber = userNumber = BOSS_COUNT;
 }

@@ -575,6 +575,51 @@ TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
     EXPECT_TRUE(stoppedBetween);
 }
 
+// With flushing on, the bosses' ranks and sleepers lists are on the disk,
+// names and all, before any record that marks a turn done; a disk that fails
+// that flush leaves every turn to be played again, and the next start makes
+// the day as an undisturbed one does.
+TEST(BossTurns, TheRecordsThatEndTheTurnsFollowTheRanksAndSleepersOnTheDisk) {
+    auto isRecord = [](const std::string& name) { return name.starts_with(".USER"); };
+    auto files = [](const BossDay& day) {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : day.console.folder.files()) all[name] = day.console.folder.read(name);
+        return all;
+    };
+    std::map<std::string, std::string> whole;
+    int folderBeforeRecords = 0;  // its place among the flushes, from 1
+    {
+        BossDay day;
+        FlushToDisk(true);
+        TakeFlushes(day.console.folder);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        FlushToDisk(false);
+        std::vector<std::string> flushed = TakeFlushes(day.console.folder);
+        auto firstRecord = std::find_if(flushed.begin(), flushed.end(), isRecord);
+        ASSERT_NE(firstRecord, flushed.end());
+        EXPECT_EQ(*(firstRecord - 1), "(folder)");
+        folderBeforeRecords = static_cast<int>(firstRecord - flushed.begin());
+        EXPECT_TRUE(std::none_of(firstRecord, flushed.end(), [&](const std::string& name) {
+            return name != "(folder)" && !isRecord(name);
+        })) << "a rank or a sleepers list after a record";
+        whole = files(day);
+    }
+    BossDay day;
+    TakeFlushes(day.console.folder);
+    FlushToDisk(true);
+    FailFlush(folderBeforeRecords);
+    set_skip_on_error();
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    FailFlush(0);
+    FlushToDisk(false);
+    for (int16_t boss = 1; boss <= 3; ++boss) {
+        day.load(boss);
+        EXPECT_EQ(messageText, EARLIER) << "boss " << boss << "'s turn is not done";
+    }
+    ASSERT_EQ(day.play(), Outcome::Returned);
+    EXPECT_EQ(files(day), whole);
+}
+
 // A file the turn must read to answer its mail that is there but cannot be
 // read (memory whose read fails, as a faulty disk fails, mounted over it) is never
 // taken for a missing or empty one: the note, the proposal and the rest of
