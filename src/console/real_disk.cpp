@@ -429,10 +429,21 @@ private:
     }
 
     // The bytes in the scratch file of the name, flushed for a durable file.
+    // The bytes under the scratch name of a file, made anew (never through
+    // a name left there, which may be another file's); a file that is there
+    // passes its permissions and, where this user may give them, its owner
+    // on to the file that replaces it.
     int write_scratch(const std::string& name, const std::string& bytes, Keep keep) {
         const std::string scratch = scratch_of(name);
-        int out = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        unlink(scratch.c_str());
+        int out = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (out < 0) return errno;
+        struct stat old {};
+        if (lstat(path_of(name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+            // An owner this user may not give leaves the file this user's.
+            [[maybe_unused]] int owned = fchown(out, old.st_uid, old.st_gid);
+            [[maybe_unused]] int moded = fchmod(out, old.st_mode & 07777);
+        }
         int error = write_all(out, bytes);
         if (error == 0 && keep == Keep::Durable && flushing && fdatasync(out) != 0 && errno != EINVAL) error = errno;
         if (close(out) != 0 && error == 0) error = errno;

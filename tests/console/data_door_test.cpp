@@ -108,6 +108,31 @@ TEST(DataDoor, NothingGoesThroughALink) {
     }
 }
 
+// A file rewritten keeps the permissions whoever looks after the game gave
+// it (the password list kept from other users, say), and a name left under
+// its scratch name is never written through: another file that it names
+// stays as it is.
+TEST(DataDoor, ARewrittenFileKeepsItsPermissionsAndWritesThroughNoLeftName) {
+    for (mode_t mode : {0600, 0640, 0664}) {
+        SCOPED_TRACE(mode);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("USERS.DAT", "one\r\n");
+        console.folder.write("USER4", "Ann\r\n");
+        ASSERT_EQ(chmod(console.folder.dataPath("USERS.DAT").c_str(), mode), 0);
+        // What a stopped run, or someone else, left under the scratch name.
+        ASSERT_EQ(link(console.folder.dataPath("USER4").c_str(), console.folder.dataPath(".USERS.DAT.~new").c_str()), 0);
+        uint64_t failures = failure_count();
+        Put("USERS.DAT", FileMode::Write, "two");
+        EXPECT_EQ(failure_count(), failures);
+        EXPECT_EQ(console.folder.read("USERS.DAT"), "two\r\n");
+        EXPECT_EQ(console.folder.read("USER4"), "Ann\r\n");
+        struct stat status {};
+        ASSERT_EQ(stat(console.folder.dataPath("USERS.DAT").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+    }
+}
+
 // A file that whoever looks after the game write-protected is never
 // changed, moved or removed, by the root user too (who may write anything),
 // and the player is told so; a file without its protection is changed as
