@@ -141,10 +141,9 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
     }
     foes.insert(foes.end(), bosses.begin(), bosses.end());
     // The tricks that keep blows off: the spells and brews of defense and
-    // evasion that the stage can have, once and as often as a battle allows
-    // (Stoneskin until the defense would pass its cap, Speed until the
-    // evasion reaches its own), and both; on the lasting evasion of the
-    // stage's purchases.
+    // evasion that the stage can have, once and again (Stoneskin twice,
+    // Speed twice and until the evasion reaches its cap), and both; on the
+    // lasting evasion of the stage's purchases.
     int16_t evasion = LastingEvasion(world, reach, gold);
     int speedCap = (EVASION_CAP - evasion + 9) / 10;
     std::vector<std::vector<int16_t>> tricks = {{}};

@@ -367,10 +367,10 @@ struct Search {
         evasion = LastingEvasion(world, reach, gold);
         bool cures = Has(spells, 9) || Has(spells, 10) || Has(spells, 11) || !pack.empty();
         // The openers: each buff once, Keen Edge with Stoneskin, Daze; then
-        // the buffs as often as a battle allows: Berserk until the strength
-        // would pass its cap, Stoneskin until the defense would, Speed half
-        // way and all the way to the evasion's cap, each alone, Berserk also
-        // after Keen Edge and after Speed; and the brews (100 + the item),
+        // the buffs again and again: Berserk twice and three times,
+        // Stoneskin twice, Speed half way and all the way to the evasion's
+        // cap, each alone, Berserk also after Keen Edge and after Speed; and
+        // the brews (100 + the item),
         // bought again at the shops of the loop, alone and before Berserk.
         auto times = [](int16_t spell, int n) { return std::vector<int16_t>(static_cast<size_t>(n), spell); };
         auto then = [](std::vector<int16_t> first, const std::vector<int16_t>& second) {

@@ -171,9 +171,9 @@ TEST(StageBattles, TheDeepFoesFallToACharacterOfTheirStageWhoHeals) {
 // The bosses that the quest cannot go round: the Keeper of the Maze and the
 // Mother of Spiders before Neglif, the Drowned King, the Dread Sentinel and
 // the Herald of Night on the way to the throne. The Varkalen on it, which
-// cures itself, falls only to the Stormbrand ground to its edge and swung in
-// a rage (tests/world/best_deals_test.cpp), and never to one who only
-// attacks with the Storm Lance.
+// cures itself and comes back to Life, beats at least eight times in ten a
+// character who only heals with Cure2 or only attacks; it falls to the
+// deep dark's best tactics (tests/balance/best_deals_test.cpp).
 TEST(StageBattles, TheQuestsBossesCanBeBeatenAtTheirStage) {
     ExpectVictories({
         {11, {1}, {20, STORM_LANCE_EARTHEN, Way::HealsWithCure2}, 5, FIGHTS},
