@@ -16,7 +16,6 @@
 #include <deque>
 
 #include "stages/stages.h"
-#include "visit/visit.h"
 #include "world_check/world_check.h"
 
 namespace dravenmoor::world_check {
