@@ -121,14 +121,16 @@ const std::vector<std::string> NEWS = {
 const std::string UNMATCHABLE_PASSWORD = "*";
 
 const char* const USAGE =
-    "usage: dravenmoor-boss-data DIR\n"
+    "usage: dravenmoor-boss-data [--no-flush] DIR\n"
     "Writes the boss characters' shipped files into DIR/data (made when missing):\n"
     "their records USER1-3, their lines of USERS.DAT and USERS.HND, users.num,\n"
     "their reply files TOLM.RES, HARR.RES and QUIL.RES, and the first news day.\n"
     "It refuses, and changes nothing in, a folder that a run of the game plays on,\n"
     "and one that holds any other character: a line of USERS.DAT or USERS.HND\n"
     "beyond the bosses' three, a record USER4 or later, or one of the first three\n"
-    "lines or records that is not the boss's.\n";
+    "lines or records that is not the boss's.\n"
+    "  --no-flush   do not wait for the written files to reach the disk (for\n"
+    "               tests and scratch folders that need not outlast a power cut)\n";
 
 bool failed = false;
 
@@ -296,6 +298,12 @@ void WriteReplyFile(const Boss& boss) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool flush = true;
+    if (argc == 3 && std::string(argv[1]) == "--no-flush") {
+        flush = false;
+        --argc;
+        ++argv;
+    }
     if (argc != 2) {
         std::cerr << USAGE;
         return 2;
@@ -306,6 +314,7 @@ int main(int argc, char** argv) {
         std::cerr << "dravenmoor-boss-data: cannot make " << argv[1] << "/data\n";
         return 1;
     }
+    FlushToDisk(flush);
     UseHeadlessConsole();
     set_skip_on_error();
     SetGameFolder(argv[1]);

@@ -53,10 +53,13 @@ int16_t IsDataFileMissing(const std::string& fileName) {
     return 0;
 }
 
-void AppendLine(const std::string& fileName, const std::string& text) {
+bool AppendLine(const std::string& fileName, const std::string& text) {
+    uint64_t before = failure_count();
     open_file(APPEND_FILE, fileName, FileMode::Append);
+    if (failure_count() != before) return false;
     print_to_file(APPEND_FILE, text);
     close_file(APPEND_FILE);
+    return failure_count() == before;
 }
 
 std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fileName) {

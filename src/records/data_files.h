@@ -15,7 +15,9 @@ std::string ReadDataLine(const std::string& fileName, int16_t lineNumber);
 // -1 when the file is missing or empty (an empty file is deleted), else 0.
 int16_t IsDataFileMissing(const std::string& fileName);
 // Adds text and a line end at the end of a file, creating it when missing.
-void AppendLine(const std::string& fileName, const std::string& text);
+// Stops at a file that cannot be opened, so that the failure reported is
+// the open's; returns whether the line was added.
+bool AppendLine(const std::string& fileName, const std::string& text);
 // Takes every line equal to text out of a file; a file that was only that
 // one line is deleted. Returns whether the file no longer holds the line
 // (false: it could not be read or rewritten).

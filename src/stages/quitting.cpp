@@ -60,14 +60,7 @@ std::string GoToSleep(const std::string& sleepers) {
     std::vector<std::string> asleep = ReadDataLines(QUIT_LIST_FILE, sleepers);
     if (failure_count() != before) return CouldNotBe("read", sleepers);
     if (std::find(asleep.begin(), asleep.end(), playerName) != asleep.end()) return "";
-    // Appended as AppendLine does, stopping at a failed open so that the
-    // reason told is the open's.
-    open_file(QUIT_LIST_FILE, sleepers, FileMode::Append);
-    if (failure_count() == before) {
-        print_to_file(QUIT_LIST_FILE, playerName);
-        close_file(QUIT_LIST_FILE);
-    }
-    if (failure_count() != before) return CouldNotBe("written", sleepers);
+    if (!AppendLine(sleepers, playerName)) return CouldNotBe("written", sleepers);
     return "";
 }
 
