@@ -99,8 +99,6 @@ constexpr int64_t MOST_STEPS = 1000;
 constexpr int MOST_SET_ASIDE = 99;
 constexpr int64_t NO_FILE = -1;
 
-std::string DataPath(const std::string& name) { return "data/" + name; }
-
 // --- What the journal may name and hold -------------------------------------
 
 bool AllDigits(const std::string& text) {
@@ -594,10 +592,11 @@ enum class Step { Done, Skipped, Failed };
 
 // The last failure, in words: "data/USER5 could not be written: the disk
 // is full." A step that failed to read its file says so, whatever it was
-// doing.
+// doing. Only a disk that failed counts as a read here: an access error (no
+// plain file, far too large) befalls writes too, and is told as the write.
 std::string Problem(const std::string& file, const std::string& doing) {
     bool reading = last_failure_number() == ERR_DEVICE_IO;
-    return DataPath(file) + " could not be " + (reading ? "read" : doing) + ": " + FailureReason() + ".";
+    return CouldNotBe(reading ? "read" : doing, file);
 }
 
 Step Replace(const ChangeStep& step, std::string& problem) {

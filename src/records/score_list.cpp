@@ -107,12 +107,6 @@ std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const 
     return merged;
 }
 
-// "data/DRVSCORE.LST could not be read: the disk failed (input/output
-// error).", for the failure just reported.
-std::string CouldNotBe(const std::string& what, const std::string& name) {
-    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
-}
-
 // Merges the characters in turn. The list is read once; the backup is the
 // list before the last merge, and the merged list then replaces the old one.
 // What could not be done is added to problems.
