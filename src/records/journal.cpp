@@ -599,23 +599,28 @@ std::string Problem(const std::string& file, const std::string& doing) {
     return CouldNotBe(reading ? "read" : doing, file);
 }
 
-Step Replace(const ChangeStep& step, std::string& problem) {
+// The lines of a step's file as they are now (none, and there false, for a
+// missing file); false (problem says why) when it could not be read.
+bool ReadStepFile(const ChangeStep& step, bool& there, std::vector<std::string>& now, std::string& problem) {
     uint64_t before = failure_count();
-    bool there = data_file_exists(step.file);
-    std::vector<std::string> now = there ? ReadDataLines(STEP_FILE, step.file) : std::vector<std::string>{};
-    if (failure_count() != before) {
-        problem = Problem(step.file, "read");
-        return Step::Failed;
-    }
-    if (there == step.existsAfter && (!there || now == step.after)) return Step::Done;
-    bool untouched = there == step.existedBefore && (!there || now == step.before);
-    if (!untouched) return Step::Skipped;  // changed since: its own later state wins
-    if (step.existsAfter) {
-        if (WriteDataLines(STEP_FILE, step.file, step.after)) return Step::Done;
-    } else {
-        delete_file(step.file);
-        if (failure_count() == before) return Step::Done;
-    }
+    there = data_file_exists(step.file);
+    if (there) now = ReadDataLines(STEP_FILE, step.file);
+    if (failure_count() == before) return true;
+    problem = Problem(step.file, "read");
+    return false;
+}
+
+// A record replaced: while it holds what it held when the change was worked
+// out, it gets its new lines. The reader lets through only a record that was
+// there and stays (a record is never made or removed by a change, in a
+// journal of the version before neither).
+Step Replace(const ChangeStep& step, std::string& problem) {
+    bool there = false;
+    std::vector<std::string> now;
+    if (!ReadStepFile(step, there, now, problem)) return Step::Failed;
+    if (there && now == step.after) return Step::Done;
+    if (!there || now != step.before) return Step::Skipped;  // changed since: its own later state wins
+    if (WriteDataLines(STEP_FILE, step.file, step.after)) return Step::Done;
     problem = Problem(step.file, "written");
     return Step::Failed;
 }
@@ -625,19 +630,16 @@ Step Replace(const ChangeStep& step, std::string& problem) {
 // cut back to are left; any other lines were someone else's change, which
 // wins.
 Step CutBack(const ChangeStep& step, std::string& problem) {
-    uint64_t before = failure_count();
-    bool there = data_file_exists(step.file);
-    std::vector<std::string> now = there ? ReadDataLines(STEP_FILE, step.file) : std::vector<std::string>{};
-    if (failure_count() != before) {
-        problem = Problem(step.file, "read");
-        return Step::Failed;
-    }
+    bool there = false;
+    std::vector<std::string> now;
+    if (!ReadStepFile(step, there, now, problem)) return Step::Failed;
     if (!there) return step.existsAfter ? Step::Skipped : Step::Done;
     const LinesCheck check = CheckOfLines(now);
     if (step.existsAfter && check == step.linesAfter) return Step::Done;
     if (check != step.linesBefore) return Step::Skipped;
     now.erase(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(step.linesDropped));
     now.insert(now.end(), step.after.begin(), step.after.end());
+    uint64_t before = failure_count();
     if (!now.empty()) {
         if (WriteDataLines(STEP_FILE, step.file, now)) return Step::Done;
     } else {
