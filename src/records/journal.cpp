@@ -76,9 +76,6 @@ namespace {
 constexpr int16_t JOURNAL_FILE = 38;
 constexpr int16_t STEP_FILE = 39;
 const std::string JOURNAL = "CHANGES.JNL";
-// The journal of a fight as an earlier version of the game kept it, without
-// a check: it is set aside like a damaged one.
-const std::string& OLD_FIGHT_JOURNAL = EARLIER_FIGHT_JOURNAL;
 const std::string JOURNAL_HEAD = "Dravenmoor changes 2";
 // The journal of the version before: a mailbox held whole in a Replace step.
 const std::string EARLIER_JOURNAL_HEAD = "Dravenmoor changes 1";
@@ -947,7 +944,7 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
 std::vector<StartingChanges> FinishInterruptedChanges() {
     std::vector<StartingChanges> results;
     // A fight journal of the earlier form cannot be checked: it is set aside.
-    for (const std::string& journal : {OLD_FIGHT_JOURNAL, JOURNAL}) {
+    for (const std::string& journal : {EARLIER_FIGHT_JOURNAL, JOURNAL}) {
         StartingChanges result = FinishJournal(journal);
         if (result.outcome == StartingChanges::Outcome::None) continue;
         results.push_back(result);
