@@ -120,12 +120,9 @@ bool IsSleepersListName(const std::string& name) {
     return name.size() == 9 && name.ends_with(".SLP") && IsLocationCode(name.substr(0, 5));
 }
 
-// Whether every line is one a data file can hold: no byte that ends a line
-// (CR, LF) or the file (byte 26) inside it.
+// Whether every line is one a data file can hold.
 bool LinesWhole(const std::vector<std::string>& lines) {
-    static const std::string ENDS("\r\n\x1a", 3);
-    return std::none_of(lines.begin(), lines.end(),
-                        [](const std::string& line) { return line.find_first_of(ENDS) != std::string::npos; });
+    return std::all_of(lines.begin(), lines.end(), LineCanBeHeld);
 }
 
 bool IsMailCode(const std::string& line) {

@@ -170,7 +170,7 @@ bool IsRankingAsWritten(const RankedCharacter& character) {
     const std::string& line1 = character.line1;
     const std::string& line2 = character.line2;
     for (const std::string* line : {&line1, &line2, &character.handle})
-        if (line->find_first_of(std::string("\r\n\x1a", 3)) != std::string::npos) return false;
+        if (!LineCanBeHeld(*line)) return false;
     // Line 2: the four marks, a blank and the completions.
     const size_t marks = 2 * static_cast<size_t>(LAST_MARKED_ITEM - FIRST_MARKED_ITEM + 1);
     if (line2.size() < marks) return false;
