@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dravenmoor {
@@ -30,6 +31,12 @@ std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fi
 // number. The old file stays unless the new one was written whole; returns
 // whether the new file is in place.
 bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines);
+
+// Whether a line is one a data file can hold: no byte that ends a line (CR,
+// LF) or the file (byte 26) inside it.
+inline bool LineCanBeHeld(const std::string& line) {
+    return line.find_first_of(std::string_view("\r\n\x1a", 3)) == std::string::npos;
+}
 
 // Today's news: the date on the first line, then the day's news lines.
 inline const std::string TODAYS_NEWS_FILE = "NEWS.TDY";

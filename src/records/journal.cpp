@@ -76,9 +76,6 @@ namespace {
 constexpr int16_t JOURNAL_FILE = 38;
 constexpr int16_t STEP_FILE = 39;
 const std::string JOURNAL = "CHANGES.JNL";
-// The journal of a fight as an earlier version of the game kept it, without
-// a check: it is set aside like a damaged one.
-const std::string& OLD_FIGHT_JOURNAL = EARLIER_FIGHT_JOURNAL;
 const std::string JOURNAL_HEAD = "Dravenmoor changes 2";
 // The journal of the version before: a mailbox held whole in a Replace step.
 const std::string EARLIER_JOURNAL_HEAD = "Dravenmoor changes 1";
@@ -98,8 +95,6 @@ constexpr int64_t LARGEST_JOURNAL = 16 * 1024 * 1024;
 constexpr int64_t MOST_STEPS = 1000;
 constexpr int MOST_SET_ASIDE = 99;
 constexpr int64_t NO_FILE = -1;
-
-std::string DataPath(const std::string& name) { return "data/" + name; }
 
 // --- What the journal may name and hold -------------------------------------
 
@@ -125,12 +120,9 @@ bool IsSleepersListName(const std::string& name) {
     return name.size() == 9 && name.ends_with(".SLP") && IsLocationCode(name.substr(0, 5));
 }
 
-// Whether every line is one a data file can hold: no byte that ends a line
-// (CR, LF) or the file (byte 26) inside it.
+// Whether every line is one a data file can hold.
 bool LinesWhole(const std::vector<std::string>& lines) {
-    static const std::string ENDS("\r\n\x1a", 3);
-    return std::none_of(lines.begin(), lines.end(),
-                        [](const std::string& line) { return line.find_first_of(ENDS) != std::string::npos; });
+    return std::all_of(lines.begin(), lines.end(), LineCanBeHeld);
 }
 
 bool IsMailCode(const std::string& line) {
@@ -594,33 +586,39 @@ enum class Step { Done, Skipped, Failed };
 
 // The last failure, in words: "data/USER5 could not be written: the disk
 // is full." A step that failed to read its file says so, whatever it was
-// doing.
+// doing. Only a disk that failed counts as a read here: an access error (no
+// plain file, far too large) befalls writes too, and is told as the write.
 std::string Problem(const std::string& file, const std::string& doing) {
     bool reading = last_failure_number() == ERR_DEVICE_IO;
-    return DataPath(file) + " could not be " + (reading ? "read" : doing) + ": " + FailureReason() + ".";
+    return CouldNotBe(reading ? "read" : doing, file);
 }
 
 // "The data folder could not be put on the disk: the disk failed
 // (input/output error).", for the failure just reported.
 std::string Unflushed() { return "The data folder could not be put on the disk: " + FailureReason() + "."; }
 
-Step Replace(const ChangeStep& step, std::string& problem) {
+// The lines of a step's file as they are now (none, and there false, for a
+// missing file); false (problem says why) when it could not be read.
+bool ReadStepFile(const ChangeStep& step, bool& there, std::vector<std::string>& now, std::string& problem) {
     uint64_t before = failure_count();
-    bool there = data_file_exists(step.file);
-    std::vector<std::string> now = there ? ReadDataLines(STEP_FILE, step.file) : std::vector<std::string>{};
-    if (failure_count() != before) {
-        problem = Problem(step.file, "read");
-        return Step::Failed;
-    }
-    if (there == step.existsAfter && (!there || now == step.after)) return Step::Done;
-    bool untouched = there == step.existedBefore && (!there || now == step.before);
-    if (!untouched) return Step::Skipped;  // changed since: its own later state wins
-    if (step.existsAfter) {
-        if (WriteDataLines(STEP_FILE, step.file, step.after)) return Step::Done;
-    } else {
-        delete_file(step.file);
-        if (failure_count() == before) return Step::Done;
-    }
+    there = data_file_exists(step.file);
+    if (there) now = ReadDataLines(STEP_FILE, step.file);
+    if (failure_count() == before) return true;
+    problem = Problem(step.file, "read");
+    return false;
+}
+
+// A record replaced: while it holds what it held when the change was worked
+// out, it gets its new lines. The reader lets through only a record that was
+// there and stays (a record is never made or removed by a change, in a
+// journal of the version before neither).
+Step Replace(const ChangeStep& step, std::string& problem) {
+    bool there = false;
+    std::vector<std::string> now;
+    if (!ReadStepFile(step, there, now, problem)) return Step::Failed;
+    if (there && now == step.after) return Step::Done;
+    if (!there || now != step.before) return Step::Skipped;  // changed since: its own later state wins
+    if (WriteDataLines(STEP_FILE, step.file, step.after)) return Step::Done;
     problem = Problem(step.file, "written");
     return Step::Failed;
 }
@@ -630,19 +628,16 @@ Step Replace(const ChangeStep& step, std::string& problem) {
 // cut back to are left; any other lines were someone else's change, which
 // wins.
 Step CutBack(const ChangeStep& step, std::string& problem) {
-    uint64_t before = failure_count();
-    bool there = data_file_exists(step.file);
-    std::vector<std::string> now = there ? ReadDataLines(STEP_FILE, step.file) : std::vector<std::string>{};
-    if (failure_count() != before) {
-        problem = Problem(step.file, "read");
-        return Step::Failed;
-    }
+    bool there = false;
+    std::vector<std::string> now;
+    if (!ReadStepFile(step, there, now, problem)) return Step::Failed;
     if (!there) return step.existsAfter ? Step::Skipped : Step::Done;
     const LinesCheck check = CheckOfLines(now);
     if (step.existsAfter && check == step.linesAfter) return Step::Done;
     if (check != step.linesBefore) return Step::Skipped;
     now.erase(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(step.linesDropped));
     now.insert(now.end(), step.after.begin(), step.after.end());
+    uint64_t before = failure_count();
     if (!now.empty()) {
         if (WriteDataLines(STEP_FILE, step.file, now)) return Step::Done;
     } else {
@@ -959,7 +954,7 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
 std::vector<StartingChanges> FinishInterruptedChanges() {
     std::vector<StartingChanges> results;
     // A fight journal of the earlier form cannot be checked: it is set aside.
-    for (const std::string& journal : {OLD_FIGHT_JOURNAL, JOURNAL}) {
+    for (const std::string& journal : {EARLIER_FIGHT_JOURNAL, JOURNAL}) {
         StartingChanges result = FinishJournal(journal);
         if (result.outcome == StartingChanges::Outcome::None) continue;
         results.push_back(result);

@@ -49,12 +49,6 @@ std::string TextFrom(const std::string& text, size_t first, size_t count = std::
 // an entry without its second line reads no further).
 std::string LineOf(const std::vector<std::string>& lines, size_t n) { return n < lines.size() ? lines[n] : ""; }
 
-// "data/DRAVHIGH.ANS could not be written: the disk is full.", for the
-// failure just reported.
-std::string CouldNotBe(const std::string& what, const std::string& name) {
-    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
-}
-
 // The lines of a file to copy; false when it is there but could not be read
 // (a missing one has none), which is added to problems.
 bool LinesToCopy(const std::string& name, std::vector<std::string>& lines, std::vector<std::string>& problems) {

@@ -53,21 +53,14 @@ namespace {
 constexpr int16_t LIST_FILE = 30;
 const std::string USER_COUNT_FILE = "users.num";
 
-std::string DataPath(const std::string& name) { return "data/" + name; }
-
-// "data/USER5 could not be written: the disk is full."
-std::string CouldNotBeWritten(const std::string& name) {
-    return DataPath(name) + " could not be written: " + FailureReason() + ".";
-}
-
 // Steps 1 to 5 of the registration (see the top of this file). Returns ""
 // once the character is registered, or why it could not be.
 std::string RegisterPlayer() {
     uint64_t readFailures = failure_count();
     std::vector<std::string> passwords = ReadDataLines(LIST_FILE, PASSWORD_LIST);
-    if (failure_count() != readFailures) return DataPath(PASSWORD_LIST) + " could not be read: " + FailureReason() + ".";
+    if (failure_count() != readFailures) return CouldNotBe("read", PASSWORD_LIST);
     std::vector<std::string> handles = ReadDataLines(LIST_FILE, HANDLE_LIST);
-    if (failure_count() != readFailures) return DataPath(HANDLE_LIST) + " could not be read: " + FailureReason() + ".";
+    if (failure_count() != readFailures) return CouldNotBe("read", HANDLE_LIST);
     if (userNumber < 1 || passwords.size() != static_cast<size_t>(userNumber - 1))
         return DataPath(PASSWORD_LIST) + " changed while the character was being made.";
     while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
@@ -96,10 +89,10 @@ std::string RegisterPlayer() {
     uint64_t before = failure_count();
     const std::string record = UserRecordName(number);
     bool recordThere = data_file_exists(record);
-    if (failure_count() != before) return DataPath(record) + " could not be read: " + FailureReason() + ".";
+    if (failure_count() != before) return CouldNotBe("read", record);
     if (recordThere) {
         std::string owner = ReadDataLine(record, 1);
-        if (failure_count() != before) return DataPath(record) + " could not be read: " + FailureReason() + ".";
+        if (failure_count() != before) return CouldNotBe("read", record);
         if (owner != playerName)
             return DataPath(PASSWORD_LIST) + " is missing a line: " + DataPath(record) + " belongs to " +
                    (owner.empty() ? std::string("a character without a name") : owner) + ".";
@@ -107,17 +100,17 @@ std::string RegisterPlayer() {
     if (data_file_exists(UserRecordName(static_cast<int16_t>(earlierUsers + 2))))
         return DataPath(PASSWORD_LIST) + " is missing lines: " +
                DataPath(UserRecordName(static_cast<int16_t>(earlierUsers + 2))) + " belongs to a later character.";
-    if (failure_count() != before) return DataPath(PASSWORD_LIST) + " could not be checked: " + FailureReason() + ".";
+    if (failure_count() != before) return CouldNotBe("checked", PASSWORD_LIST);
 
     WriteUserRecord(number);
-    if (failure_count() != before) return CouldNotBeWritten(UserRecordName(number));
+    if (failure_count() != before) return CouldNotBe("written", UserRecordName(number));
 
     handles.resize(earlierUsers);
     handles.push_back(playerName);
-    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return CouldNotBeWritten(HANDLE_LIST);
+    if (!WriteDataLines(LIST_FILE, HANDLE_LIST, handles)) return CouldNotBe("written", HANDLE_LIST);
 
     passwords.push_back(passwordCode);
-    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return CouldNotBeWritten(PASSWORD_LIST);
+    if (!WriteDataLines(LIST_FILE, PASSWORD_LIST, passwords)) return CouldNotBe("written", PASSWORD_LIST);
     userNumber = number;
 
     open_file(LIST_FILE, USER_COUNT_FILE, FileMode::Write);
@@ -153,6 +146,12 @@ std::string FailureReason() {
     }
 }
 
+std::string DataPath(const std::string& name) { return "data/" + name; }
+
+std::string CouldNotBe(const std::string& what, const std::string& name) {
+    return DataPath(name) + " could not be " + what + ": " + FailureReason() + ".";
+}
+
 bool IsReadError(int number) { return number == ERR_DEVICE_IO || number == ERR_ACCESS; }
 
 SaveResult SavePlayer() {
@@ -160,7 +159,7 @@ SaveResult SavePlayer() {
     if (registered == 1) {
         uint64_t before = failure_count();
         WriteUserRecord(userNumber);
-        if (failure_count() != before) return {false, CouldNotBeWritten(UserRecordName(userNumber))};
+        if (failure_count() != before) return {false, CouldNotBe("written", UserRecordName(userNumber))};
         return {};
     }
     std::string problem = RegisterPlayer();

@@ -25,6 +25,11 @@ SaveResult SavePlayer();
 // Why the last failing file operation failed, in words for the player:
 // "the disk is full", "the data folder cannot be written", ...
 std::string FailureReason();
+// A data file as the player is told of it: "data/USER5".
+std::string DataPath(const std::string& name);
+// The failure just reported, for the file it befell: CouldNotBe("written",
+// "USER5") gives "data/USER5 could not be written: the disk is full."
+std::string CouldNotBe(const std::string& what, const std::string& name);
 // Whether a failure's number is that of a file that is there but could not
 // be read (a faulty disk, one far too large, something that is no file): a
 // reader never takes it for a missing or empty file.

@@ -107,12 +107,6 @@ std::vector<std::string> Merged(const std::vector<std::string>& oldLines, const 
     return merged;
 }
 
-// "data/DRVSCORE.LST could not be read: the disk failed (input/output
-// error).", for the failure just reported.
-std::string CouldNotBe(const std::string& what, const std::string& name) {
-    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
-}
-
 // Merges the characters in turn. The list is read once; the backup is the
 // list before the last merge that changed it, and the merged list then
 // replaces the old one. What could not be done is added to problems.
@@ -178,7 +172,7 @@ bool IsRankingAsWritten(const RankedCharacter& character) {
     const std::string& line1 = character.line1;
     const std::string& line2 = character.line2;
     for (const std::string* line : {&line1, &line2, &character.handle})
-        if (line->find_first_of(std::string("\r\n\x1a", 3)) != std::string::npos) return false;
+        if (!LineCanBeHeld(*line)) return false;
     // Line 2: the four marks, a blank and the completions.
     const size_t marks = 2 * static_cast<size_t>(LAST_MARKED_ITEM - FIRST_MARKED_ITEM + 1);
     if (line2.size() < marks) return false;

@@ -70,7 +70,7 @@ ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& n
     // no reason to reward the attacker alone: nothing is changed. One that
     // has no record at all is left alone.
     if (!victimFound && (victimThere || failure_count() != before))
-        changes.problem = "data/" + UserRecordName(victimNumber) + " could not be read: " + FailureReason() + ".";
+        changes.problem = CouldNotBe("read", UserRecordName(victimNumber));
     if (victimFound) {
         int victim = changes.replace(UserRecordName(victimNumber), penalty.record);
         if (!penalty.sleepersList.empty() && !penalty.handle.empty())

@@ -59,7 +59,6 @@ constexpr size_t NUMBER_ZONE = 14;
 // Entry values that can have a byte of their own.
 constexpr int16_t LOWEST_BYTE_VALUE = -1;
 constexpr int16_t HIGHEST_BYTE_VALUE = 254;
-constexpr char END_OF_FILE_BYTE = '\x1a';
 
 // Lines 8 and 9, in the order of their numbers.
 std::array<int16_t*, 10> LineEightNumbers() {
@@ -97,7 +96,7 @@ std::string SavedLocation(const std::string& code) {
 bool HasSafeByte(int16_t value) {
     if (value < LOWEST_BYTE_VALUE || value > HIGHEST_BYTE_VALUE) return false;
     char byte = static_cast<char>(value + 1);
-    return byte != '\n' && byte != '\r' && byte != END_OF_FILE_BYTE;
+    return LineCanBeHeld(std::string{byte});
 }
 
 // The nearest value with a safe byte, the lower one on a tie.
@@ -194,7 +193,7 @@ constexpr size_t RECORD_LINES = 12;
 bool IsUserRecordAsWritten(const std::vector<std::string>& lines) {
     if (lines.size() != RECORD_LINES && lines.size() != RECORD_LINES + 1) return false;
     for (const std::string& line : lines)
-        if (line.find_first_of(std::string("\r\n") + END_OF_FILE_BYTE) != std::string::npos) return false;
+        if (!LineCanBeHeld(line)) return false;
     std::vector<int16_t> turns, eight, nine, preference, tryst, exact;
     if (!NumberItems(lines[4], turns) || turns.size() != 1 || !NumberItems(lines[7], eight) ||
         eight.size() != LineEightNumbers().size() || !NumberItems(lines[8], nine) ||

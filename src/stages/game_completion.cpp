@@ -30,8 +30,6 @@ constexpr int16_t ITEM_MARK_LAST = 35;
 constexpr int16_t ITEM_WIN_REWARD_1 = 36;
 constexpr int16_t ITEM_WIN_REWARD_2 = 37;
 constexpr int16_t ITEM_FINAL_REWARD = 39;
-constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
-constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
 
 // Items a restart never takes away (item 1 and 80 lie outside the range
 // that is cleared).

@@ -23,12 +23,6 @@ namespace {
 
 constexpr int16_t QUIT_LIST_FILE = 28;
 
-// "data/1-003.SLP could not be read: the disk failed (input/output error).",
-// for the failure just reported.
-std::string CouldNotBe(const std::string& what, const std::string& name) {
-    return "data/" + name + " could not be " + what + ": " + FailureReason() + ".";
-}
-
 // The square the character sleeps on: the one its record holds. After a
 // save that failed, that is the square of its last save, not the one it
 // stands on, so that it never sleeps on two squares; a character the

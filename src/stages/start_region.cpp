@@ -10,9 +10,6 @@ namespace dravenmoor {
 
 namespace {
 
-constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
-constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
-
 struct StartPlace {
     const char* key;
     const std::string& location;

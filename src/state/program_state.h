@@ -14,6 +14,10 @@ namespace dravenmoor {
 constexpr int16_t ITEM_STARTER = 1;
 constexpr int16_t ITEM_START_WEAPON = 48;
 constexpr int16_t ITEM_START_ARMOUR = 68;
+// The changeling equipment: what a character of the hard mode starts with
+// instead, and the rewards of the third and fourth completions.
+constexpr int16_t ITEM_CHANGELING_WEAPON = 67;
+constexpr int16_t ITEM_CHANGELING_ARMOUR = 80;
 
 // Items that effects, battles and the boss characters name by number,
 // whatever item or spell carried them.

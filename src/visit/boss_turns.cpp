@@ -99,7 +99,7 @@ int16_t NextReply(int16_t reply) { return reply == REPLY_COUNT ? 1 : static_cast
 // stays one line and cannot cut the receiver's mailbox short.
 std::string DecodeReply(const std::string& stored) {
     std::string reply = DecodePassword(stored);
-    std::erase_if(reply, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
+    std::erase_if(reply, [](char c) { return !LineCanBeHeld(std::string{c}); });
     return reply;
 }
 

@@ -31,7 +31,7 @@ void EnterWorld() {
             listNotLeft = sleepers;
             ClearScreen();
             TellProblem({"|12You could not be taken off the list of sleepers of your square:",
-                         "|14data/" + sleepers + " could not be rewritten: " + FailureReason() + ".",
+                         "|14" + CouldNotBe("rewritten", sleepers),
                          "|07The others may find you asleep there while you play. Please tell whoever",
                          "|07looks after this game."});
         }

@@ -155,7 +155,7 @@ ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::s
     // A proposer not found because the password list could not be read
     // would lose its answer: nothing begins.
     if (failure_count() != before) {
-        problem = "data/" + PASSWORD_LIST + " could not be read: " + FailureReason() + ".";
+        problem = CouldNotBe("read", PASSWORD_LIST);
         return ChangeOutcome::NotBegun;
     }
     // The mailbox keeps the lines after the message and the mail held back

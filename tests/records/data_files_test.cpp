@@ -104,6 +104,18 @@ TEST(DataLines, RemoveLineIgnoresAStaleScratchFile) {
     EXPECT_EQ(console.folder.read("1-003.TEM"), "stale\r\n");
 }
 
+// A line a data file can hold has no CR, LF or byte 26 anywhere in it; any
+// other byte may be in it, byte 0, escape and the high bytes among them.
+TEST(DataLines, LineCanBeHeldRefusesOnlyTheBytesThatEndALineOrTheFile) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},         {"Zarina", true},     {"a\tb", true},          {std::string("a\0b", 3), true},
+        {"\x1b[1m", true},  {"\x19\x1b\x7f", true}, {"\x80\xff", true},      {"\r", false},
+        {"\n", false},      {"\x1a", false},       {"\rZarina", false},    {"Zar\nina", false},
+        {"Zarina\x1a", false}, {"Zarina\r\n", false}, {std::string("a\0\x1a", 3), false},
+    };
+    for (const auto& [line, held] : cases) EXPECT_EQ(LineCanBeHeld(line), held) << testing::PrintToString(line);
+}
+
 TEST(SleepersLists, NamesComeOnlyFromLocationCodes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1-003", "1-003.SLP"}, {"1-003-2", "1-003.SLP"}, {"0-000", "0-000.SLP"}, {"", ""},

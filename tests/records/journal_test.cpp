@@ -330,15 +330,16 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // The body with the new lines of a Replace step of the file in place of
-// the ones it holds.
-std::string WithNewLines(const std::string& body, const std::string& file, const std::vector<std::string>& after) {
+// the ones it holds; removed: the file is to be gone after it (counted -1).
+std::string WithNewLines(const std::string& body, const std::string& file, const std::vector<std::string>& after,
+                         bool removed = false) {
     std::vector<std::string> lines = FileLines(body);
     for (size_t i = 2; i + 1 < lines.size(); ++i) {
         if (lines[i] != file || lines[i - 2] != "Replace") continue;
         size_t count = i + 2 + std::stoul(lines[i + 1]);
         size_t end = count + 1 + std::stoul(lines[count]);
         std::vector<std::string> changed(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
-        changed.push_back(std::to_string(after.size()));
+        changed.push_back(removed ? "-1" : std::to_string(after.size()));
         for (const std::string& line : after) changed.push_back(Escaped(line));
         changed.insert(changed.end(), lines.begin() + static_cast<std::ptrdiff_t>(end), lines.end());
         return Joined(changed);
@@ -392,8 +393,8 @@ void ExpectSetAside(const std::string& bytes) {
 // with such a change; one that does more (written by someone else, signed
 // anew) is set aside, in the journal's form of today and of the version
 // before alike: news lines that hold a line end or byte 26, a score entry
-// that is not the score list's, a record of garbage, mail that is a
-// proposal, a mailbox that grows.
+// that is not the score list's, a record of garbage, a record removed, mail
+// that is a proposal, a mailbox that grows.
 TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
     Files files;
     const std::string fight = Body(LeaveJournal(files));
@@ -422,6 +423,7 @@ TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
         {"a record's turns out of form", WithNewLines(fight, "USER2", turnsOutOfForm)},
         {"a record's holdings a byte short", WithNewLines(fight, "USER2", bytesShort)},
         {"a record with a line end inside a line", WithNewLines(fight, "USER2", lineEndInside)},
+        {"a record removed", WithNewLines(fight, "USER2", {}, true)},
         {"a proposal mailed", Replaced(fight, "|12Brannoc has attacked you in your sleep!\r\n%p", "%s\r\n%p")},
         {"mail without its end",
          Replaced(fight, "|12Brannoc has attacked you in your sleep!\r\n%p", "|12Brannoc\r\nhas attacked")},
