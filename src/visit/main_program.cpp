@@ -12,7 +12,9 @@ void RunMainProgram() {
     // The data folder first: a folder that is missing, in use or cannot be
     // written is told before anything reads it, and a change that an earlier
     // run left half made is finished first, on the news day it belongs to.
+    // What it tells stands in the game's own window.
     ResetProgramState();
+    set_window_title("Dravenmoor");
     PrepareDataFolder();
     InitializeProgram();
     RollOverNews();

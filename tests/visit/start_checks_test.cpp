@@ -127,6 +127,8 @@ TEST(StartChecks, AFolderThatCannotBeWrittenIsToldBeforeAnyoneFillsAScreen) {
     EXPECT_FALSE(Shows(screens, "Unhandled Error")) << screens;
     EXPECT_FALSE(Shows(screens, "Rekajiggering")) << screens;
     EXPECT_EQ(start.all(), before);
+    // The refusal stands in the game's own window.
+    EXPECT_EQ(window_title(), "Dravenmoor");
 }
 
 // A journal that the start cannot finish (the disk fails again) is kept,
