@@ -199,6 +199,11 @@ void end_file_changes();
 // them, now or at any flush of the folder since the last call: a change
 // that must not be overtaken then goes no further.
 bool flush_file_changes(Where where = Where::current());
+// Puts a data file that a run which ended before it flushed may have left
+// in the system's memory alone on the disk: its bytes now, its name (or
+// its removal) at the next flush_file_changes. False, and reported (57),
+// when the disk failed to take it.
+bool settle_data_file(const std::string& name, Where where = Where::current());
 // The two around a scope, however it is left.
 struct FileChangeGroup {
     FileChangeGroup() { begin_file_changes(); }

@@ -91,6 +91,10 @@ public:
     // Puts what the folder says of its names on the disk, when a durable
     // change was made since the last time.
     virtual int flush_folder() = 0;
+    // Puts a file on the disk that a run which ended before it flushed may
+    // have left in the system's memory alone: its bytes now, and its name
+    // (or its removal, for a missing file) at the next flush_folder.
+    virtual int settle(const std::string& name) = 0;
     // 0 when files can be made, changed and removed in the data folder;
     // otherwise why not (ENOENT: there is no folder).
     virtual int folder_problem() = 0;

@@ -77,6 +77,7 @@ public:
     }
 
     int flush_folder() override { return inner_->flush_folder(); }
+    int settle(const std::string& name) override { return inner_->settle(name); }
 
     int folder_problem() override {
         if (faults.disk == DiskFault::ReadOnly) return EROFS;

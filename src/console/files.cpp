@@ -288,6 +288,24 @@ bool flush_file_changes(Where where) {
     return false;
 }
 
+bool settle_data_file(const std::string& name, Where where) {
+    if (!is_plain_file_name(name)) {
+        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        return false;
+    }
+    int error = data_disk().settle(name);
+    if (error == 0) return true;
+    if (error == DISK_NOT_A_FILE || error == DISK_TOO_LARGE) {
+        report_read_failure(name, error, where);
+        return false;
+    }
+    report_failure(ERR_DEVICE_IO,
+                   "Device I/O error: " + name + " could not be put on the disk (" + std::string(std::strerror(error)) +
+                       ")",
+                   where);
+    return false;
+}
+
 void end_file_changes() {
     if (changeGroups > 0) --changeGroups;
     if (changeGroups == 0) flush_names();

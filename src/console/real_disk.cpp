@@ -230,6 +230,22 @@ public:
         return error;
     }
 
+    int settle(const std::string& name) override {
+        namesChanged_ = true;
+        if (!flushing) return 0;
+        DiskEntry found = look(name);
+        if (found.kind == DiskEntry::Kind::Missing) return 0;
+        if (int problem = not_a_readable_file(found)) return problem;
+        int in = open(path_of(found.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (in < 0) {
+            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
+            return means_missing(errno) ? 0 : errno;
+        }
+        int error = fdatasync(in) == 0 || errno == EINVAL ? 0 : errno;
+        close(in);
+        return error;
+    }
+
     int folder_problem() override {
         struct stat status {};
         if (stat(dataFolder.c_str(), &status) != 0) return means_missing(errno) ? ENOENT : errno;

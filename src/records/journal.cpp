@@ -722,11 +722,29 @@ Step Make(const ChangeStep& step, std::string& problem) {
     return Step::Failed;
 }
 
+// Puts on the disk every file that a change's steps may have changed: a run
+// that stopped may have made a step and ended before it flushed, and the
+// step is then found made. False (problem says why) when the disk failed.
+bool SettleSteps(const ChangeSet& changes, std::string& problem) {
+    for (const ChangeStep& step : changes.steps) {
+        std::vector<std::string> files = {step.file};
+        if (step.kind == ChangeStep::Kind::Ranking) files = {SCORE_LIST, SCORE_BACKUP};
+        for (const std::string& file : files) {
+            if (settle_data_file(file)) continue;
+            problem = CouldNotBe("put on the disk", file);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every step in turn, then the journal removed; false (problem says why) at
 // the first failure, with the journal kept. Each file a step changes is on
 // the disk when its step is made; the folder's names go on the disk once,
-// after the last step and before the journal goes.
-bool CarryOut(const ChangeSet& changes, std::string& problem) {
+// after the last step and before the journal goes. A journal that a stopped
+// run left puts the files of its steps on the disk too, those it finds made
+// as well.
+bool CarryOut(const ChangeSet& changes, std::string& problem, bool leftByAStoppedRun) {
     {
         FileChangeGroup steps;
         std::vector<Step> made;
@@ -738,6 +756,7 @@ bool CarryOut(const ChangeSet& changes, std::string& problem) {
             if (result == Step::Failed) return false;
             made.push_back(result);
         }
+        if (leftByAStoppedRun && !SettleSteps(changes, problem)) return false;
     }
     // Every step is on the disk before the journal goes, also where this
     // change is part of a larger one; while the disk does not take them, the
@@ -808,7 +827,7 @@ StartingChanges FinishJournal(const std::string& journal) {
     }
     result.journal = journal;
     result.what = changes.what;
-    if (CarryOut(changes, result.problem))
+    if (CarryOut(changes, result.problem, true))
         result.outcome = StartingChanges::Outcome::Finished;
     else
         result.outcome = StartingChanges::Outcome::Blocked;
@@ -948,7 +967,7 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
         problem = Unflushed();
         return ChangeOutcome::Unfinished;
     }
-    return CarryOut(journal, problem) ? ChangeOutcome::Made : ChangeOutcome::Unfinished;
+    return CarryOut(journal, problem, false) ? ChangeOutcome::Made : ChangeOutcome::Unfinished;
 }
 
 std::vector<StartingChanges> FinishInterruptedChanges() {

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int16_t OLD_LIST_FILE = 64;
 constexpr int16_t NEW_LIST_FILE = 65;
-const std::string SCORE_BACKUP = "DRVSCORE.LBK";
 // Byte 235 and a blank mark a held item 32, 33, 34 or 35.
 const std::string ITEM_MARK = "\xEB ";
 const std::string NO_MARK = "  ";

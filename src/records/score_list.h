@@ -12,6 +12,7 @@ namespace dravenmoor {
 
 // --- Score list ----------------------------------------------------------------
 inline const std::string SCORE_LIST = "DRVSCORE.LST";
+inline const std::string SCORE_BACKUP = "DRVSCORE.LBK";  // the list before its last change
 // A character's entry of the score list (its two lines) with what the merge
 // places it by.
 struct RankedCharacter {

@@ -658,6 +658,44 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
     }
 }
 
+// A journal that a stopped run left, all of its steps made but not known to
+// be on the disk (the run may have ended before it flushed them): the start
+// puts every file of its steps on the disk, and the folder's names, before
+// the journal goes.
+TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
+    Files files;
+    ChangeSet changes;
+    changes.what = "A change of four files";
+    std::vector<std::string> record = FileLines(files.folder.read("USER1"));
+    record[7][1] = '7';  // the experience's first digit
+    changes.replace("USER1", record);
+    changes.removeLine("1-003.SLP", "Zarina");
+    changes.append("NEWS.TDY", {"|13A line of the change"});
+    changes.mergeRanking(ZarinaSlain());
+    // The journal, the four steps (the ranking writes the backup and the
+    // list), and the run stopped before the journal goes.
+    std::string problem;
+    EndRunBeforeFileChange(7);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    ASSERT_TRUE(files.folder.exists("CHANGES.JNL"));
+    const auto made = files.all();
+    FlushToDisk(true);
+    TakeFlushes(files.folder);
+    std::vector<StartingChanges> started = FinishInterruptedChanges();
+    std::vector<std::string> flushed = TakeFlushes(files.folder);
+    FlushToDisk(false);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].outcome, StartingChanges::Outcome::Finished);
+    const std::vector<std::string> expected = {"USER1",        "1-003.SLP", "NEWS.TDY", "DRVSCORE.LST",
+                                               "DRVSCORE.LBK", "(folder)",  "(folder)"};
+    EXPECT_EQ(flushed, expected);
+    auto finished = made;
+    finished.erase("CHANGES.JNL");
+    EXPECT_EQ(files.all(), finished);
+}
+
 // A flush the disk fails, at each stage of a change in turn: a change whose
 // journal or steps may not be on the disk goes no further and keeps its
 // journal, which the next start makes whole; nothing is made twice or lost.
