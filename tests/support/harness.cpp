@@ -149,15 +149,22 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 std::string ShippedDataFolder() { return std::string(DRAVENMOOR_SOURCE_DIR) + "/data"; }
 
-std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
-    std::string command = std::string("'") + DRAVENMOOR_RUNNER + "'";
-    // The runner flushes as this process does: not in the tests.
-    if (!FlushingToDisk()) command += " --no-flush";
-    for (const std::string& argument : arguments) {
-        std::string quoted = "'";
-        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
-    }
+namespace {
+
+// An argument for the shell, as it is.
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments, int& status,
+                       bool withErrors) {
+    std::string command = Quoted(program);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    if (withErrors) command += " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -170,6 +177,14 @@ std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
     int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return output;
+}
+
+std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
+    std::vector<std::string> all;
+    // The runner flushes as this process does: not in the tests.
+    if (!FlushingToDisk()) all.push_back("--no-flush");
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunProgram(DRAVENMOOR_RUNNER, all, status);
 }
 
 }  // namespace dravenmoor::harness

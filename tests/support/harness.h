@@ -107,6 +107,12 @@ long PasswordHashCount();
 
 // The path of the shipped data folder of the source tree.
 std::string ShippedDataFolder();
+// Runs a program (a path, or a name looked up on PATH) with the given
+// arguments, each handed over as it is; returns what it wrote to its output,
+// and to its errors as well when withErrors, and leaves its exit status in
+// status (-1 when it could not be started or did not exit).
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments, int& status,
+                       bool withErrors = false);
 // Runs build/dravenmoor-run with the given arguments; returns its output and
 // leaves its exit status in status.
 std::string RunRunner(const std::vector<std::string>& arguments, int& status);

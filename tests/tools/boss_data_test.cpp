@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,14 +31,7 @@ struct ToolRun {
 
 ToolRun RunBossDataTool(const harness::GameFolder& folder) {
     ToolRun run;
-    std::string command = std::string("'") + DRAVENMOOR_BOSS_DATA_TOOL + "' '" + folder.path() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = RunProgram(DRAVENMOOR_BOSS_DATA_TOOL, {folder.path()}, run.status, true);
     return run;
 }
 
