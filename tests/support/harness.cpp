@@ -100,6 +100,12 @@ std::vector<std::string> GameFolder::files() const {
     return names;
 }
 
+std::map<std::string, std::string> GameFolder::contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : files()) contents[name] = read(name);
+    return contents;
+}
+
 Headless::Headless(const std::string& date, double seconds) {
     UseHeadlessConsole();
     SetGameFolder(folder.path());

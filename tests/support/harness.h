@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     bool exists(const std::string& name) const;
     // The names in data/, sorted.
     std::vector<std::string> files() const;
+    // Each of those files (hidden ones too) with its bytes.
+    std::map<std::string, std::string> contents() const;
 
 private:
     std::string path_;
