@@ -102,6 +102,9 @@ std::string Cells(int row, int from, int to);
 // The lines of a data file's bytes, split at CR LF; a last line without its
 // CR LF counts as well.
 std::vector<std::string> FileLines(const std::string& bytes);
+// The screen rows of the runner's dump: the lines of its output, each ended
+// by LF (what follows the last LF is no row).
+std::vector<std::string> ScreenLines(const std::string& output);
 // How many times a text stands in another (overlapping places counted).
 size_t Occurrences(const std::string& text, const std::string& part);
 
