@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/data_disk.h"
 
 namespace dravenmoor::harness {
 
@@ -94,7 +95,7 @@ std::vector<std::string> GameFolder::files() const {
     for (const auto& entry : fs::directory_iterator(fs::path(path_) / "data")) {
         std::string name = entry.path().filename().string();
         // The file a run locks is the game's own, made once and kept.
-        if (name != ".dravenmoor-lock") names.push_back(name);
+        if (name != console_detail::LOCK_FILE) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
