@@ -119,6 +119,20 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Sets the journal down in a fresh folder, starts, and expects it set aside
+// whole with nothing else changed.
+void ExpectSetAside(const std::string& bytes) {
+    Files folder;
+    folder.folder.write(JOURNAL, bytes);
+    auto before = folder.folder.contents();
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
+    before.erase(JOURNAL);
+    before["CHANGES.BAD"] = bytes;
+    EXPECT_EQ(folder.folder.contents(), before);
+}
+
 }  // namespace
 
 // A journal whose bytes are not exactly those the game wrote (cut short, a
@@ -194,16 +208,7 @@ TEST(Journal, OneThatNamesOtherFilesOrNumbersOutOfRangeIsSetAside) {
     };
     for (const auto& [from, to] : changes) {
         SCOPED_TRACE(to);
-        Files folder;
-        const std::string bytes = Signed(Replaced(body, from, to));
-        folder.folder.write(JOURNAL, bytes);
-        auto before = folder.folder.contents();
-        std::vector<StartingChanges> found = FinishInterruptedChanges();
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
-        before.erase(JOURNAL);
-        before["CHANGES.BAD"] = bytes;
-        EXPECT_EQ(folder.folder.contents(), before);
+        ExpectSetAside(Signed(Replaced(body, from, to)));
     }
     // The same journal signed anew as it stands is carried out.
     Files folder;
@@ -365,20 +370,6 @@ std::string EarlierAnswer(const Files& files, const std::vector<std::string>& ma
            "Replace\r\n-1\r\nMAIL2.ML\r\n" + Block(FileLines(PROPOSAL_MAILBOX)) + Block(mailboxAfter) +
            "Append\r\n-1\r\nNEWS.TDY\r\n" + std::to_string(files.folder.read("NEWS.TDY").size()) + "\r\n" +
            Block({"|13Zarina and Brannoc had wild passionate sex last night!"}) + "End of the changes\r\n";
-}
-
-// Sets the journal down in a fresh folder, starts, and expects it set aside
-// whole with nothing else changed.
-void ExpectSetAside(const std::string& bytes) {
-    Files folder;
-    folder.folder.write(JOURNAL, bytes);
-    auto before = folder.folder.contents();
-    std::vector<StartingChanges> found = FinishInterruptedChanges();
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
-    before.erase(JOURNAL);
-    before["CHANGES.BAD"] = bytes;
-    EXPECT_EQ(folder.folder.contents(), before);
 }
 
 }  // namespace
