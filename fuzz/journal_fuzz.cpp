@@ -87,12 +87,6 @@ bool MayBeMade(const std::string& name) {
 
 using Files = std::map<std::string, std::string>;
 
-Files Folder(const harness::GameFolder& folder) {
-    Files files;
-    for (const std::string& name : folder.files()) files[name] = folder.read(name);
-    return files;
-}
-
 // Lines each ended by CR LF, no other CR or LF and no byte 26.
 bool WholeLines(const std::string& bytes) {
     if (bytes.find('\x1a') != std::string::npos) return false;
@@ -263,7 +257,7 @@ ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& nam
 void TheWriter(const std::string& description) {
     Run run(true);
     WriteFiles();
-    const Files before = Folder(run.folder);
+    const Files before = run.folder.contents();
     std::vector<std::string> named;
     ChangeSet changes;
     ChangeOutcome outcome = ChangeOutcome::Unfinished;
@@ -283,7 +277,7 @@ void TheWriter(const std::string& description) {
         Expect(outcome != ChangeOutcome::Unfinished, "a change is made or not begun on a sound disk");
         if (outcome == ChangeOutcome::NotBegun) {
             Expect(!problem.empty(), "a change not begun says why");
-            Expect(Folder(run.folder) == before, "a change not begun changes nothing");
+            Expect(run.folder.contents() == before, "a change not begun changes nothing");
         }
         Expect(outcome == ChangeOutcome::NotBegun || !twice, "a change that names a file twice is not begun");
         Expect(!Exists(JOURNAL), "a change made leaves no journal");
@@ -298,7 +292,7 @@ void TheWriter(const std::string& description) {
            "the start carries out every journal the game writes");
     ExpectNoOpenFiles();
     ExpectNoScratchFiles();
-    ExpectOnlyWhatTheGameWrites(before, Folder(run.folder));
+    ExpectOnlyWhatTheGameWrites(before, run.folder.contents());
 }
 
 }  // namespace
@@ -311,13 +305,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string journal = parts[0];
         if (!parts[1].empty() && (static_cast<uint8_t>(parts[1][0]) & 1) != 0) journal = Signed(journal);
         Write(JOURNAL, journal);
-        const Files before = Folder(run.folder);
+        const Files before = run.folder.contents();
 
         std::vector<StartingChanges> found;
         Expect(Play([&] { found = FinishInterruptedChanges(); }) == harness::Outcome::Returned, "the start returns");
         ExpectNoOpenFiles();
         ExpectNoScratchFiles();
-        const Files after = Folder(run.folder);
+        const Files after = run.folder.contents();
         for (const auto& [name, bytes] : after)
             Expect(before.count(name) != 0 || MayBeMade(name), "only the game's own data files are made: " + name);
         Expect(found.size() <= 1, "one journal, one outcome");
@@ -338,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     ExpectOnlyWhatTheGameWrites(before, after);
                     std::vector<StartingChanges> again;
                     Play([&] { again = FinishInterruptedChanges(); });
-                    Expect(again.empty() && Folder(run.folder) == after, "a second start changes nothing");
+                    Expect(again.empty() && run.folder.contents() == after, "a second start changes nothing");
                     break;
                 }
                 case StartingChanges::Outcome::Blocked:

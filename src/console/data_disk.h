@@ -42,6 +42,11 @@ constexpr int DISK_TOO_LARGE = -5;         // far larger than any data file (rea
 // read into memory, and no write makes one.
 constexpr int64_t LARGEST_DATA_FILE = 64 * 1024 * 1024;
 
+// The lock's own file in the folder: made once and never removed, so that
+// every run locks the same file whatever the file system's locks on a
+// folder can do.
+inline constexpr char LOCK_FILE[] = ".dravenmoor-lock";
+
 // What a look at a name of the data folder found.
 struct DiskEntry {
     enum class Kind {

@@ -52,10 +52,6 @@ std::string gameFolder = ".";
 std::string dataFolder = "./data";
 bool flushing = true;
 
-// The lock's own file in the folder: made once and never removed, so that
-// every run locks the same file whatever the file system's locks on a
-// folder can do.
-const std::string LOCK_FILE = ".dravenmoor-lock";
 // What an interrupted write leaves: ".NAME.~new" beside NAME. The check of
 // an earlier version of the game at the start left ".~write-probe-<pid>".
 const std::string SCRATCH_ENDING = ".~new";

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "console/data_disk.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -65,7 +66,7 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
         else
             all[name] = "(other)";
     }
-    all.erase(".dravenmoor-lock");
+    all.erase(console_detail::LOCK_FILE);
     return all;
 }
 

@@ -41,11 +41,6 @@ struct Files : Headless {
         folder.write("NEWS.TDY", "12-14-2026\r\n|03Sunny\r\n");
         folder.write("1-003.SLP", "Zarina\r\nHarro\r\n");
     }
-    std::map<std::string, std::string> all() const {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : folder.files()) files[name] = folder.read(name);
-        return files;
-    }
 };
 
 // The entry of Zarina, slain, as the score list writes it.
@@ -124,6 +119,20 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Sets the journal down in a fresh folder, starts, and expects it set aside
+// whole with nothing else changed.
+void ExpectSetAside(const std::string& bytes) {
+    Files folder;
+    folder.folder.write(JOURNAL, bytes);
+    auto before = folder.folder.contents();
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
+    before.erase(JOURNAL);
+    before["CHANGES.BAD"] = bytes;
+    EXPECT_EQ(folder.folder.contents(), before);
+}
+
 }  // namespace
 
 // A journal whose bytes are not exactly those the game wrote (cut short, a
@@ -149,14 +158,14 @@ TEST(Journal, OneThatFailsItsCheckIsSetAsideWhole) {
         Files folder;
         folder.folder.write(JOURNAL, bytes);
         folder.folder.write("CHANGES.BAD", "an earlier one\r\n");
-        auto before = folder.all();
+        auto before = folder.folder.contents();
         std::vector<StartingChanges> found = FinishInterruptedChanges();
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
         EXPECT_EQ(found[0].setAsideAs, "CHANGES.BAD2");
         before.erase(JOURNAL);
         before["CHANGES.BAD2"] = bytes;
-        EXPECT_EQ(folder.all(), before);
+        EXPECT_EQ(folder.folder.contents(), before);
     }
 
     Files old;
@@ -199,16 +208,7 @@ TEST(Journal, OneThatNamesOtherFilesOrNumbersOutOfRangeIsSetAside) {
     };
     for (const auto& [from, to] : changes) {
         SCOPED_TRACE(to);
-        Files folder;
-        const std::string bytes = Signed(Replaced(body, from, to));
-        folder.folder.write(JOURNAL, bytes);
-        auto before = folder.all();
-        std::vector<StartingChanges> found = FinishInterruptedChanges();
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
-        before.erase(JOURNAL);
-        before["CHANGES.BAD"] = bytes;
-        EXPECT_EQ(folder.all(), before);
+        ExpectSetAside(Signed(Replaced(body, from, to)));
     }
     // The same journal signed anew as it stands is carried out.
     Files folder;
@@ -242,14 +242,14 @@ TEST(Journal, OneFarTooLargeIsSetAsideUnread) {
 TEST(Journal, NoneIsWrittenOverAnother) {
     Files files;
     const std::string first = LeaveJournal(files);
-    auto before = files.all();
+    auto before = files.folder.contents();
     ChangeSet second;
     second.what = "An answer read";
     second.replace("USER1", FileLines(files.folder.read("USER1")));
     std::string problem;
     EXPECT_EQ(MakeChanges(second, problem), ChangeOutcome::NotBegun);
     EXPECT_EQ(problem, "data/CHANGES.JNL could not be written: file already exists.");
-    EXPECT_EQ(files.all(), before);
+    EXPECT_EQ(files.folder.contents(), before);
 }
 
 // An append that a stopped run left torn (part of its line, not cut back)
@@ -371,20 +371,6 @@ std::string EarlierAnswer(const Files& files, const std::vector<std::string>& ma
            "Replace\r\n-1\r\nMAIL2.ML\r\n" + Block(FileLines(PROPOSAL_MAILBOX)) + Block(mailboxAfter) +
            "Append\r\n-1\r\nNEWS.TDY\r\n" + std::to_string(files.folder.read("NEWS.TDY").size()) + "\r\n" +
            Block({"|13Zarina and Brannoc had wild passionate sex last night!"}) + "End of the changes\r\n";
-}
-
-// Sets the journal down in a fresh folder, starts, and expects it set aside
-// whole with nothing else changed.
-void ExpectSetAside(const std::string& bytes) {
-    Files folder;
-    folder.folder.write(JOURNAL, bytes);
-    auto before = folder.all();
-    std::vector<StartingChanges> found = FinishInterruptedChanges();
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::SetAside);
-    before.erase(JOURNAL);
-    before["CHANGES.BAD"] = bytes;
-    EXPECT_EQ(folder.all(), before);
 }
 
 }  // namespace
@@ -547,14 +533,14 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Files files;
-        const auto before = files.all();
+        const auto before = files.folder.contents();
         ChangeSet changes;
         changes.what = c.what;
         c.steps(changes, FileLines(files.folder.read("USER1")));
         std::string problem;
         EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
         EXPECT_EQ(problem, c.problem);
-        EXPECT_EQ(files.all(), before);
+        EXPECT_EQ(files.folder.contents(), before);
     }
 }
 

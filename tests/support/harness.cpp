@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/data_disk.h"
 
 namespace dravenmoor::harness {
 
@@ -94,10 +95,16 @@ std::vector<std::string> GameFolder::files() const {
     for (const auto& entry : fs::directory_iterator(fs::path(path_) / "data")) {
         std::string name = entry.path().filename().string();
         // The file a run locks is the game's own, made once and kept.
-        if (name != ".dravenmoor-lock") names.push_back(name);
+        if (name != console_detail::LOCK_FILE) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> GameFolder::contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : files()) contents[name] = read(name);
+    return contents;
 }
 
 Headless::Headless(const std::string& date, double seconds) {
@@ -141,6 +148,14 @@ std::vector<std::string> FileLines(const std::string& bytes) {
     return lines;
 }
 
+std::vector<std::string> ScreenLines(const std::string& output) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(output.substr(start, end - start));
+    return lines;
+}
+
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -149,15 +164,22 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 std::string ShippedDataFolder() { return std::string(DRAVENMOOR_SOURCE_DIR) + "/data"; }
 
-std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
-    std::string command = std::string("'") + DRAVENMOOR_RUNNER + "'";
-    // The runner flushes as this process does: not in the tests.
-    if (!FlushingToDisk()) command += " --no-flush";
-    for (const std::string& argument : arguments) {
-        std::string quoted = "'";
-        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
-    }
+namespace {
+
+// An argument for the shell, as it is.
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments, int& status,
+                       bool withErrors) {
+    std::string command = Quoted(program);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    if (withErrors) command += " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -170,6 +192,14 @@ std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
     int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return output;
+}
+
+std::string RunRunner(const std::vector<std::string>& arguments, int& status) {
+    std::vector<std::string> all;
+    // The runner flushes as this process does: not in the tests.
+    if (!FlushingToDisk()) all.push_back("--no-flush");
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunProgram(DRAVENMOOR_RUNNER, all, status);
 }
 
 }  // namespace dravenmoor::harness

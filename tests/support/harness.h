@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     bool exists(const std::string& name) const;
     // The names in data/, sorted.
     std::vector<std::string> files() const;
+    // Each of those files (hidden ones too) with its bytes.
+    std::map<std::string, std::string> contents() const;
 
 private:
     std::string path_;
@@ -103,6 +106,9 @@ std::string Cells(int row, int from, int to);
 // The lines of a data file's bytes, split at CR LF; a last line without its
 // CR LF counts as well.
 std::vector<std::string> FileLines(const std::string& bytes);
+// The screen rows of the runner's dump: the lines of its output, each ended
+// by LF (what follows the last LF is no row).
+std::vector<std::string> ScreenLines(const std::string& output);
 // How many times a text stands in another (overlapping places counted).
 size_t Occurrences(const std::string& text, const std::string& part);
 
@@ -111,6 +117,12 @@ long PasswordHashCount();
 
 // The path of the shipped data folder of the source tree.
 std::string ShippedDataFolder();
+// Runs a program (a path, or a name looked up on PATH) with the given
+// arguments, each handed over as it is; returns what it wrote to its output,
+// and to its errors as well when withErrors, and leaves its exit status in
+// status (-1 when it could not be started or did not exit).
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments, int& status,
+                       bool withErrors = false);
 // Runs build/dravenmoor-run with the given arguments; returns its output and
 // leaves its exit status in status.
 std::string RunRunner(const std::vector<std::string>& arguments, int& status);

@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,27 +31,13 @@ struct ToolRun {
 
 ToolRun RunBossDataTool(const harness::GameFolder& folder) {
     ToolRun run;
-    std::string command = std::string("'") + DRAVENMOOR_BOSS_DATA_TOOL + "' '" + folder.path() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = RunProgram(DRAVENMOOR_BOSS_DATA_TOOL, {folder.path()}, run.status, true);
     return run;
-}
-
-// Every file of the data folder, hidden ones too, with its bytes.
-std::map<std::string, std::string> Contents(const harness::GameFolder& folder) {
-    std::map<std::string, std::string> contents;
-    for (const std::string& name : folder.files()) contents[name] = folder.read(name);
-    return contents;
 }
 
 // The same files as before, byte for byte, each one named where it differs.
 void ExpectUnchanged(const harness::GameFolder& folder, const std::map<std::string, std::string>& before) {
-    const auto after = Contents(folder);
+    const auto after = folder.contents();
     for (const auto& [name, bytes] : before) {
         auto found = after.find(name);
         if (found == after.end())
@@ -141,7 +125,7 @@ private:
 TEST(BossDataTool, AFolderInPlayIsRefusedAndKeptByteForByte) {
     Headless console{TODAY};
     BossesAfterTheirFirstDay(console.folder);
-    const auto before = Contents(console.folder);
+    const auto before = console.folder.contents();
     {
         RunOnFolder run(console.folder);
         ASSERT_TRUE(run.holdsFolder());
@@ -235,7 +219,7 @@ TEST(BossDataTool, AFolderWithOtherCharactersIsRefusedAndKeptByteForByte) {
         Headless console{TODAY};
         BossesAfterTheirFirstDay(console.folder);
         c.add(console.folder);
-        const auto before = Contents(console.folder);
+        const auto before = console.folder.contents();
         ToolRun tool = RunBossDataTool(console.folder);
         EXPECT_EQ(tool.status, 1) << tool.output;
         EXPECT_NE(tool.output.find("holds characters besides the boss characters"), std::string::npos) << tool.output;
@@ -268,7 +252,7 @@ TEST(BossDataTool, AFolderWithTheBossesAloneGetsTheShippedFiles) {
         SCOPED_TRACE(what);
         Headless console{TODAY};
         prepare(console.folder);
-        auto before = Contents(console.folder);
+        auto before = console.folder.contents();
         ToolRun tool = RunBossDataTool(console.folder);
         EXPECT_EQ(tool.status, 0) << tool.output;
         ExpectShippedBossFiles(console.folder);

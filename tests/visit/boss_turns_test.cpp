@@ -543,11 +543,6 @@ TEST(BossTurns, AReplyPromisedByAStoppedTurnIsKeptOnce) {
 // begun), and the next run: every file comes out as from a run never
 // stopped, the score list's backup included.
 TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
-    auto files = [](const BossDay& day) {
-        std::map<std::string, std::string> all;
-        for (const std::string& name : day.console.folder.files()) all[name] = day.console.folder.read(name);
-        return all;
-    };
     std::map<std::string, std::string> whole;
     int changes = 0;
     {
@@ -556,7 +551,7 @@ TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
         int before = FileChangeCount();
         ASSERT_EQ(day.play(), Outcome::Returned);
         changes = FileChangeCount() - before;
-        whole = files(day);
+        whole = day.console.folder.contents();
     }
     bool stoppedBetween = false;
     for (int stop = 1; stop <= changes && !stoppedBetween; ++stop) {
@@ -570,7 +565,7 @@ TEST(BossTurns, ARunStoppedBetweenBossesLeavesTheFilesOfARunNeverStopped) {
         stoppedBetween = true;
         SCOPED_TRACE(stop);
         ASSERT_EQ(day.play(), Outcome::Returned);
-        EXPECT_EQ(files(day), whole);
+        EXPECT_EQ(day.console.folder.contents(), whole);
     }
     EXPECT_TRUE(stoppedBetween);
 }

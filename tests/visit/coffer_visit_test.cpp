@@ -54,15 +54,6 @@ void WriteVisitData(const harness::GameFolder& folder) {
     folder.write("USERS.HND", folder.read("USERS.HND") + "Zarina\r\n");
 }
 
-// The screen rows of the runner's dump.
-std::vector<std::string> ScreenLines(const std::string& output) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(output.substr(start, end - start));
-    return lines;
-}
-
 std::string Centred(const std::string& text) { return std::string((80 - text.size()) / 2, ' ') + text; }
 
 }  // namespace

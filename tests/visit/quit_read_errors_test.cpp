@@ -37,12 +37,6 @@ const char* const STAND_INS[] = {"DRAV-T1", "DRAV-T2", "DRAV-T3", "DRAV-MM", "QU
 
 using Files = std::map<std::string, std::string>;
 
-Files FilesOf(const harness::GameFolder& folder) {
-    Files files;
-    for (const std::string& name : folder.files()) files[name] = folder.read(name);
-    return files;
-}
-
 std::string FileIn(const Files& files, const std::string& name) {
     auto found = files.find(name);
     return found == files.end() ? MISSING : found->second;
@@ -127,7 +121,7 @@ struct Visit {
             return "y";
         }
         if (readsBeforeQuit < 0 && shows("Quit for now?")) {
-            beforeQuit = FilesOf(folder);
+            beforeQuit = folder.contents();
             readsBeforeQuit = DataReadCount();
             atQuit();
             return "y";
@@ -235,7 +229,7 @@ TEST(QuitReadErrors, EveryReadOfTheQuitFailingLeavesEachFileBeforeOrAfterAndIsTo
             EXPECT_EQ(bob.errorBoxes, 0);
             const int quitReads = DataReadCount() - bob.readsBeforeQuit;
             const Files& before = bob.beforeQuit;
-            const Files after = FilesOf(folder);
+            const Files after = folder.contents();
             if (failing == 0) {
                 c.clean(before, after);
                 clean = after;

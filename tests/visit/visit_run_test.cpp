@@ -31,15 +31,6 @@ const std::string TODAYS_NEWS = TODAY + "\r\n|03" + WEATHER[1] + "\r\n|14Harro w
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The lines of the runner's screen dump.
-std::vector<std::string> Lines(const std::string& output) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(output.substr(start, end - start));
-    return lines;
-}
-
 // The keys that log in as Zarina (password "zarina"), answer the question
 // and enter the game from the title menu; a key wait each.
 const std::string LOG_IN = "zarina<enter>ye";
@@ -117,7 +108,7 @@ TEST(VisitRun, FirstStartOfANewDayRollsTheNewsOver) {
     int status = 0;
     std::string out = RunRunner({"--date", TODAY, "--time", "36000", "--keys", LOG_IN, folder.path()}, status);
     EXPECT_EQ(status, 0);
-    std::vector<std::string> screen = Lines(out);
+    std::vector<std::string> screen = ScreenLines(out);
     ASSERT_EQ(screen.size(), 26u);
     EXPECT_EQ(screen[0], HEADING + TODAY + " **");
     EXPECT_TRUE(screen[2] == WEATHER[0] || screen[2] == WEATHER[1] || screen[2] == WEATHER[2]) << screen[2];
@@ -136,7 +127,7 @@ TEST(VisitRun, FirstStartOfANewDayRollsTheNewsOver) {
     auto before = Snapshot(folder);
     out = RunRunner({"--date", TODAY, "--time", "40000", "--keys", LOG_IN + "y", folder.path()}, status);
     EXPECT_EQ(Snapshot(folder), before);
-    screen = Lines(out);
+    screen = ScreenLines(out);
     ASSERT_EQ(screen.size(), 26u);
     EXPECT_EQ(screen[0], HEADING + "12-13-2026 **");
     EXPECT_EQ(screen[2], WEATHER[0]);

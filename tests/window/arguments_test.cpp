@@ -2,11 +2,12 @@
 // the game is started, before any window opens (there is no display here to
 // open one on), and the game does not start.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/harness.h"
 
 namespace {
 
@@ -15,17 +16,14 @@ struct Ran {
     int status = -1;
 };
 
-// The game with the arguments, without a display; its output and errors.
-Ran RunGame(const std::string& arguments) {
+// The game with the arguments (words parted by blanks), without a display;
+// its output and errors.
+Ran RunWithoutDisplay(const std::string& arguments) {
+    std::vector<std::string> command = {"-u", "DISPLAY", DRAVENMOOR_GAME};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;) command.push_back(word);
     Ran ran;
-    std::string command = std::string("env -u DISPLAY '") + DRAVENMOOR_GAME + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return ran;
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.output.append(buffer.data(), got);
-    int raw = pclose(pipe);
-    ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ran.output = dravenmoor::harness::RunProgram("env", command, ran.status, true);
     return ran;
 }
 
@@ -45,7 +43,7 @@ TEST(GameArguments, AreToldBeforeAnyWindowOpens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        Ran ran = RunGame(c.arguments);
+        Ran ran = RunWithoutDisplay(c.arguments);
         EXPECT_EQ(ran.status, c.status) << ran.output;
         EXPECT_EQ(ran.output.rfind(std::string(c.told) + "usage: dravenmoor\n", 0), 0u) << ran.output;
         EXPECT_NE(ran.output.find("scripts/play"), std::string::npos) << ran.output;

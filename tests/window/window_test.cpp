@@ -20,11 +20,11 @@
 #include "console/console.h"
 #include "console/window.h"
 #include "support/harness.h"
+#include "visit/visit.h"
 
 // Xlib's macros (None, Bool, Status ...) come last, after every C++ header.
 #include "support/virtual_display.h"
 #include "support/window_bursts.h"
-#include "visit/visit.h"
 
 #include <X11/Xutil.h>
 

@@ -37,11 +37,7 @@ std::vector<std::string> RunVisit(const GameFolder& folder, std::vector<std::str
     std::string out = RunRunner(arguments, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.find("Unhandled"), std::string::npos) << out;
-    std::vector<std::string> rows;
-    size_t start = 0;
-    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-        rows.push_back(out.substr(start, end - start));
-    return rows;
+    return ScreenLines(out);
 }
 
 std::vector<std::string> Plus(std::vector<std::string> keys, const std::vector<std::string>& more) {

@@ -7,10 +7,7 @@
 // are kept in tests/fixtures/playthrough, one step a line, with the rules
 // of those files at the top of first_ending.route.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -251,14 +248,9 @@ TEST(Playthrough, ACharacterOfEachStartRegionOfTheShippedWorldCanReachEveryRegio
     for (const char* start : {"1-003", "5-037-1", "3-070", "2-095"})
         EXPECT_TRUE(std::filesystem::exists(ShippedDataFolder() + "/" + start + ".LOC")) << start;
 
-    std::string command = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' '" + ShippedDataFolder() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string report;
-    std::array<char, 4096> buffer;
-    for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) report.append(buffer.data(), got);
-    int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    int status = -1;
+    std::string report = RunProgram(DRAVENMOOR_CHECK_WORLD_TOOL, {ShippedDataFolder()}, status, true);
+    EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(report.find("can never reach"), std::string::npos) << report;
     EXPECT_NE(report.find(": 0 faults in"), std::string::npos) << report;
 }

@@ -87,20 +87,12 @@ const std::vector<Walk>& Walks() {
     return walks;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 using Screen = std::vector<std::string>;
 
 // The screens at the key waits after the news log (the first one is the
 // start place), and the screen the run stopped on.
 std::vector<Screen> WorldScreens(const std::string& output) {
-    std::vector<std::string> lines = Lines(output);
+    std::vector<std::string> lines = ScreenLines(output);
     std::vector<Screen> screens;
     for (size_t i = 0; i + 25 < lines.size(); ++i) {
         bool waited = lines[i].starts_with("=== wait ");

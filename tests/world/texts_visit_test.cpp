@@ -25,7 +25,7 @@ std::vector<std::string> Keys(const std::string& keys) { return {"--keys", keys}
 TEST(TextsVisit, TheKeeperGivesTheLanternOnce) {
     GameFolder folder;
     PrepareMarketVisit(folder);
-    std::vector<std::string> rows = Rows(RunVisit(folder, NewCharacter("4"), Keys("t")));
+    std::vector<std::string> rows = ScreenLines(RunVisit(folder, NewCharacter("4"), Keys("t")));
     ASSERT_EQ(rows.size(), 26u);
     EXPECT_EQ(rows[13], "\"Welcome to Delidia, traveller!\" says the fountain keeper.");
     EXPECT_EQ(rows[14], "\"Take this lantern. The roads are dark at night.\"");
@@ -39,9 +39,9 @@ TEST(TextsVisit, TheKeeperGivesTheLanternOnce) {
     PrepareMarketVisit(again);
     std::vector<std::string> keys = Keys("t");
     keys.insert(keys.end(), QUIT.begin(), QUIT.end());
-    rows = Rows(RunVisit(again, NewCharacter("4"), keys));
+    rows = ScreenLines(RunVisit(again, NewCharacter("4"), keys));
     EXPECT_EQ(rows.back(), "=== ended ===");
-    rows = Rows(RunVisit(again, LOG_IN_AGAIN, Keys("t")));
+    rows = ScreenLines(RunVisit(again, LOG_IN_AGAIN, Keys("t")));
     ASSERT_EQ(rows.size(), 26u);
     EXPECT_EQ(rows[16], "But, you already have the Item 20!");
 }
@@ -55,14 +55,14 @@ TEST(TextsVisit, APurchaseIsKeptAcrossVisits) {
     // Read the sign, go in, buy item 21, try item 22, leave, quit.
     std::vector<std::string> keys = Keys("ry1y2q");
     keys.insert(keys.end(), QUIT.begin(), QUIT.end());
-    std::vector<std::string> rows = Rows(RunVisit(folder, NewCharacter("4"), keys));
+    std::vector<std::string> rows = ScreenLines(RunVisit(folder, NewCharacter("4"), keys));
     EXPECT_EQ(rows.back(), "=== ended ===");
 
-    rows = Rows(RunVisit(folder, LOG_IN_AGAIN, Keys("ry")));
+    rows = ScreenLines(RunVisit(folder, LOG_IN_AGAIN, Keys("ry")));
     ASSERT_EQ(rows.size(), 26u);
     EXPECT_EQ(rows[3].substr(3, 7), "Item 21");
     EXPECT_EQ(rows[15].substr(14, 4), "60  ");
-    rows = Rows(RunVisit(folder, LOG_IN_AGAIN, Keys("ry1y")));
+    rows = ScreenLines(RunVisit(folder, LOG_IN_AGAIN, Keys("ry1y")));
     ASSERT_EQ(rows.size(), 26u);
     EXPECT_EQ(rows[18], "\"Aww geez, you already got one of them! I can't sell you another...\"");
     EXPECT_EQ(rows[15].substr(14, 4), "60  ");

@@ -1,6 +1,6 @@
 // What the whole-visit tests of the world share: a data folder with the
 // shipped screens and settings and the fixture world in place of the
-// shipped one, a new character's keys, and the runner's screen read back.
+// shipped one, a new character's keys, and a visit through the runner.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,15 +19,6 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 // The folder of a visit: the shipped screens, settings and boss characters
 // with the fixture world in place of the shipped one.
 using world_test::PrepareVisit;
-
-// The screen rows of the runner's output (row 1 is element 0).
-inline std::vector<std::string> Rows(const std::string& output) {
-    std::vector<std::string> rows;
-    size_t start = 0;
-    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
-        rows.push_back(output.substr(start, end - start));
-    return rows;
-}
 
 // A new password, confirmed; the title menu; Bob, a man, confirmed; the
 // hints, no story, the start region's key (1 Eagle, 4 Delidia) and a key;

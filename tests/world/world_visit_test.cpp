@@ -21,9 +21,6 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     return pieces;
 }
 
-// The screen rows of the runner's output (row 1 is element 0).
-std::vector<std::string> Rows(const std::string& output) { return Split(output, "\n"); }
-
 // A new password, confirmed; the title menu; Bob, a man, confirmed; the
 // hints, no story, Eagle and a key; then the news log is left.
 const std::vector<std::string> NEW_CHARACTER = {"--keys", "newpass<enter>y", "--keys", "e",
@@ -51,7 +48,7 @@ using Screen = std::vector<std::string>;
 // the last one at the news log, each as its 25 rows, and the screen the run
 // stopped on.
 std::vector<Screen> CommandScreens(const std::string& output) {
-    std::vector<std::string> lines = Rows(output);
+    std::vector<std::string> lines = ScreenLines(output);
     std::vector<Screen> screens;
     for (size_t i = 0; i + 25 < lines.size(); ++i) {
         if (lines[i].starts_with("=== wait ") || lines[i + 25].starts_with("=== waiting ===")) {
@@ -90,7 +87,7 @@ TEST(WorldVisit, ANewCharacterSeesItsStartPlace) {
     GameFolder folder;
     PrepareVisit(folder);
     std::string out = RunVisit(folder, {});
-    std::vector<std::string> rows = Rows(out);
+    std::vector<std::string> rows = ScreenLines(out);
     ASSERT_EQ(rows.size(), 26u) << out;
     EXPECT_EQ(rows[25], "=== waiting ===");
     EXPECT_TRUE(rows[5].starts_with("    Eagle ")) << rows[5];    // region name, row 6
