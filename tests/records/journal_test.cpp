@@ -666,7 +666,7 @@ TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     abandon_open_files();
     EndRunBeforeFileChange(0);
     ASSERT_TRUE(files.folder.exists("CHANGES.JNL"));
-    const auto made = files.all();
+    const auto made = files.folder.contents();
     FlushToDisk(true);
     TakeFlushes(files.folder);
     std::vector<StartingChanges> started = FinishInterruptedChanges();
@@ -679,7 +679,7 @@ TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     EXPECT_EQ(flushed, expected);
     auto finished = made;
     finished.erase("CHANGES.JNL");
-    EXPECT_EQ(files.all(), finished);
+    EXPECT_EQ(files.folder.contents(), finished);
 }
 
 // A flush the disk fails, at each stage of a change in turn: a change whose
@@ -700,10 +700,10 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
     std::map<std::string, std::string> before, made;
     {
         Files files;
-        before = files.all();
+        before = files.folder.contents();
         std::string problem;
         ASSERT_EQ(MakeChanges(fourFiles(files), problem), ChangeOutcome::Made) << problem;
-        made = files.all();
+        made = files.folder.contents();
     }
     // The flushes of a change, as the test above counts them.
     struct Case {
@@ -736,7 +736,7 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         FlushToDisk(false);
         EXPECT_EQ(outcome, c.outcome) << problem;
         if (outcome == ChangeOutcome::NotBegun) {
-            EXPECT_EQ(files.all(), before);
+            EXPECT_EQ(files.folder.contents(), before);
             continue;
         }
         if (c.namesUnflushed) {
@@ -750,6 +750,6 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         }
         std::map<std::string, std::string> expected = made;
         if (c.failing == 6) expected.erase("DRVSCORE.LBK");
-        EXPECT_EQ(files.all(), expected);
+        EXPECT_EQ(files.folder.contents(), expected);
     }
 }
