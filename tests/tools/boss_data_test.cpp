@@ -31,7 +31,10 @@ struct ToolRun {
 
 ToolRun RunBossDataTool(const harness::GameFolder& folder) {
     ToolRun run;
-    run.output = RunProgram(DRAVENMOOR_BOSS_DATA_TOOL, {folder.path()}, run.status, true);
+    // The tool flushes as this process does: not in the tests.
+    std::vector<std::string> arguments = {folder.path()};
+    if (!FlushingToDisk()) arguments.insert(arguments.begin(), "--no-flush");
+    run.output = RunProgram(DRAVENMOOR_BOSS_DATA_TOOL, arguments, run.status, true);
     return run;
 }
 

@@ -2,8 +2,6 @@
 // tool that checks it, and good for a first day's turn without an error.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "records/data_files.h"
 #include "records/passwords.h"
 #include "records/user_record.h"
@@ -20,8 +18,9 @@ const char* const BOSS_FILES[] = {"USER1", "USER2", "USER3", "USERS.DAT", "USERS
 
 TEST(ShippedData, IsWhatTheBossDataToolWrites) {
     harness::GameFolder written;
-    std::string command = std::string("'") + DRAVENMOOR_BOSS_DATA_TOOL + "' '" + written.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    int status = -1;
+    harness::RunProgram(DRAVENMOOR_BOSS_DATA_TOOL, {"--no-flush", written.path()}, status);
+    ASSERT_EQ(status, 0);
     harness::GameFolder shipped;
     for (const char* name : BOSS_FILES) {
         shipped.copyShipped(name);
