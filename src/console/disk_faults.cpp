@@ -51,6 +51,9 @@ public:
 
     int replace(const std::string& name, const std::string& bytes, Keep keep, bool mustBeNew) override {
         if (int error = before_write(name)) return error;
+        // The real disk makes no change of a write whose bytes the file
+        // holds already: neither does a faulty one, nor is one counted.
+        if (!mustBeNew && holds(name, bytes)) return inner_->replace(name, bytes, keep, mustBeNew);
         if (int error = before_change()) return error;
         if (faults.disk == DiskFault::Full) return ENOSPC;
         return inner_->replace(name, bytes, keep, mustBeNew);
@@ -96,6 +99,15 @@ public:
 private:
     static bool refused(const std::string& name) {
         return !faults.refusedName.empty() && lower_case(name) == lower_case(faults.refusedName);
+    }
+
+    // Whether the file holds these bytes already, as the real disk finds out
+    // before it writes; not counted as a read of the game's.
+    bool holds(const std::string& name, const std::string& bytes) {
+        DiskEntry found = inner_->look(name);
+        if (found.kind != DiskEntry::Kind::File || found.size != static_cast<int64_t>(bytes.size())) return false;
+        std::string held;
+        return inner_->read(found.name, held) == 0 && held == bytes;
     }
 
     // A folder that cannot be written refuses every change as it is made; a

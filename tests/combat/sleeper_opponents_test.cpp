@@ -552,6 +552,10 @@ TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
 TEST(RunBattle, AFightThatCannotBeSettledOnAFullDiskIsToldOnce) {
     Sleepers world;
     PrepareFight(world.folder);
+    // Gold the attacker found since its last save: the battle's save has
+    // something to write (a record that holds its bytes already is no write
+    // at all, on a full disk too).
+    gold += 1;
     SimulateDiskFault(DiskFault::Full);
     std::string screens;
     SetKeyWaitHook([&] { screens += ScreenText(); });

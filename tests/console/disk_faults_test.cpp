@@ -194,6 +194,39 @@ TEST(DiskFaults, ARealFullDiskAndReadOnlyFolder) {
     EXPECT_FALSE(console.folder.exists("MAIL5.ML"));
 }
 
+// A write of the bytes a file holds already is no change: a full disk takes
+// it, real or simulated alike, and the simulated one counts no change for
+// it, so that the tests' full disk fails just what a real one fails.
+TEST(DiskFaults, AWriteOfTheBytesAFileHoldsIsNoChangeOnAFullDisk) {
+    {
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("USER5", "Tester\r\n");
+        SimulateDiskFault(DiskFault::Full);
+        uint64_t before = failure_count();
+        int changes = FileChangeCount();
+        Write("USER5", "Tester");
+        EXPECT_EQ(failure_count(), before) << last_failure_message();
+        EXPECT_EQ(FileChangeCount(), changes);
+        Write("USER5", "Changed");
+        EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
+        SimulateDiskFault(DiskFault::None);
+        EXPECT_EQ(console.folder.read("USER5"), "Tester\r\n");
+    }
+    Headless console;
+    set_skip_on_error();
+    SmallDisk disk(console.folder.path());
+    if (!disk.mounted()) GTEST_SKIP() << "a small disk cannot be mounted here (not root)";
+    console.folder.write("USER5", "Tester\r\n");
+    disk.fill();
+    uint64_t before = failure_count();
+    Write("USER5", "Tester");
+    EXPECT_EQ(failure_count(), before) << last_failure_message();
+    Write("USER5", std::string(8192, 'y'));
+    EXPECT_EQ(last_failure_number(), ERR_DISK_FULL);
+    disk.free();
+}
+
 namespace {
 
 // Every line of a data file read as the game reads one; false when the read
