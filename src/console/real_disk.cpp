@@ -317,9 +317,11 @@ public:
         // characters is not read once more.
         std::vector<std::string> hidden;
         if (!watched_hidden_names(dataFolder, hidden)) {
+            // Stepped with an error code: a folder whose listing fails on the
+            // way leaves the rest for the next start, and nothing throws.
             std::error_code error;
-            for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
-                std::string name = entry.path().filename().string();
+            for (fs::directory_iterator entry(dataFolder, error), end; !error && entry != end; entry.increment(error)) {
+                std::string name = entry->path().filename().string();
                 if (name[0] == '.') hidden.push_back(name);
             }
         }
