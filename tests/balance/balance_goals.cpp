@@ -16,8 +16,7 @@ namespace {
 constexpr int16_t FINAL_BOSS_FILE = 11, FINAL_BOSS_ENTRY = 5;
 constexpr int16_t LIFE = 8, BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
 constexpr int16_t MANA_DRAUGHT = 5, MANA_POTION = 13, PHOENIX_FEATHER = 23;
-constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
-constexpr int16_t EVASION_CAP = 90, STRENGTH_CAP = 300;
+constexpr int16_t STRENGTH_CAP = 300;
 
 // A kit of its level with the armour and weapon given, its cures and pack.
 Kit KitOf(int16_t level, int16_t weapon, int16_t armour) {
@@ -145,7 +144,7 @@ std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadS
     // Speed twice and until the evasion reaches its cap), and both; on the
     // lasting evasion of the stage's purchases.
     int16_t evasion = LastingEvasion(world, reach, gold);
-    int speedCap = (EVASION_CAP - evasion + 9) / 10;
+    int speedCap = SpeedCastsToCap(evasion);
     std::vector<std::vector<int16_t>> tricks = {{}};
     auto castable = [&](const std::vector<int16_t>& trick) {
         int cost = 0;
@@ -352,7 +351,7 @@ FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStag
     FinalBossTry best;
     best.fights = fights;
     Reach reach = ReachOfStage(world, stage.stage, gold);
-    int16_t mpMax = static_cast<int16_t>(std::min(10 + 5 * (level - 1), 99));
+    int16_t mpMax = static_cast<int16_t>(MpOfLevel(level));
     int16_t evasion = LastingEvasion(world, reach, gold);
     bool engine = reach.items.count(4) > 0;
     // What the boss blocks and fears, as the battle reads its record.
@@ -410,7 +409,7 @@ FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStag
             // Life once and renewed, Speed to the cap, Stoneskin twice,
             // Keen Edge once, Berserk until the strength would pass its cap.
             f.most[0] = castable(LIFE, PHOENIX_FEATHER) ? 1 : 0;
-            f.most[1] = castable(SPEED, 0) ? (EVASION_CAP - evasion + 9) / 10 : 0;
+            f.most[1] = castable(SPEED, 0) ? SpeedCastsToCap(evasion) : 0;
             f.most[2] = castable(STONESKIN, STONESKIN_BREW) ? 2 : 0;
             f.most[3] = castable(KEEN_EDGE, OIL_OF_KEENNESS) ? 1 : 0;
             int rages = 0;

@@ -19,14 +19,11 @@ constexpr int REST_TURNS = 5;
 constexpr int REST_HP = 200;
 constexpr int REST_MP = 20;
 constexpr int16_t CURES[] = {11, 10, 9};
-constexpr int16_t EVASION_CAP = 90;
-constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
 // The healing items a pack may carry: salve, herb, potion, greater potion,
 // restorative, the vial, and the two mana items.
 constexpr int16_t HEALING_ITEMS[] = {2, 6, 11, 12, 31, 47, 5, 13};
 
 int32_t HpOfLevel(int level) { return std::min(20 + 20 * (level - 1), 999); }
-int32_t MpOfLevel(int level) { return std::min(10 + 5 * (level - 1), 99); }
 
 bool Has(const std::vector<int16_t>& list, int16_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -377,7 +374,7 @@ struct Search {
             first.insert(first.end(), second.begin(), second.end());
             return first;
         };
-        int speedCap = (EVASION_CAP - evasion + 9) / 10;
+        int speedCap = SpeedCastsToCap(evasion);
         std::vector<std::vector<int16_t>> openers = {{}, {21}, {17}, {16}, {22}, {21, 17}, {12}};
         for (int n : {2, 3}) {
             openers.push_back(times(16, n));

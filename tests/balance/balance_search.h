@@ -6,6 +6,7 @@
 // most experience or gold a turn is set against the road's own rate.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,16 @@
 #include "balance/balance_world.h"
 
 namespace dravenmoor::balance {
+
+// The brews, and the highest evasion a character reaches (by the tomes, the
+// restores or Speed in a battle).
+constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
+constexpr int16_t EVASION_CAP = 90;
+
+// A character's MP at a level, and how many casts of Speed (+10% each)
+// take an evasion to its cap.
+inline int32_t MpOfLevel(int level) { return std::min(10 + 5 * (level - 1), 99); }
+inline int SpeedCastsToCap(int16_t evasion) { return (EVASION_CAP - evasion + 9) / 10; }
 
 // What a character of a plan carries and knows.
 struct Kit {
