@@ -607,6 +607,24 @@ TEST(Journal, ACutBackIsMadeOnceAndYieldsToAMailboxChangedSince) {
     }
 }
 
+namespace {
+
+// A change of four files of the fixture: Brannoc's record, Zarina off her
+// sleepers list, a news line and Zarina's score entry.
+ChangeSet FourFiles(const Files& files) {
+    ChangeSet changes;
+    changes.what = "A change of four files";
+    std::vector<std::string> record = FileLines(files.folder.read("USER1"));
+    record[7][1] = '7';  // the experience's first digit
+    changes.replace("USER1", record);
+    changes.removeLine("1-003.SLP", "Zarina");
+    changes.append("NEWS.TDY", {"|13A line of the change"});
+    changes.mergeRanking(ZarinaSlain());
+    return changes;
+}
+
+}  // namespace
+
 // With flushing on, a change goes on the disk in three stages, however many
 // files it changes: the journal and the folder's names; each changed file's
 // bytes, then the folder's names once; then the journal's removal. No stage
@@ -616,14 +634,7 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         SCOPED_TRACE(insideALargerChange);
         Files files;
         FlushToDisk(true);
-        ChangeSet changes;
-        changes.what = "A change of four files";
-        std::vector<std::string> record = FileLines(files.folder.read("USER1"));
-        record[7][1] = '7';  // the experience's first digit
-        changes.replace("USER1", record);
-        changes.removeLine("1-003.SLP", "Zarina");
-        changes.append("NEWS.TDY", {"|13A line of the change"});
-        changes.mergeRanking(ZarinaSlain());
+        ChangeSet changes = FourFiles(files);
         TakeFlushes(files.folder);
         std::string problem;
         ChangeOutcome outcome = ChangeOutcome::NotBegun;
@@ -650,14 +661,7 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
 // the journal goes.
 TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     Files files;
-    ChangeSet changes;
-    changes.what = "A change of four files";
-    std::vector<std::string> record = FileLines(files.folder.read("USER1"));
-    record[7][1] = '7';  // the experience's first digit
-    changes.replace("USER1", record);
-    changes.removeLine("1-003.SLP", "Zarina");
-    changes.append("NEWS.TDY", {"|13A line of the change"});
-    changes.mergeRanking(ZarinaSlain());
+    ChangeSet changes = FourFiles(files);
     // The journal, the four steps (the ranking writes the backup and the
     // list), and the run stopped before the journal goes.
     std::string problem;
@@ -686,23 +690,12 @@ TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
 // journal or steps may not be on the disk goes no further and keeps its
 // journal, which the next start makes whole; nothing is made twice or lost.
 TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
-    auto fourFiles = [](Files& files) {
-        ChangeSet changes;
-        changes.what = "A change of four files";
-        std::vector<std::string> record = FileLines(files.folder.read("USER1"));
-        record[7][1] = '7';  // the experience's first digit
-        changes.replace("USER1", record);
-        changes.removeLine("1-003.SLP", "Zarina");
-        changes.append("NEWS.TDY", {"|13A line of the change"});
-        changes.mergeRanking(ZarinaSlain());
-        return changes;
-    };
     std::map<std::string, std::string> before, made;
     {
         Files files;
         before = files.folder.contents();
         std::string problem;
-        ASSERT_EQ(MakeChanges(fourFiles(files), problem), ChangeOutcome::Made) << problem;
+        ASSERT_EQ(MakeChanges(FourFiles(files), problem), ChangeOutcome::Made) << problem;
         made = files.folder.contents();
     }
     // The flushes of a change, as the test above counts them.
@@ -726,7 +719,7 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Files files;
-        ChangeSet changes = fourFiles(files);
+        ChangeSet changes = FourFiles(files);
         FlushToDisk(true);
         TakeFlushes(files.folder);
         FailFlush(c.failing);
