@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "combat/combat.h"
+#include "records/lists.h"
 #include "records/random_integers.h"
 #include "world/world.h"
 
@@ -95,27 +96,32 @@ Bench::Bench(const std::string& dataDir) : dataDir_(dataDir) {
     FlushToDisk(false);
     // The battle lines: a spell or an item with an effect code stands in
     // the battle menu; a restore (05) heals its argument, a full one all.
-    auto read = [&](const std::string& name, size_t count, std::vector<bool>& inBattle, std::vector<int>& heal) {
+    // A mana line (04) restores its argument in MP, a full one all.
+    auto read = [&](const std::string& name, size_t count, std::vector<bool>& inBattle, std::vector<int>& heal,
+                    std::vector<int>& mana) {
         std::vector<std::string> lines = Lines(dataDir + "/" + name);
         inBattle.assign(count + 1, false);
         heal.assign(count + 1, 0);
+        mana.assign(count + 1, 0);
         for (size_t n = 1; n <= count && 2 * n - 1 < lines.size(); ++n) {
             const std::string& line = lines[2 * n - 1];
             int code = line.size() >= 2 ? std::atoi(line.substr(0, 2).c_str()) : 0;
             inBattle[n] = code != 0;
             if (code == 5) heal[n] = std::atoi(line.substr(3).c_str());
-            if (code == 58 || code == 32) heal[n] = 999;
+            if (code == 4) mana[n] = std::atoi(line.substr(3).c_str());
+            if (code == 58 || code == 32) heal[n] = mana[n] = 999;
         }
     };
-    read("magic.eff", 23, spellInBattle_, spellHeal_);
-    read("item.eff", 47, itemInBattle_, itemHeal_);
+    std::vector<int> spellMana;
+    read("magic.eff", 23, spellInBattle_, spellHeal_, spellMana);
+    read("item.eff", 47, itemInBattle_, itemHeal_, itemMana_);
     spellCosts_.assign(24, 0);
     std::vector<std::string> costs = Lines(dataDir + "/mp.cst");
     for (size_t n = 1; n <= 23 && n - 1 < costs.size(); ++n) spellCosts_[n] = std::atoi(costs[n - 1].c_str());
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         std::string name = entry.path().filename().string();
         if (name.rfind("ENEMIES.L", 0) == 0 || name.rfind("item.", 0) == 0 || name.rfind("magic.", 0) == 0 ||
-            name == "mp.cst" || name == "BATTLE.ANS")
+            name == "mp.cst" || name == "BATTLE.ANS" || name.rfind("USER", 0) == 0)
             fs::copy_file(entry.path(), console_.folder.dataPath(name), fs::copy_options::overwrite_existing);
     }
 }
@@ -154,31 +160,53 @@ void Bench::QueueMenuKeys(int position) {
     queued_.push_back(std::to_string((position - 1) % 6 + 1));
 }
 
+bool Bench::QueueCast(int16_t spell) {
+    if (spell < 1 || spell > 23 || knownSpells(spell) < 1 || !spellInBattle_[spell]) return false;
+    if (mp < spellCosts_[spell]) {
+        // A mana item first: one that restores MP alone, the smallest that
+        // covers the cost, else one that restores everything.
+        int16_t drink = 0;
+        for (int16_t item = 1; item <= 47; ++item) {
+            if (inventory(item) < 1 || itemMana_[item] <= 0 || !itemInBattle_[item]) continue;
+            bool full = itemMana_[item] >= 999, bestFull = drink > 0 && itemMana_[drink] >= 999;
+            if (drink == 0 || (bestFull && !full) || (full == bestFull && itemMana_[item] < itemMana_[drink]))
+                drink = item;
+        }
+        if (drink == 0 || mp + itemMana_[drink] < spellCosts_[spell]) return false;
+        queued_.push_back("i");
+        QueueMenuKeys(ItemPosition(drink));
+        return true;  // the spell waits for the next round
+    }
+    queued_.push_back("m");
+    int position = 0;
+    for (int16_t s = 1; s <= spell; ++s) position += knownSpells(s) > 0 && spellInBattle_[s];
+    QueueMenuKeys(position);
+    return true;
+}
+
+int Bench::ItemPosition(int16_t item) const {
+    int position = 0;
+    for (int16_t i = 1; i <= item; ++i) position += inventory(i) > 0 && itemInBattle_[i];
+    return position;
+}
+
 std::string Bench::NextKey(const Tactic& tactic) {
     if (!queued_.empty()) {
         std::string key = queued_.front();
         queued_.erase(queued_.begin());
         return key;
     }
-    auto spellPosition = [&](int16_t spell) {
-        int position = 0;
-        for (int16_t s = 1; s <= spell; ++s) position += knownSpells(s) > 0 && spellInBattle_[s];
-        return position;
-    };
-    auto itemPosition = [&](int16_t item) {
-        int position = 0;
-        for (int16_t i = 1; i <= item; ++i) position += inventory(i) > 0 && itemInBattle_[i];
-        return position;
+    auto use = [&](int16_t item) {
+        queued_.push_back("i");
+        QueueMenuKeys(ItemPosition(item));
     };
     auto cast = [&](int16_t spell) {
         queued_.push_back("m");
-        QueueMenuKeys(spellPosition(spell));
+        int position = 0;
+        for (int16_t s = 1; s <= spell; ++s) position += knownSpells(s) > 0 && spellInBattle_[s];
+        QueueMenuKeys(position);
     };
-    auto use = [&](int16_t item) {
-        queued_.push_back("i");
-        QueueMenuKeys(itemPosition(item));
-    };
-    if (tactic.heals && hp * 100 < hpMax * 45) {
+    if (tactic.heals && hp * 100 < hpMax * tactic.healBelow) {
         for (int16_t cure : {11, 10, 9})
             if (knownSpells(cure) > 0 && spellHeal_[cure] > 0 && mp >= spellCosts_[cure] &&
                 (cure != 11 || hpMax - hp > 350)) {
@@ -205,16 +233,20 @@ std::string Bench::NextKey(const Tactic& tactic) {
         }
     }
     while (round_ < tactic.openers.size()) {
-        int16_t opener = tactic.openers[round_++];
+        int16_t opener = tactic.openers[round_];
         if (opener > 100 && opener - 100 <= 47 && inventory(opener - 100) > 0 && itemInBattle_[opener - 100]) {
+            ++round_;
             use(static_cast<int16_t>(opener - 100));
             return NextKey(tactic);
         }
-        if (opener >= 1 && opener <= 23 && knownSpells(opener) > 0 && spellInBattle_[opener] &&
-            mp >= spellCosts_[opener]) {
-            cast(opener);
+        // A spell it lacks the MP for waits for a mana item; one it cannot
+        // cast at all is passed over.
+        bool short_ = opener >= 1 && opener <= 23 && mp < spellCosts_[opener];
+        if (opener >= 1 && opener <= 23 && QueueCast(opener)) {
+            if (!short_) ++round_;
             return NextKey(tactic);
         }
+        ++round_;
     }
     if (tactic.renewsShield && deathShield == 0) {
         constexpr int16_t LIFE = 8, PHOENIX_FEATHER = 23;
@@ -227,6 +259,7 @@ std::string Bench::NextKey(const Tactic& tactic) {
             return NextKey(tactic);
         }
     }
+    if (tactic.blow > 0 && QueueCast(tactic.blow)) return NextKey(tactic);
     return "a";
 }
 
@@ -236,6 +269,16 @@ std::string Bench::NextKey(const Tactic& tactic) {
 void SeedAlone(int seed) {
     while ((random_state() & 0xFF) != 0) random_number();
     seed_random(seed);
+}
+
+bool Bench::RunFight(const Tactic& tactic, int16_t target) {
+    queued_.clear();
+    round_ = 0;
+    int keys = 0;
+    SetScriptEndHook([&]() -> std::string { return ++keys > KEYS_PER_FIGHT ? "" : NextKey(tactic); });
+    harness::Outcome outcome = harness::RunGame([target] { RunBattle(target); });
+    SetScriptEndHook(nullptr);
+    return outcome == harness::Outcome::Returned && hp >= 1;
 }
 
 bool Bench::Fight(int16_t file, int16_t entry, const Tactic& tactic, int seed) {
@@ -249,14 +292,32 @@ bool Bench::Fight(int16_t file, int16_t entry, const Tactic& tactic, int seed) {
         battleKind = BATTLE_KIND_NORMAL;
         encounterLevel(1) = file;
     }
-    queued_.clear();
-    round_ = 0;
-    int keys = 0;
-    SetScriptEndHook([&]() -> std::string { return ++keys > KEYS_PER_FIGHT ? "" : NextKey(tactic); });
-    harness::Outcome outcome =
-        harness::RunGame([entry] { RunBattle(entry > 0 ? BOSS_BATTLE_ARGUMENT : DIRECTION_NORTH); });
-    SetScriptEndHook(nullptr);
-    return outcome == harness::Outcome::Returned && hp >= 1;
+    return RunFight(tactic, entry > 0 ? BOSS_BATTLE_ARGUMENT : DIRECTION_NORTH);
+}
+
+bool Bench::FightSleeper(int16_t user, const Tactic& tactic, int seed) {
+    // The champion as shipped, asleep on its square, and nothing of the
+    // fights before: no mail, no news, no ranking.
+    std::string record = "USER" + std::to_string(user);
+    fs::copy_file(fs::path(dataDir_) / record, console_.folder.dataPath(record), fs::copy_options::overwrite_existing);
+    std::vector<std::string> lines = Lines(dataDir_ + "/" + record);
+    if (lines.size() < 2) return false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(console_.folder.path()) / "data", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".SLP") || name.ends_with(".ML") || name == "NEWS.TDY" || name.rfind("DRVSCORE", 0) == 0)
+            fs::remove(entry.path(), error);
+    }
+    console_.folder.write(SleepersListName(lines[1]), lines[0] + "\r\n");
+    // The attacker is a registered character of its own number, so the
+    // settling of the slaying registers nobody new.
+    userNumber = static_cast<int16_t>(user + 10);
+    registered = 1;
+    if (playerName.empty()) playerName = "Bench";
+    SeedAlone(seed);
+    enemyName.clear();
+    battleKind = static_cast<int16_t>(BATTLE_KIND_PVP_OFFSET + user);
+    return RunFight(tactic, user);
 }
 
 int Bench::Victories(int16_t file, int16_t entry, const Character& c, int fights, int seedBase) {

@@ -33,16 +33,21 @@ Gear Outfit(const std::string& dataDir, int16_t weapon, int16_t armour);
 // (spellFirst) and then attacking.
 enum class Way { AttackOnly, Heals, HealsWithCure2, SpellFirst };
 
-// How a character fights, in full: when it heals, below 45% of its HP the
-// best cure its MP allow (Cure3, Cure2, Cure1) or else the held healing
-// item that fits the wound best, before anything else; then the battle
-// spells, or items (100 + the item), it opens with, one a round while its
-// MP and its pack allow them; then, when it keeps a shield up, Life (or a
-// Phoenix Feather) whenever no death shield stands; then its weapon.
+// How a character fights, in full: when it heals, below healBelow percent
+// of its HP the best cure its MP allow (Cure3, Cure2, Cure1) or else the
+// held healing item that fits the wound best, before anything else; then
+// the battle spells, or items (100 + the item), it opens with, one a round
+// while its MP and its pack allow them; then, when it keeps a shield up,
+// Life (or a Phoenix Feather) whenever no death shield stands; then its
+// main blow: an attack spell (blow) while its MP allow, else its weapon. A
+// spell it lacks the MP for is cast after a mana item from its pack (one
+// that restores MP alone first, then one that restores everything).
 struct Tactic {
     std::vector<int16_t> openers;
     bool heals = false;
     bool renewsShield = false;
+    int16_t blow = 0;    // the spell cast every round; 0 for the weapon
+    int healBelow = 45;  // the percent of its HP below which it heals
 };
 // The tactic of a Way (the spell of Way::SpellFirst as its opener).
 Tactic TacticOf(Way way, int16_t spell = 0);
@@ -81,12 +86,25 @@ public:
     // The same with a tactic: the spells it names must be known and the
     // items held (the player state's knownSpells and inventory).
     bool Fight(int16_t file, int16_t entry, const Tactic& tactic, int seed);
+    // A fight against a champion asleep: user `user` of the data folder
+    // (USER1 to USER3), laid asleep on the square of its record as the
+    // day's first start lays it, and fought as a player attacks a sleeper,
+    // rewards and penalty and all. Each fight finds the champion as the
+    // data folder ships it.
+    bool FightSleeper(int16_t user, const Tactic& tactic, int seed);
     // A fresh character against one entry, `fights` times: the victories.
     int Victories(int16_t file, int16_t entry, const Character& c, int fights, int seedBase);
 
 private:
     // The key the character presses at each wait of the battle.
     std::string NextKey(const Tactic& tactic);
+    // The keys of a spell cast, after a mana item when the MP fall short;
+    // false when it cannot be cast.
+    bool QueueCast(int16_t spell);
+    // The row of an item in the battle's item menu.
+    int ItemPosition(int16_t item) const;
+    // Runs a battle with the tactic's keys; true for a victory.
+    bool RunFight(const Tactic& tactic, int16_t target);
     // The keys that choose a position of a battle menu: "m" a page, then the row.
     void QueueMenuKeys(int position);
 
@@ -95,7 +113,7 @@ private:
     // Which spells and items have a battle effect (so stand in the battle
     // menus), and what healing a battle line gives (999: all).
     std::vector<bool> spellInBattle_, itemInBattle_;
-    std::vector<int> spellHeal_, itemHeal_, spellCosts_;
+    std::vector<int> spellHeal_, itemHeal_, itemMana_, spellCosts_;
     std::vector<std::string> queued_;
     size_t round_ = 0;
 };

@@ -1,7 +1,8 @@
 // The world's balance goals measured with the game's own battle: the first
-// fights around the start places and the newcomers who die there, the foes
-// that some armour or trick leaves harmless, and the final boss beaten too
-// early. Used by the balance tests and build/dravenmoor-balance.
+// fights around the start places and the newcomers who die there, and the
+// foes that some armour or trick leaves harmless. Used by the balance tests
+// and build/dravenmoor-balance (the bosses against the strongest player are
+// in balance_foes.h).
 #pragma once
 
 #include <cstdint>
@@ -73,35 +74,6 @@ struct Harmless {
 };
 std::vector<Harmless> HarmlessFoes(Bench& bench, const World& world, const RoadStage& stage, int gold, int fights,
                                    int seed);
-
-// The most victories of `fights` fights against the final boss (level file
-// 11, entry 5) that a character of the stage, at the given level, wins with
-// any of the outfits, packs and tactics the search finds, and how it won
-// them. The character has every weapon (ground by the Grinding Engine when
-// it can have it) and armour, the lasting evasion of its purchases, every
-// spell and item the stage can have; its tactics heal below 45% of its HP
-// and open with its buffs as often as the battle allows: Speed, Berserk,
-// Stoneskin, Keen Edge and Life each cast any number of times (their brews
-// and the Phoenix Feather used first), in one of several orders, the mana
-// items drunk when the MP run short, and the death shield kept up or not.
-// The search screens the weapons and armours, then climbs from a few
-// tactics to better ones, one cast more or less, one order or another, and
-// at last fights the best tactics found `fights` times.
-struct FinalBossBudget {
-    int screenFights = 6;          // fights of each tactic while screening and climbing
-    size_t weapons = 4, armours = 4;  // the strongest against the boss, screened in pairs
-    size_t keepPairs = 3;          // the pairs whose tactics are climbed
-    size_t keepTactics = 3;        // the tactics of each pair fought in full
-    int climbSteps = 40;           // the most tactics tried in one climb
-};
-struct FinalBossTry {
-    int won = 0, fights = 0;
-    std::string how;
-    std::vector<int16_t> openers;  // the tactic's openers (100 + an item)
-    int tactics = 0;               // the tactics tried
-};
-FinalBossTry FinalBossVictories(Bench& bench, const World& world, const RoadStage& stage, int16_t level, int gold,
-                                int fights, int seed, const FinalBossBudget& budget = {});
 
 // The one deal the world cannot blunt: a player's own second character,
 // slain in its sleep, pays its slayer the victim's level times 40 to 80

@@ -12,14 +12,16 @@ namespace dravenmoor::balance {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& path) {
+std::vector<std::string> DataLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return harness::FileLines(content.str());
 }
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) { return DataLines(path); }
 
 bool IsTag(const std::string& line) {
     static const std::set<std::string> tags = {"+8", "+2", "+4", "+6", "++", "+-", "+e", "+g", "+f", "+x", "+t", "+r"};
@@ -291,8 +293,14 @@ int StageOfBossFile(int16_t file) {
 }
 
 Reach ReachOfStage(const World& world, int stage, int budget) {
-    Reach reach;
+    Reach reach = ReachOf(
+        world, [stage](const Place& place) { return StageOfBossFile(place.bossFile) <= stage; }, budget, 99);
     reach.stage = stage;
+    return reach;
+}
+
+Reach ReachOf(const World& world, const std::function<bool(const Place&)>& beaten, int budget, int16_t mp) {
+    Reach reach;
     reach.budget = budget;
     reach.items = {1, 48, 68};
     std::deque<std::string> waiting = {"1-003", "2-095", "3-070", "5-037-1"};
@@ -319,9 +327,10 @@ Reach ReachOfStage(const World& world, int stage, int budget) {
                 if (world.place(to) && reach.places.insert(to).second) more = true;
             };
             for (const Path& path : place.ways)
-                if (holds(path.items) && (path.spell == 0 || reach.spells.count(path.spell)) && path.gold <= budget)
+                if (holds(path.items) && (path.spell == 0 || (reach.spells.count(path.spell) && path.mp <= mp)) &&
+                    path.gold <= budget)
                     arrive(path.to);
-            if (place.bossFile > 0 && StageOfBossFile(place.bossFile) <= stage) arrive(place.lair);
+            if (place.bossFile > 0 && beaten(place)) arrive(place.lair);
             if (code.size() == 7) arrive(code.substr(0, 5) + "-1");
             if (code == "2-132-1" && reach.items.count(24)) arrive("2-132-2");
         }

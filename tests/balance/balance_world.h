@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace dravenmoor::balance {
+
+// The lines of a file of a data folder, split at CR LF.
+std::vector<std::string> DataLines(const std::string& path);
 
 // A way from one place to another: an exit, a travel spell, a ride or a toll.
 struct Path {
@@ -110,6 +114,10 @@ int StageOfBossFile(int16_t file);
 // has, boss fights of its stage or below, and what those places sell for at
 // most `budget` gold, give or teach.
 Reach ReachOfStage(const World& world, int stage, int budget);
+// The same for a character who has beaten the bosses that `beaten` says
+// (by the place of their boss line), with `mp` MP for its travel spells:
+// a boss's lair is reached only once it is beaten.
+Reach ReachOf(const World& world, const std::function<bool(const Place&)>& beaten, int budget, int16_t mp);
 
 // The places within `moves` moves of a place for a character who holds the
 // items and knows the spells of `has`, with `mp` MP and `gold` gold: a move

@@ -4,13 +4,19 @@
 // die there, the road stage by stage and the days to the first completion,
 // the best deal a character of each stage can find (and what the one deal
 // the world cannot blunt, a second character slain asleep, is worth there),
-// the foes that some armour or trick leaves harmless, and the final boss
-// tried two stages early.
+// the foes that some armour or trick leaves harmless, every boss against the
+// road's character, and the strongest player's lowest level against every
+// boss, gate guardian and champion.
 //
-//   build/dravenmoor-balance [DATA_DIR] [SEED] [WHAT]
+//   build/dravenmoor-balance [DATA_DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]
 //
-// WHAT is "all" (the default), "newcomers", "road", "harmless", "final" or
-// a stage number (its search alone).
+// WHAT is "all" (the default: everything but the strongest player),
+// "newcomers", "road", "harmless", "bosses", a stage number (its search
+// alone), "foes" (the strongest player's lowest levels, some minutes with
+// three processes), "bounds" (the check below each level claimed, CLAIMS
+// like "Herald of Night=22,The Varkalen=26") or "at" (one foe against the
+// strongest player of LEVEL). NAME picks the foes whose names hold it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "balance/balance_bench.h"
+#include "balance/balance_foes.h"
 #include "balance/balance_goals.h"
 #include "balance/balance_search.h"
 #include "balance/balance_world.h"
@@ -118,60 +125,103 @@ double Stage(Bench& bench, const World& world, const RoadStage& stage, int gold,
     return turns;
 }
 
-void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& budget, int seed, bool harmless,
-                      bool final) {
-    if (harmless) {
-        std::printf("\nFoes that some armour or trick of the stage leaves harmless (no damage in 20 fights):\n");
-        int found = 0;
-        for (const RoadStage& stage : RoadStages())
-            for (const Harmless& h : HarmlessFoes(bench, world, stage, budget[static_cast<size_t>(stage.stage)], 20, seed)) {
-                std::printf("  stage %d: %s (%02d entry %d) against %s\n", h.stage, h.foe.c_str(), h.file, h.entry,
-                            h.how.c_str());
-                ++found;
-            }
-        if (found == 0) std::printf("  none\n");
+void ShowHarmless(Bench& bench, const World& world, const std::vector<int>& budget, int seed) {
+    std::printf("\nFoes that some armour or trick of the stage leaves harmless (no damage in 20 fights):\n");
+    int found = 0;
+    for (const RoadStage& stage : RoadStages())
+        for (const Harmless& h : HarmlessFoes(bench, world, stage, budget[static_cast<size_t>(stage.stage)], 20, seed)) {
+            std::printf("  stage %d: %s (%02d entry %d) against %s\n", h.stage, h.foe.c_str(), h.file, h.entry,
+                        h.how.c_str());
+            ++found;
+        }
+    if (found == 0) std::printf("  none\n");
+}
+
+// Claims of lowest levels in words: "Herald of Night=24,The Varkalen=28".
+Claims ClaimsFrom(const std::string& text) {
+    Claims claims;
+    for (size_t at = 0; at < text.size();) {
+        size_t comma = text.find(',', at);
+        if (comma == std::string::npos) comma = text.size();
+        std::string item = text.substr(at, comma - at);
+        size_t equals = item.find('=');
+        if (equals != std::string::npos) claims[item.substr(0, equals)] = static_cast<int16_t>(std::atoi(item.c_str() + equals + 1));
+        at = comma + 1;
     }
-    if (final) {
-        // The drowned shores, two stages before the deep thrones: its
-        // characters up to the level before the deep dark's first.
-        // The tool looks further than the test can afford: more fights a
-        // tactic, more weapons, armours and pairs, longer climbs.
-        FinalBossBudget deep;
-        deep.screenFights = 10;
-        deep.weapons = deep.armours = 6;
-        deep.keepPairs = 6;
-        deep.keepTactics = 4;
-        deep.climbSteps = 100;
-        const RoadStage& early = RoadStages()[8];
-        std::printf("\nThe Varkalen against characters of stage %d, in the best they can have:\n", early.stage);
-        for (int16_t level = early.firstLevel; level < early.lastLevel; ++level) {
-            FinalBossTry tried = FinalBossVictories(bench, world, early, level, budget[9], 20, seed, deep);
-            std::printf("  level %d: %d of %d won at best, of %d tactics (%s)\n", level, tried.won, tried.fights,
-                        tried.tactics, tried.how.c_str());
+    return claims;
+}
+
+// Every boss, gate guardian and champion against the strongest player.
+// "foes": the lowest level at which some plan wins one fight in four, found
+// level by level from each foe's bound (the gates a beaten boss opens are
+// open to the tries of the same level), and the plan; then each foe checked
+// one level below the level found, with the foes found at that level or
+// below beaten, which proves that nothing falls below the levels found (see
+// CheckBelowClaim). "bounds": the checks alone, at the levels claimed (each
+// foe's bound unless claimed otherwise). `only` names one foe (or a part of
+// its name).
+void ShowFoes(const World& world, int seed, const std::string& only, bool scan, Claims claims, int jobs) {
+    constexpr int16_t HIGHEST = 40;
+    constexpr int FIGHTS = 20;
+    std::vector<Foe> foes = FoesOf(world);
+    auto wanted = [&](const Foe& foe) { return only.empty() || foe.name.find(only) != std::string::npos; };
+    if (scan) {
+        std::printf("\nThe lowest level at which some plan wins one fight in four (of %d):\n", FIGHTS);
+        auto show = [&](const FoeLevel& l) {
+            std::string stage = l.foe.champion() ? "champion " + std::to_string(l.foe.level) : "stage " + std::to_string(l.foe.stage);
+            std::printf("  %-20s %-12s %-8s bound %2d, lowest %2d: %d of %d (%d plans) %s\n", l.foe.name.c_str(),
+                        stage.c_str(), l.foe.place.c_str(), l.foe.bound, l.lowest, l.plan.won, l.plan.fights,
+                        l.plan.plans, l.plan.how.c_str());
             std::fflush(stdout);
+        };
+        Bench bench(world.dataDir());
+        std::vector<FoeLevel> levels =
+            LowestLevels(bench, world, HIGHEST, FIGHTS, seed, FoeBudget{}, [](const Foe& foe) { return foe.bound; }, show, jobs);
+        claims.clear();
+        for (const FoeLevel& l : levels) {
+            claims[l.foe.name] = l.lowest > 0 ? l.lowest : static_cast<int16_t>(HIGHEST + 1);
+            if (l.lowest == 0) std::printf("  %-20s not beaten up to level %d\n", l.foe.name.c_str(), HIGHEST);
         }
-        const RoadStage& last = RoadStages()[9];
-        std::printf("and of stage %d:\n", last.stage);
-        for (int16_t level : {24, 27, 30}) {
-            FinalBossTry tried = FinalBossVictories(bench, world, last, level, budget[10], 20, seed, deep);
-            std::printf("  level %d: %d of %d won at best, of %d tactics (%s)\n", level, tried.won, tried.fights,
-                        tried.tactics, tried.how.c_str());
-            std::fflush(stdout);
-        }
-        // The road's character as the route fights it.
-        const RouteBoss& varkalen = RouteBosses().back();
-        Kit kit = RouteKit(varkalen);
-        int won = 0;
-        for (int fight = 0; fight < 100; ++fight) {
-            SetUpKit(bench, world, kit);
-            expNext = INT16_MAX;
-            won += bench.Fight(varkalen.file, varkalen.entry, kit.tactic, seed + 101 * fight);
-        }
-        Plan shown;
-        shown.kit = kit;
-        shown.loop = {Stop{"6-060", 0, 0, 0, 0, true}};
-        std::printf("and as the route fights it: %d of 100 won by the road's character of level %d (%s)\n", won,
-                    varkalen.level, Describe(world, shown).c_str());
+    }
+    std::printf("\nEach foe one level below the level %s, with the foes %s at that level or below beaten (%d fights):\n",
+                scan ? "found" : "claimed", scan ? "found" : "claimed", FIGHTS);
+    std::vector<std::pair<Foe, Armoury>> tries;
+    std::vector<BoundCheck> checks;
+    for (const Foe& foe : foes) {
+        if (!wanted(foe)) continue;
+        BoundCheck check;
+        check.foe = foe;
+        check.level = static_cast<int16_t>(std::max(1, ClaimOf(claims, foe) - 1));
+        Armoury armoury = ArmouryOf(world, check.level, foes, [&](const Foe& other) {
+            return ClaimOf(claims, other) <= check.level && !(other.place == foe.place && other.user == foe.user);
+        });
+        check.reached = armoury.reach.places.count(foe.place) > 0 && !RecordOf(world, foe).godbook;
+        if (check.reached) tries.push_back({foe, armoury});
+        checks.push_back(check);
+    }
+    std::vector<FoeTry> results = StrongestPlays(world, tries, FIGHTS, seed, FoeBudget{}, false, jobs);
+    size_t next = 0;
+    for (BoundCheck& check : checks) {
+        if (check.reached) check.best = results[next++];
+        std::string outcome = !check.reached ? (RecordOf(world, check.foe).godbook ? "holds the Godbook" : "out of reach")
+                                             : std::to_string(check.best.won) + " of " + std::to_string(check.best.fights) +
+                                                   (check.best.falls() ? " FALLS" : "") + " (" +
+                                                   std::to_string(check.best.plans) + " plans) " + check.best.how;
+        std::printf("  %-20s bound %2d, claimed %2d, level %2d: %s\n", check.foe.name.c_str(), check.foe.bound,
+                    ClaimOf(claims, check.foe), check.level, outcome.c_str());
+    }
+}
+
+// Every boss against the road's character in the gear the road names for
+// it, at the level the road meets it.
+void ShowRoadBosses(Bench& bench, const World& world, int seed, const std::string& only) {
+    std::printf("\nEvery boss against the road's character (20 fights):\n");
+    for (const RouteBoss& boss : RouteBosses()) {
+        int won = RouteVictories(bench, world, boss, 20, seed);
+        Kit kit = RouteKit(boss);
+        if (!only.empty() && enemyName.find(only) == std::string::npos) continue;
+        std::printf("  %-20s %2d of 20: %s\n", enemyName.c_str(), won, KitInWords(world, kit).c_str());
+        std::fflush(stdout);
     }
 }
 
@@ -184,16 +234,45 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (!std::filesystem::is_directory(dataDir, error)) {
         std::fprintf(stderr,
-                     "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT]\n"
+                     "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]\n"
                      "  DATA_DIR  a world's data folder (default: data)\n"
                      "  SEED      the first seed of the fights (default: 1)\n"
-                     "  WHAT      all, newcomers, road, harmless, final, or a stage's number\n"
+                     "  WHAT      all, newcomers, road, harmless, bosses, a stage's number,\n"
+                     "            foes [NAME], bounds [NAME [CLAIMS]] or at NAME LEVEL [CLAIMS]\n"
                      "%s is no folder.\n",
                      dataDir.c_str());
         return 2;
     }
-    Bench bench(dataDir);
     World world(dataDir);
+    if (what == "foes" || what == "bounds") {
+        ShowFoes(world, seed, argc > 4 ? argv[4] : "", what == "foes", ClaimsFrom(argc > 5 ? argv[5] : ""), 3);
+        return 0;
+    }
+    Bench bench(dataDir);
+    if (what == "at" && argc > 5) {
+        // The foes claimed at the level or below are beaten: for a boss,
+        // those of its stage or below, the champions left aside; for a
+        // champion, every one.
+        std::vector<Foe> foes = FoesOf(world);
+        int16_t level = static_cast<int16_t>(std::atoi(argv[5]));
+        Claims claims = ClaimsFrom(argc > 6 ? argv[6] : "");
+        for (const Foe& foe : foes) {
+            if (foe.name.find(argv[4]) == std::string::npos) continue;
+            Armoury armoury = ArmouryOf(world, level, foes, [&](const Foe& other) {
+                return ClaimOf(claims, other) <= level && !other.champion() &&
+                       (foe.champion() || other.stage <= std::max(foe.stage, 6)) &&
+                       !(other.place == foe.place && other.user == foe.user);
+            });
+            FoeTry t = StrongestPlay(bench, world, foe, armoury, 40, seed);
+            std::printf("  %-20s at %d: %d of %d (%d plans) %s\n", foe.name.c_str(), level, t.won, t.fights, t.plans,
+                        t.how.c_str());
+        }
+        return 0;
+    }
+    if (what == "bosses") {
+        ShowRoadBosses(bench, world, seed, argc > 4 ? argv[4] : "");
+        return 0;
+    }
     if (what == "all" || what == "newcomers") ShowNewcomers(bench, world, seed);
     if (what == "newcomers") return 0;
     int roadTurns = 0, route = 0;
@@ -206,6 +285,7 @@ int main(int argc, char** argv) {
     if (what == "all")
         std::printf("\nThe first completion: the road %.1f days, the best plans %.1f days (%0.f turns of grinding, %d of the route)\n",
                     (roadTurns + route) / 250.0, (bestTurns + route) / 250.0, bestTurns, route);
-    HarmlessAndFinal(bench, world, budget, seed, what == "all" || what == "harmless", what == "all" || what == "final");
+    if (what == "all" || what == "harmless") ShowHarmless(bench, world, budget, seed);
+    if (what == "all") ShowRoadBosses(bench, world, seed, "");
     return 0;
 }
