@@ -68,7 +68,11 @@ struct Boss {
 
 // Tolmund holds the Godbook and with it unlimited turns; he takes to those
 // who have them too. Harro answers women of middle levels; Quillmere men who
-// wear the armour she likes (item 74), which she wears herself.
+// wear the armour she likes (item 74). Harro and Quillmere strike like the
+// deep thrones and wear armour that little gets through (Harro's Cinderplate,
+// Quillmere the Changeling Harness of her fourth completion): no character
+// slays them before the falconer's Speed keeps it out of the way of their
+// blows.
 const std::vector<Boss> BOSSES = {
     {"Tolmund", "M", "6-045", 1000, 45, 21000, 20000, 20, 66, 79, 40, 110, 60, 3, 0, 0, 4,
      {3, 32, 33, 34, 35}, {1, 2, 3, 4, 7, 8, 9, 10, 14, 22},
@@ -82,8 +86,8 @@ const std::vector<Boss> BOSSES = {
       "If you want an answer, bring a gift. Something that lasts forever.",
       "I keep your notes in a drawer marked 'Kindling'.",
       "Neglif is cold, but my patience is colder. Let me rest."}},
-    {"Harro", "M", "4-072", 250, 32, 10800, 6000, 12, 63, 77, 25, 75, 45, 1, 1, 2, 2,
-     {32, 33}, {1, 3, 9, 14},
+    {"Harro", "M", "4-072", 250, 28, 8200, 6000, 30, 63, 77, 200, 300, 80, 1, 1, 0, 2,
+     {32, 33}, {1, 2, 3, 4, 8, 10, 14},
      {"Notes are for cowards. Say it to my face in the Labyrinth.",
       "I read your note. Then I used it to wipe my axe.",
       "Harro does not write back. Harro hits back.",
@@ -94,8 +98,8 @@ const std::vector<Boss> BOSSES = {
       "You spelled my name right. That is the only thing you did right.",
       "Strong arms, sharp blade, no time for pen pals.",
       "Come closer next time. My fists are better at conversation."}},
-    {"Quillmere", "F", "5-018", 250, 27, 7800, 15000, 25, 58, 74, 15, 50, 35, 2, 2, 1, 1,
-     {35}, {2, 4, 8, 10, 22},
+    {"Quillmere", "F", "5-018", 250, 27, 7800, 15000, 40, 58, 80, 200, 300, 90, 2, 6, 6, 4,
+     {35}, {1, 2, 3, 4, 14, 22},
      {"How sweet, a love letter! I shall add it to my collection of fools.",
       "The trees of Shagwood told me you were coming. They laughed.",
       "My coffer is full of gold, and my heart is full of nothing for you.",

@@ -689,17 +689,80 @@ StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage
     return result;
 }
 
+namespace {
+
+// The road's bosses are fought with the brews, the feather and the
+// restoratives of the shops, the death shield kept up with Life, and a main
+// blow of the element the boss fears.
+constexpr int16_t SALVE = 2, HERB = 6, POTION = 11, GREATER_POTION = 12, PHOENIX = 23, RESTORATIVE = 31, VIAL = 47;
+constexpr int16_t MANA_DRAUGHT_ITEM = 5, MANA_POTION_ITEM = 13;
+constexpr int16_t FIRE_SPELL = 1, ICE_SPELL = 2, LIGHTNING_SPELL = 3, PLASMA = 4, LIFE = 8, CURE3 = 11, QUAKE = 14,
+                  BERSERK = 16, SPEED = 22;
+const std::vector<int16_t> LANDS_PACK = {SALVE,        HERB,           POTION,          GREATER_POTION,    PHOENIX,
+                                         BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS, RESTORATIVE,       MANA_DRAUGHT_ITEM,
+                                         MANA_POTION_ITEM};
+const std::vector<int16_t> DEEP_PACK = {SALVE,        HERB,           POTION,          GREATER_POTION, PHOENIX,
+                                        BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS, RESTORATIVE,    VIAL,
+                                        MANA_DRAUGHT_ITEM, MANA_POTION_ITEM};
+constexpr int16_t STONESKIN_FIRST = 100 + STONESKIN_BREW, OIL = 100 + OIL_OF_KEENNESS, RAGE = 100 + BERSERK_BREW;
+
+struct Fought {
+    int16_t file, entry, level, weapon, grains, armour, blow;
+    std::vector<int16_t> openers;
+    bool deep;  // the deep pack, Cure2 and Cure3
+    int healBelow = 45;
+    int16_t evasion = 5;
+    bool onRoute = true;
+};
+RouteBoss Road(const Fought& f) {
+    std::vector<int16_t> spells = {LIFE};
+    if (f.deep) spells.push_back(CURE3);
+    return {f.file,    f.entry,  f.level, f.weapon, f.armour, f.deep || f.level >= 14, f.grains,
+            f.openers, spells, f.deep ? DEEP_PACK : LANDS_PACK, true, f.onRoute, f.blow, f.healBelow, f.evasion};
+}
+
+}  // namespace
+
 const std::vector<RouteBoss>& RouteBosses() {
     static const std::vector<RouteBoss> bosses = {
-        {6, 2, 12, 56, 72, false},  {6, 1, 12, 56, 72, false},  {6, 7, 12, 56, 72, false},
-        {6, 3, 12, 56, 72, false},  {6, 4, 12, 56, 72, false},  {6, 10, 14, 57, 76, true},
-        {6, 9, 14, 57, 76, true},   {12, 7, 20, 59, 76, true},  {12, 1, 20, 60, 76, true},
-        {13, 2, 24, 60, 74, true},  {13, 3, 24, 60, 74, true},  {14, 4, 27, 62, 79, true},
+        // The guardians of the lands at level 12: the Longsword and Chain
+        // Mail, the Stoneskin Brew, the oil and the Berserk Brew, and the
+        // spell each fears (the Thunder Hammer and the Moonsilver Mail
+        // against the Tidewyrm's storms, the Salamander Scale against the
+        // fire of Mount Cinder).
+        Road({6, 2, 12, 54, 0, 74, LIGHTNING_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),  // Tidewyrm
+        Road({6, 1, 12, 56, 0, 72, FIRE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),       // Glade Guardian
+        Road({6, 7, 12, 56, 0, 72, LIGHTNING_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),  // Ogre Warlord
+        Road({6, 3, 12, 56, 0, 72, QUAKE, {STONESKIN_FIRST, OIL, RAGE}, false}),            // Stormcrown Roc
+        Road({6, 4, 12, 56, 0, 73, ICE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),        // Cinderlord
+        // The upper halls at 14: the Earthshaker Maul and Quake against the
+        // Gatewarden, then the War Axe and the Earthen Plate with Plasma
+        // and Cure2 from the Shrine beyond it.
+        Road({6, 10, 14, 61, 0, 76, QUAKE, {OIL, RAGE}, false, 45, 15}),         // Gatewarden
+        Road({6, 9, 14, 57, 0, 76, PLASMA, {STONESKIN_FIRST, OIL, RAGE}, false}),  // Minotaur
+        // The lower halls at 20: the Ember Glaive ground thirteen grains (the
+        // Storm Lance ground ten against the Keeper of the Maze), the
+        // Moonsilver Mail.
+        Road({12, 7, 20, 59, 13, 74, PLASMA, {RAGE, BERSERK}, true, 60}),          // Mother of Spiders
+        Road({12, 1, 20, 60, 10, 74, LIGHTNING_SPELL, {OIL, RAGE}, true}),         // Keeper of the Maze
+        // Neglif at 24: the Knight's Blade ground fifteen grains, in a rage.
+        Road({13, 2, 24, 62, 15, 75, 0, {OIL, RAGE, BERSERK}, true}),  // Drowned King
+        Road({13, 3, 24, 62, 15, 76, 0, {OIL, RAGE, BERSERK}, true}),  // Dread Sentinel
+        // The deep dark at 27: the Nightbane ground fifteen grains, Fire.
+        Road({14, 4, 27, 65, 15, 75, FIRE_SPELL, {OIL, RAGE, BERSERK}, true, 45, 15}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
         // keeps out of the way of its blows.
-        {11, 5, 30, 66, 79, true, 70, {22, 22, 22, 22, 22, 22, 22, 22, 22}, {11, 8}, {2, 6, 11, 12, 31, 47, 13}, true},
+        Road({11, 5, 30, 66, 70, 74, 0, {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, OIL, RAGE}, true, 60, 15}),
+        // The bosses off the route.
+        Road({6, 5, 12, 56, 0, 72, QUAKE, {STONESKIN_FIRST, OIL, RAGE}, false, 45, 5, false}),            // Bandit Chief
+        Road({6, 6, 12, 56, 0, 72, FIRE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false, 45, 5, false}),       // Witch of Hollowmere
+        Road({6, 8, 12, 56, 0, 73, ICE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false, 45, 5, false}),        // Slag Colossus
+        Road({12, 8, 20, 59, 13, 74, PLASMA, {OIL, RAGE}, true, 45, 5, false}),                           // Bone Colossus
+        Road({13, 6, 24, 62, 15, 71, FIRE_SPELL, {OIL, RAGE, BERSERK}, true, 45, 5, false}),              // Frostbound Titan
+        Road({13, 10, 24, 62, 15, 75, 0, {OIL, RAGE, BERSERK}, true, 45, 5, false}),                      // Deep Leviathan
+        Road({14, 9, 27, 64, 20, 75, 0, {OIL, RAGE, BERSERK}, true, 45, 15, false}),                      // Night Hag
     };
     return bosses;
 }
@@ -713,17 +776,38 @@ Kit RouteKit(const RouteBoss& boss) {
     kit.tactic.heals = true;
     kit.tactic.openers = boss.openers;
     kit.tactic.renewsShield = boss.renewsShield;
-    kit.spells = boss.openers;
+    kit.tactic.blow = boss.blow;
+    kit.tactic.healBelow = boss.healBelow;
+    kit.evasion = boss.evasion;
+    kit.pack = boss.pack;
+    // The openers' spells are known, their items (100 + the item) carried.
+    for (int16_t opener : boss.openers)
+        if (opener > 100 && std::find(kit.pack.begin(), kit.pack.end(), opener - 100) == kit.pack.end())
+            kit.pack.push_back(static_cast<int16_t>(opener - 100));
+        else if (opener < 100)
+            kit.spells.push_back(opener);
+    if (boss.blow) kit.spells.push_back(boss.blow);
     kit.spells.insert(kit.spells.end(), boss.spells.begin(), boss.spells.end());
     kit.spells.push_back(9);
     if (boss.cure2) kit.spells.push_back(10);
-    kit.pack = boss.pack;
     return kit;
+}
+
+int RouteVictories(Bench& bench, const World& world, const RouteBoss& boss, int fights, int seed) {
+    Kit kit = RouteKit(boss);
+    int won = 0;
+    for (int fight = 0; fight < fights; ++fight) {
+        SetUpKit(bench, world, kit);
+        expNext = INT16_MAX;
+        won += bench.Fight(boss.file, boss.entry, kit.tactic, seed + 101 * fight);
+    }
+    return won;
 }
 
 int RouteTurns(Bench& bench, const World& world, int seed) {
     int turns = ROUTE_MOVES;
     for (const RouteBoss& boss : RouteBosses()) {
+        if (!boss.onRoute) continue;
         Kit kit = RouteKit(boss);
         for (int attempt = 0; attempt < 5; ++attempt) {
             SetUpKit(bench, world, kit);

@@ -146,10 +146,12 @@ struct SearchBudget {
 StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage, int gold,
                         const SearchBudget& budget, int seed);
 
-// The bosses the first completion cannot go round, each fought once by the
-// road's character of the level at which the road meets it, and the rests
-// after it: the turns they take, with the route's own moves. A lost fight
-// costs the rest of the day and is fought again.
+// Every boss as the road's character fights it: at the level at which the
+// road meets it, in the gear the road's table names for it. The bosses the
+// first completion cannot go round are on the route; RouteTurns counts the
+// turns they take, fought once each with the rests after them and the
+// route's own moves (a lost fight costs the rest of the day and is fought
+// again).
 struct RouteBoss {
     int16_t file, entry, level, weapon, armour;
     bool cure2;
@@ -158,10 +160,16 @@ struct RouteBoss {
     std::vector<int16_t> spells = {};   // known besides the openers and the cures
     std::vector<int16_t> pack = {2, 6, 11, 12};
     bool renewsShield = false;
+    bool onRoute = true;
+    int16_t blow = 0;                 // the spell it casts every round, 0 for its weapon
+    int healBelow = 45;               // the percent of its HP below which it heals
+    int16_t evasion = 5;              // with the tomes read, 15
 };
 const std::vector<RouteBoss>& RouteBosses();
 // The road's character as it fights a boss of the route.
 Kit RouteKit(const RouteBoss& boss);
+// Its victories of `fights` fights against the boss, with fixed seeds.
+int RouteVictories(Bench& bench, const World& world, const RouteBoss& boss, int fights, int seed);
 constexpr int ROUTE_MOVES = 70;  // the playthrough's moves, the bosses' squares included
 int RouteTurns(Bench& bench, const World& world, int seed);
 

@@ -5,13 +5,12 @@
 // finds no plan that earns half as much again as the road's own squares, no
 // boss fought again that pays more than the squares, and no day of fights
 // that earns a room at an inn; no armour or trick leaves a foe of a stage
-// harmless; nothing beats the final boss two stages early; no purchase made
-// again and again raises a figure for good; the newcomers of every start
-// find a weapon to buy and live through their first fights.
+// harmless; no purchase made again and again raises a figure for good; the
+// newcomers of every start find a weapon to buy and live through their
+// first fights. The bosses against the strongest player are held in
+// strongest_player_test.cpp.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -142,78 +141,6 @@ TEST(BestDeals, NoFoeIsHarmlessToWhatAStageCanHave) {
         for (const Harmless& h : HarmlessFoes(bench, world, stage, SavingsOfStage(bench, world, stage.stage), 20, SEED))
             ADD_FAILURE() << "stage " << h.stage << ": " << h.foe << " (level file " << h.file << ", entry " << h.entry
                           << ") never hurts a character in " << h.how;
-}
-
-// The search for the final boss cut down to what a test can afford: fewer
-// fights a tactic, the two strongest weapons, three armours, two pairs and
-// shorter climbs.
-FinalBossBudget TestFinalBudget() {
-    FinalBossBudget budget;
-    budget.screenFights = 4;
-    budget.weapons = 2;
-    budget.armours = 3;
-    budget.keepPairs = 2;
-    budget.keepTactics = 2;
-    budget.climbSteps = 30;
-    return budget;
-}
-
-// A character of the drowned shores, two stages before the deep thrones,
-// loses every fight against The Varkalen in the best outfit, pack and
-// tactic the search finds, its buffs cast as often as the battle allows;
-// one of the deep dark with the Stormbrand ground to its edge beats it
-// nearly always as the route fights it.
-TEST(BestDeals, TheFinalBossFallsOnlyToTheLastStage) {
-    Bench bench(ShippedDataFolder());
-    World world(ShippedDataFolder());
-    const RoadStage& early = StageNumber(9);
-    for (int16_t level : {20, 23}) {
-        FinalBossTry tried =
-            FinalBossVictories(bench, world, early, level, SavingsOfStage(bench, world, 9), 10, SEED, TestFinalBudget());
-        EXPECT_GT(tried.tactics, 50) << "level " << level;
-        EXPECT_EQ(tried.won, 0) << "level " << level << ": " << tried.how;
-    }
-    const RouteBoss& varkalen = RouteBosses().back();
-    ASSERT_EQ(varkalen.file, 11);
-    Kit kit = RouteKit(varkalen);
-    int won = 0;
-    for (int fight = 0; fight < 10; ++fight) {
-        SetUpKit(bench, world, kit);
-        expNext = INT16_MAX;
-        won += bench.Fight(11, 5, kit.tactic, SEED + 101 * fight);
-    }
-    EXPECT_GE(won, 8);
-}
-
-// The search casts a buff again and again where that wins: in a world
-// where a character of the drowned shores can learn Speed and The Varkalen
-// strikes as it did before (128-224, without Life or Quake), the search
-// finds a tactic that beats it, one that casts a buff more than once, as a
-// player found who opened with Berserk and cast Speed eight times.
-TEST(BestDeals, TheFinalBossSearchCastsABuffAsOftenAsTheBattleAllows) {
-    harness::GameFolder folder;
-    for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
-        folder.copyShipped(entry.path().filename().string());
-    std::string crags = folder.read("1-020.LOC");
-    ASSERT_EQ(crags.find("\r\n+r\r\n"), std::string::npos) << "the Hawk Crags have a read text already";
-    folder.write("1-020.LOC", crags + "+r\r\n|07The falconer's trick, scratched on a rock.\r\n+@22\r\n/\r\n");
-    std::string enemies = folder.read("ENEMIES.L11");
-    size_t record = enemies.find("The Varkalen\r\n");
-    ASSERT_NE(record, std::string::npos);
-    size_t numbers = enemies.find("\r\n", record + 14) + 2;
-    enemies.replace(numbers, enemies.find("\r\n", numbers) - numbers, "3600,128,224,0,40,10,2,3,0,1,0,0,1,1,0,0,1,0");
-    folder.write("ENEMIES.L11", enemies);
-
-    // The road's savings do not depend on the final boss or on Speed.
-    Bench bench(folder.path() + "/data");
-    World world(folder.path() + "/data");
-    FinalBossTry tried =
-        FinalBossVictories(bench, world, StageNumber(9), 22, SavingsOfStage(bench, world, 9), 10, SEED, TestFinalBudget());
-    EXPECT_GT(tried.won, 0) << tried.how;
-    std::map<int16_t, int> casts;
-    for (int16_t opener : tried.openers) ++casts[opener];
-    EXPECT_TRUE(std::any_of(casts.begin(), casts.end(), [](const auto& c) { return c.first < 100 && c.second > 1; }))
-        << tried.how;
 }
 
 // Every start's shop sells a first weapon that a new character's 100 gold

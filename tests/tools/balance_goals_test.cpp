@@ -120,14 +120,14 @@ TEST(BalanceGoals, ABossPaysNoMoreThanAFightOfTheRoadsides) {
     EXPECT_EQ(bosses.size(), bossFiles.size());
 }
 
-// The same, fought: the bosses that a character of their stage beats with
-// the least rest (the Witch of Hollowmere and the Ogre Warlord) fought
-// twenty times over pay less experience a turn than a day of the stage's
-// ordinary fights by the same character.
+// The same, fought: two guardians of the lands (the Witch of Hollowmere and
+// the Ogre Warlord) fought twenty times over by a character of the upper
+// halls, who beats them every time, pay less experience a turn than a day
+// of the upper halls' ordinary fights by the same character.
 TEST(BalanceGoals, ABeatenBossFoughtAgainIsNoFarm) {
     Bench bench(ShippedDataFolder());
-    Character c{12, Outfit(ShippedDataFolder(), 56, 72), Way::Heals};
-    StageRun run{{5, 5}, Way::Heals, 70, 100};
+    Character c{16, Outfit(ShippedDataFolder(), 60, 76), Way::HealsWithCure2};
+    StageRun run{{7, 7}, Way::HealsWithCure2, 70, 100};
     bench.SetUp(c);
     expNext = INT16_MAX;  // no level-up heals on the way
     Stretch day = PlayDays(bench, run, 99, 1, 905);

@@ -1,9 +1,9 @@
 // The shipped enemies against characters of the stages where they are met,
 // fought with the game's own battle: ordinary foes are beaten nearly always
-// by a character of their stage in the shop equipment of its stage, the
-// bosses on the quest's way are beaten most of the time by one who heals,
-// and the guardians seldom by one who only attacks. Each enemy is
-// fought ten times with fixed seeds, so the outcome is the same on every run.
+// by a character of their stage in the shop equipment of its stage, and the
+// bosses hardly ever by one who only heals and swings its weapon: they ask
+// for the road's whole tactic. Each enemy is fought ten times with fixed
+// seeds, so the outcome is the same on every run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,17 +145,23 @@ TEST(StageBattles, TheLandsFoesFallToACharacterOfTheirStageWhoOnlyAttacks) {
     });
 }
 
-// The lands' bosses fall to a character of their stage who heals, and
-// hardly ever to one who only attacks: the Witch of Hollowmere, with the
-// fewest HP of them, about one fight in seven (15 of 100), the others one
-// or two of a hundred at most.
-TEST(StageBattles, TheGuardiansWantACharacterWhoHeals) {
+// The bosses ask for more than a healer's blows: a character of the level
+// at which the road meets each, in the shop gear of its stage, who only
+// heals (Cure1, Cure2 from the upper halls on, and one of each potion) and
+// swings its weapon, wins one fight of ten at most, and one who only
+// attacks none. The road's character beats them with the brews, the
+// feather, Life and the spell each boss fears
+// (tests/balance/strongest_player_test.cpp).
+TEST(StageBattles, TheBossesAskForMoreThanAHealersBlows) {
     const std::vector<int16_t> guardians = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     ExpectVictories({
-        {6, guardians, {12, LONGSWORD_CHAIN, Way::Heals}, 7, FIGHTS},
-        {6, {1, 2, 3, 4, 5, 7, 8, 9}, {12, LONGSWORD_CHAIN, Way::AttackOnly}, 0, 1},
-        {6, {6}, {12, LONGSWORD_CHAIN, Way::AttackOnly}, 0, 3},
-        {6, {10}, {16, WAR_AXE_EARTHEN, Way::Heals}, 7, FIGHTS},
+        {6, guardians, {12, LONGSWORD_CHAIN, Way::Heals}, 0, 1},
+        {6, guardians, {12, LONGSWORD_CHAIN, Way::AttackOnly}, 0, 0},
+        {6, {10}, {16, WAR_AXE_EARTHEN, Way::Heals}, 0, 1},
+        {11, {1}, {20, STORM_LANCE_EARTHEN, Way::HealsWithCure2}, 0, 1},
+        {11, {7, 8}, {20, EMBER_GLAIVE_EARTHEN, Way::HealsWithCure2}, 0, 1},
+        {11, {2, 3, 6, 10}, {24, STORM_LANCE_MOONSILVER, Way::HealsWithCure2}, 0, 1},
+        {11, {4, 9}, {27, KNIGHTS_BLADE_AEGIS, Way::HealsWithCure2}, 0, 1},
     });
 }
 
@@ -168,17 +174,12 @@ TEST(StageBattles, TheDeepFoesFallToACharacterOfTheirStageWhoHeals) {
     });
 }
 
-// The bosses that the quest cannot go round: the Keeper of the Maze and the
-// Mother of Spiders before Neglif, the Drowned King, the Dread Sentinel and
-// the Herald of Night on the way to the throne. The Varkalen on it, which
-// cures itself and comes back to Life, beats at least eight times in ten a
-// character who only heals with Cure2 or only attacks; it falls to the
-// deep dark's best tactics (tests/balance/best_deals_test.cpp).
-TEST(StageBattles, TheQuestsBossesCanBeBeatenAtTheirStage) {
+// The Varkalen, which cures itself and comes back to Life, beats at least
+// eight times in ten a character of the deep dark who only heals with Cure2
+// or only attacks, even with the Stormbrand; it falls to the road's
+// character with Speed (tests/balance/best_deals_test.cpp).
+TEST(StageBattles, TheVarkalenBeatsAHealerAndAnAttacker) {
     ExpectVictories({
-        {11, {1}, {20, STORM_LANCE_EARTHEN, Way::HealsWithCure2}, 5, FIGHTS},
-        {11, {7}, {20, EMBER_GLAIVE_EARTHEN, Way::HealsWithCure2}, 5, FIGHTS},
-        {11, {2, 3, 4}, {25, STORM_LANCE_MOONSILVER, Way::HealsWithCure2}, 6, FIGHTS},
         {11, {5}, {30, STORMBRAND_AEGIS, Way::HealsWithCure2}, 0, 2},
         {11, {5}, {25, STORM_LANCE_MOONSILVER, Way::AttackOnly}, 0, 2},
     });

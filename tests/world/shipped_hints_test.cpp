@@ -101,7 +101,7 @@ TEST(ShippedHints, AFoeNamedByAHintBlocksOrFearsWhatTheHintSays) {
         {"3-050.LOC", "The miners swear it hates the", 6, 8, "Slag Colossus", Claim::WeakTo, ICE},
         {"6-040.LOC", "The earth is its armor", 11, 3, "Dread Sentinel", Claim::Blocks, EARTH},
         {"4-012.LOC", "The Keeper down below hates it", 11, 1, "Keeper of the Maze", Claim::WeakTo, LIGHTNING},
-        {"6-060.LOC", "THE LIGHTNING STINGS", 11, 5, "The Varkalen", Claim::WeakTo, LIGHTNING},
+        {"6-060.LOC", "NOTHING OF YOURS STINGS", 11, 5, "The Varkalen", Claim::WeakTo, 0},
         {"6-060.LOC", "ICE ONLY TICKLES", 11, 5, "The Varkalen", Claim::Blocks, ICE},
     };
     for (const Case& c : cases) {

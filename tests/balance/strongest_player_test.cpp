@@ -1,0 +1,348 @@
+// The shipped world against the strongest player, fought with the game's own
+// battle on a copy of the shipped files with fixed seeds: no boss, gate
+// guardian or sleeping champion falls to any plan the search finds, one
+// fight in four, below the lowest level that docs/world.md claims for it,
+// and no claim lies below the foe's bound (two levels below the lowest
+// level of its stage in the stage table, five below a champion's own
+// level); the road's character beats every boss in the gear the road names
+// for it; and the plans that an earlier world gave away no longer win.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "balance/balance_bench.h"
+#include "balance/balance_foes.h"
+#include "balance/balance_search.h"
+#include "balance/balance_world.h"
+#include "combat/combat.h"
+#include "support/harness.h"
+
+using namespace dravenmoor;
+using namespace dravenmoor::balance;
+using harness::ShippedDataFolder;
+
+namespace {
+
+constexpr int SEED = 1;
+constexpr int FIGHTS = 16;  // one fight in four: a foe falls to 4 of them
+
+// The lowest level at which each foe falls, as build/dravenmoor-balance
+// data 1 foes finds it and the table of docs/world.md gives it. Tolmund
+// holds the Godbook and falls to nobody.
+const Claims& ShippedClaims() {
+    static const Claims claims = {
+        {"Glade Guardian", 9},      {"Tidewyrm", 9},          {"Stormcrown Roc", 9},     {"Cinderlord", 9},
+        {"Bandit Chief", 9},        {"Witch of Hollowmere", 9}, {"Ogre Warlord", 9},      {"Slag Colossus", 9},
+        {"Minotaur", 11},           {"Gatewarden", 11},       {"Keeper of the Maze", 14}, {"Mother of Spiders", 15},
+        {"Bone Colossus", 16},      {"Drowned King", 17},     {"Dread Sentinel", 17},    {"Frostbound Titan", 17},
+        {"Deep Leviathan", 17},     {"Night Hag", 22},        {"Herald of Night", 22},   {"The Varkalen", 26},
+        {"Quillmere", 22},          {"Harro", 25},            {"Tolmund", 41},
+    };
+    return claims;
+}
+
+// A search cut down to what a test can afford: fewer fights a plan, fewer
+// outfits and shorter climbs than the tool's.
+FoeBudget TestBudget() {
+    FoeBudget budget;
+    budget.screenFights = 4;
+    budget.weapons = 3;
+    budget.keepPairs = 3;
+    budget.climbSteps = 40;
+    budget.keepPlans = 2;
+    return budget;
+}
+
+std::vector<std::string> ShippedFoeNames() {
+    std::vector<std::string> names;
+    for (const Foe& foe : FoesOf(World(ShippedDataFolder()))) names.push_back(foe.name);
+    return names;
+}
+
+// A test name of letters and digits.
+std::string TestName(const std::string& name) {
+    std::string text;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c))) text += c;
+    return text;
+}
+
+Foe FoeNamed(const World& world, const std::string& name) {
+    for (const Foe& foe : FoesOf(world))
+        if (foe.name == name) return foe;
+    ADD_FAILURE() << "no foe " << name;
+    return {};
+}
+
+// The victories of a kit against a foe, fights fights.
+int Victories(Bench& bench, const World& world, const Foe& foe, const Kit& kit, int fights) {
+    int won = 0;
+    for (int fight = 0; fight < fights; ++fight) {
+        SetUpKit(bench, world, kit);
+        expNext = INT16_MAX;
+        won += foe.champion() ? bench.FightSleeper(foe.user, kit.tactic, SEED + 101 * fight)
+                              : bench.Fight(foe.file, foe.entry, kit.tactic, SEED + 101 * fight);
+    }
+    return won;
+}
+
+// A character of a plan: its gear, what it knows and carries, and how it
+// fights (healing below 45% of its HP).
+Kit PlanKit(int16_t level, int16_t weapon, int16_t grains, int16_t armour, std::vector<int16_t> spells,
+            std::vector<int16_t> openers, std::vector<int16_t> pack, int16_t blow, bool renewsShield = false) {
+    Kit kit;
+    kit.level = level;
+    kit.weapon = weapon;
+    kit.grains = grains;
+    kit.armour = armour;
+    kit.spells = std::move(spells);
+    kit.pack = std::move(pack);
+    kit.tactic.openers = std::move(openers);
+    kit.tactic.blow = blow;
+    kit.tactic.heals = true;
+    kit.tactic.renewsShield = renewsShield;
+    return kit;
+}
+
+constexpr int16_t LIGHTNING_SPELL = 3, LIFE = 8, CURE1 = 9, CURE2 = 10, CURE3 = 11, BERSERK = 16, SPEED = 22;
+constexpr int16_t PHOENIX_FEATHER = 23;
+const std::vector<int16_t> POTIONS = {2, 6, 11, 12};
+
+class StrongestPlayer : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// One foe against the strongest player one level below the level claimed
+// for it, with every foe claimed at that level or below beaten: no plan the
+// search finds wins one fight in four. Since each claim holds so, no foe
+// falls below its claim at all (see CheckBelowClaim).
+TEST_P(StrongestPlayer, NoFoeFallsBelowTheLevelClaimedForIt) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    std::vector<Foe> foes = FoesOf(world);
+    Foe foe = FoeNamed(world, GetParam());
+    ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
+    if (RecordOf(world, foe).godbook) return;  // revives for ever against a player of ordinary turns
+    BoundCheck check = CheckBelowClaim(bench, world, foes, ShippedClaims(), foe, FIGHTS, SEED, TestBudget());
+    if (!check.reached) return;
+    EXPECT_GT(check.best.plans, 40) << foe.name;
+    EXPECT_FALSE(check.best.falls()) << foe.name << " at level " << check.level << ": " << check.best.won << " of "
+                                     << check.best.fights << " to " << check.best.how;
+}
+
+INSTANTIATE_TEST_SUITE_P(Foes, StrongestPlayer, ::testing::ValuesIn(ShippedFoeNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
+
+// Every boss line's boss and every champion has a claim, none below its
+// bound; the bounds follow the stage table of docs/world.md.
+TEST(StrongestPlayerClaims, EveryFoeIsClaimedAtOrAboveItsBound) {
+    World world(ShippedDataFolder());
+    std::vector<Foe> foes = FoesOf(world);
+    EXPECT_EQ(foes.size(), ShippedClaims().size()) << "a claim names a foe the world no longer has";
+    for (const Foe& foe : foes) {
+        ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
+        EXPECT_GE(ShippedClaims().at(foe.name), foe.bound) << foe.name;
+        if (foe.champion()) {
+            EXPECT_EQ(foe.bound, foe.level - CHAMPION_MARGIN) << foe.name;
+        } else {
+            auto row = std::find_if(StageTable().begin(), StageTable().end(), [&](const StageRow& r) { return r.stage == foe.stage; });
+            ASSERT_NE(row, StageTable().end()) << foe.name;
+            EXPECT_EQ(foe.bound, row->lowestLevel - BOSS_MARGIN) << foe.name;
+        }
+    }
+    // The stage table of the notes: "| stage | enemy level | where |
+    // character level | ..." with the lowest level first in its fourth
+    // column.
+    std::ifstream notes(std::string(DRAVENMOOR_SOURCE_DIR) + "/docs/world.md");
+    std::map<int, int> lowest;
+    for (std::string line; std::getline(notes, line);) {
+        if (line.rfind("| ", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+        if (cells.size() < 5 || cells[0].find_first_not_of(" 0123456789") != std::string::npos) continue;
+        if (cells[1].find_first_not_of(" 0123456789") != std::string::npos) continue;
+        lowest[std::stoi(cells[0])] = std::stoi(cells[3]);
+        if (lowest.size() == StageTable().size()) break;
+    }
+    ASSERT_EQ(lowest.size(), StageTable().size()) << "the stage table of docs/world.md";
+    for (const StageRow& row : StageTable()) EXPECT_EQ(lowest[row.stage], row.lowestLevel) << "stage " << row.stage;
+}
+
+// A boss's lair and what lies beyond it open only once the boss falls: the
+// Minotaur's Run lies behind the Gatewarden, the throne behind the Herald of
+// Night; what a character can have by a level, its gold, grows with it.
+TEST(StrongestPlayerClaims, AWayBehindABossOpensOnlyWithItsFall) {
+    World world(ShippedDataFolder());
+    std::vector<Foe> foes = FoesOf(world);
+    auto armoury = [&](int16_t level, const std::string& beaten) {
+        return ArmouryOf(world, level, foes, [&](const Foe& foe) { return foe.name != beaten && foe.bound <= level; });
+    };
+    EXPECT_FALSE(armoury(12, "Gatewarden").reach.places.count("4-013"));
+    EXPECT_TRUE(armoury(12, "").reach.places.count("4-013"));
+    EXPECT_FALSE(armoury(28, "Herald of Night").reach.places.count("6-060"));
+    EXPECT_FALSE(armoury(28, "Herald of Night").reach.spells.count(SPEED));
+    EXPECT_TRUE(armoury(28, "").reach.spells.count(SPEED));
+    for (int16_t level = 2; level <= 40; ++level) EXPECT_GT(GoldByLevel(world, level), GoldByLevel(world, level - 1));
+}
+
+// The search looks for what the rules allow: in a world where Speed is
+// taught on the Hawk Crags and The Varkalen strikes as it once did (128-224,
+// without Life, Quake or Cure2), a character of level 22 finds a plan that
+// beats it, and it casts a buff more than once.
+TEST(StrongestPlayerClaims, TheSearchCastsABuffAsOftenAsTheBattleAllows) {
+    harness::GameFolder folder;
+    for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+        folder.copyShipped(entry.path().filename().string());
+    std::string crags = folder.read("1-020.LOC");
+    ASSERT_EQ(crags.find("\r\n+r\r\n"), std::string::npos) << "the Hawk Crags have a read text already";
+    folder.write("1-020.LOC", crags + "+r\r\n|07The falconer's trick, scratched on a rock.\r\n+@22\r\n/\r\n");
+    std::string enemies = folder.read("ENEMIES.L11");
+    size_t record = enemies.find("The Varkalen\r\n");
+    ASSERT_NE(record, std::string::npos);
+    size_t numbers = enemies.find("\r\n", record + 14) + 2;
+    enemies.replace(numbers, enemies.find("\r\n", numbers) - numbers, "3600,128,224,0,40,10,2,3,0,1,0,0,1,1,0,0,1,0");
+    folder.write("ENEMIES.L11", enemies);
+
+    Bench bench(folder.path() + "/data");
+    World world(folder.path() + "/data");
+    std::vector<Foe> foes = FoesOf(world);
+    Foe varkalen = FoeNamed(world, "The Varkalen");
+    Armoury armoury = ArmouryOf(world, 22, foes, [](const Foe& foe) { return foe.name != "The Varkalen" && !foe.champion(); });
+    ASSERT_TRUE(armoury.reach.spells.count(SPEED));
+    FoeTry tried = StrongestPlay(bench, world, varkalen, armoury, 8, SEED, TestBudget(), true);
+    EXPECT_TRUE(tried.falls()) << tried.how;
+    std::map<int16_t, int> casts;
+    for (int16_t opener : tried.kit.tactic.openers) ++casts[opener];
+    EXPECT_TRUE(std::any_of(casts.begin(), casts.end(), [](const auto& c) { return c.first < 100 && c.second > 1; }))
+        << tried.how;
+}
+
+// Every boss falls to the road's character, at the level at which the road
+// meets it, in the gear the road names for it (the table of docs/world.md),
+// at least seven fights of ten; every boss line of the world has such a
+// kit, and those of the route are on it.
+TEST(StrongestPlayerClaims, TheRoadsCharacterBeatsEveryBossInTheGearTheRoadNames) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    std::set<std::pair<int16_t, int16_t>> kits;
+    for (const RouteBoss& boss : RouteBosses()) {
+        kits.insert({boss.file, boss.entry});
+        EXPECT_GE(RouteVictories(bench, world, boss, 10, SEED), 7) << enemyName << ": " << KitInWords(world, RouteKit(boss));
+    }
+    for (const Foe& foe : FoesOf(world)) {
+        if (foe.champion()) continue;
+        EXPECT_TRUE(kits.count({foe.file, foe.entry})) << foe.name << " has no kit of the road";
+    }
+}
+
+// The findings of the last search that the world has since closed, each
+// plan as the player who found it fought it.
+
+// The gate to Speed: a level-15 character with the drowned shores' gear (the
+// Earthshaker Maul ground to its edge, Leather Armor, a Phoenix Feather to
+// open, Lightning as the main blow) beat the Herald of Night 100 of 100; and
+// with the Speed and the Stormbrand found behind it, the Aegis and Speed
+// cast ten times, The Varkalen fell 15 to 99 of 100 at levels 14 to 22.
+TEST(StrongestPlayerFindings, TheGateToSpeedHolds) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    Kit maul = PlanKit(15, 61, 30, 69, {LIGHTNING_SPELL, CURE1}, {100 + PHOENIX_FEATHER}, {2, 6, 11, 12, PHOENIX_FEATHER}, LIGHTNING_SPELL);
+    EXPECT_LT(4 * Victories(bench, world, FoeNamed(world, "Herald of Night"), maul, 20), 20);
+    std::vector<int16_t> speed(10, SPEED);
+    for (int16_t level : {14, 18, 22}) {
+        Kit stormbrand = PlanKit(level, 66, 70, 79, {SPEED, LIFE, CURE1, CURE2, CURE3}, speed, {2, 6, 11, 12, 31, 13}, 0, true);
+        EXPECT_LT(4 * Victories(bench, world, FoeNamed(world, "The Varkalen"), stormbrand, 20), 20) << "level " << level;
+    }
+}
+
+// The sleeping champions: a level-7 character with a Flame Brand, a Fur
+// Cloak, Berserk and Lightning beat Quillmere 39 of 40; Harro fell 40 of 40
+// to a level-13 character in a Salamander Scale. Now no plan the search
+// finds for a character of level 13 wins one fight in ten against Harro.
+TEST(StrongestPlayerFindings, TheChampionsNoLongerFallToTheLowLevels) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    Foe quillmere = FoeNamed(world, "Quillmere"), harro = FoeNamed(world, "Harro");
+    Kit brand = PlanKit(7, 53, 0, 71, {BERSERK, LIGHTNING_SPELL, CURE1}, {BERSERK, BERSERK, BERSERK}, POTIONS, LIGHTNING_SPELL);
+    EXPECT_LT(4 * Victories(bench, world, quillmere, brand, 20), 20);
+    std::vector<Foe> foes = FoesOf(world);
+    Armoury thirteen = ArmouryOf(world, 13, foes, [](const Foe& foe) { return foe.bound <= 13 && !foe.champion(); });
+    FoeTry tried = StrongestPlay(bench, world, harro, thirteen, 20, SEED, TestBudget());
+    EXPECT_GT(tried.plans, 40);
+    EXPECT_LT(10 * tried.won, tried.fights) << tried.how;
+}
+
+// The Drowned King struck with ice and cast Ice, Plasma and Cure1, so that a
+// 300-gold Fur Cloak left only the Plasma: an ordinary character of level 10
+// (the Longsword, Cure1 and a potion of each kind) won 91 of 100.
+TEST(StrongestPlayerFindings, AFurCloakNoLongerNeutersTheDrownedKing) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    Foe king = FoeNamed(world, "Drowned King");
+    Kit cloak = PlanKit(10, 56, 0, 71, {CURE1}, {}, POTIONS, 0);
+    EXPECT_LT(4 * Victories(bench, world, king, cloak, 20), 20);
+    // Its blows are of more than one element: no armour blocks them all.
+    FoeRecord record = RecordOf(world, king);
+    EXPECT_EQ(record.element, NONE);
+    EXPECT_GT(record.actions[3], 0) << "Lightning";
+}
+
+// Two free spells cleared bosses far below their stage: Berserk cast again
+// and again (strength to its cap in three or four casts) and Lightning as
+// the main blow, with unground weapons, won 39 or 40 of 40 against the
+// Glade Guardian, the Cinderlord, the Ogre Warlord, the Minotaur and the
+// Gatewarden at level 8, the Drowned King and the Dread Sentinel at 16, and
+// the Herald of Night at 15. Now each wins fewer than one fight in ten.
+TEST(StrongestPlayerFindings, BerserkAndLightningNoLongerClearTheBosses) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    struct Case {
+        const char* foe;
+        int16_t level, weapon, armour;
+    };
+    const Case cases[] = {
+        {"Glade Guardian", 8, 56, 72}, {"Cinderlord", 8, 56, 72},   {"Ogre Warlord", 8, 56, 72},
+        {"Minotaur", 8, 56, 72},       {"Gatewarden", 8, 56, 72},  {"Drowned King", 16, 60, 76},
+        {"Dread Sentinel", 16, 60, 76}, {"Herald of Night", 15, 60, 76},
+    };
+    std::vector<int16_t> rage(4, BERSERK);
+    for (const Case& c : cases) {
+        Kit kit = PlanKit(c.level, c.weapon, 0, c.armour, {BERSERK, LIGHTNING_SPELL, CURE1}, rage, POTIONS, LIGHTNING_SPELL);
+        EXPECT_LT(10 * Victories(bench, world, FoeNamed(world, c.foe), kit, 20), 20) << c.foe << " at level " << c.level;
+    }
+    // Berserk asks for every MP a character ever has; Lightning costs twice
+    // what it did.
+    EXPECT_EQ(world.spellCost(BERSERK), MpOfLevel(40));
+    EXPECT_GE(world.spellCost(LIGHTNING_SPELL), 10);
+}
+
+// The road's table named the Ember Glaive and the Earthen Plate for the
+// lower halls, and the Keeper of the Maze beat that character 40 of 40 at
+// levels 18 and 20. The road now names the Storm Lance for the Keeper, which
+// fears lightning, as Nim's hint says; the Ember Glaive is for the foes of
+// the halls that fear fire.
+TEST(StrongestPlayerFindings, TheRoadNamesTheGearThatBeatsTheKeeper) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    Foe keeper = FoeNamed(world, "Keeper of the Maze");
+    auto kit = std::find_if(RouteBosses().begin(), RouteBosses().end(),
+                            [&](const RouteBoss& b) { return b.file == keeper.file && b.entry == keeper.entry; });
+    ASSERT_NE(kit, RouteBosses().end());
+    EXPECT_EQ(WeaponOf(world.dataDir(), kit->weapon).element, RecordOf(world, keeper).weak);
+    EXPECT_GE(Victories(bench, world, keeper, RouteKit(*kit), 20), 16);
+    for (const char* fearsFire : {"Mother of Spiders", "Bone Colossus"}) {
+        Foe foe = FoeNamed(world, fearsFire);
+        auto other = std::find_if(RouteBosses().begin(), RouteBosses().end(),
+                                  [&](const RouteBoss& b) { return b.file == foe.file && b.entry == foe.entry; });
+        ASSERT_NE(other, RouteBosses().end());
+        EXPECT_EQ(WeaponOf(world.dataDir(), other->weapon).element, FIRE) << fearsFire;
+    }
+}
