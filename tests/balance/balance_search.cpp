@@ -748,8 +748,9 @@ const std::vector<RouteBoss>& RouteBosses() {
         // Neglif at 24: the Knight's Blade ground fifteen grains, in a rage.
         Road({13, 2, 24, 62, 15, 75, 0, {OIL, RAGE, BERSERK}, true}),  // Drowned King
         Road({13, 3, 24, 62, 15, 76, 0, {OIL, RAGE, BERSERK}, true}),  // Dread Sentinel
-        // The deep dark at 27: the Nightbane ground fifteen grains, Fire.
-        Road({14, 4, 27, 65, 15, 75, FIRE_SPELL, {OIL, RAGE, BERSERK}, true, 45, 15}),  // Herald of Night
+        // The deep dark at 27: the Nightbane ground twenty grains, Fire,
+        // healing late.
+        Road({14, 4, 27, 65, 20, 75, FIRE_SPELL, {OIL, RAGE, BERSERK}, true, 30, 15}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,

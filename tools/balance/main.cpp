@@ -12,8 +12,10 @@
 //
 // WHAT is "all" (the default: everything but the strongest player),
 // "newcomers", "road", "harmless", "bosses", a stage number (its search
-// alone), "foes" (the strongest player's lowest levels, some minutes with
-// three processes), "bounds" (the check below each level claimed, CLAIMS
+// alone), "foes" (the strongest player's lowest levels, found from each
+// foe's bound up and proved by the checks below them, some minutes with
+// three processes; "lowest" finds them from level 1 up, for a world whose
+// checks fail), "bounds" (the check below each level claimed, CLAIMS
 // like "Herald of Night=22,The Varkalen=26") or "at" (one foe against the
 // strongest player of LEVEL). NAME picks the foes whose names hold it.
 #include <algorithm>
@@ -153,14 +155,15 @@ Claims ClaimsFrom(const std::string& text) {
 
 // Every boss, gate guardian and champion against the strongest player.
 // "foes": the lowest level at which some plan wins one fight in four, found
-// level by level from each foe's bound (the gates a beaten boss opens are
-// open to the tries of the same level), and the plan; then each foe checked
+// level by level from each foe's bound, or from level 1 (fromFirst) (the
+// gates a beaten boss opens are open to the tries of the same level), and
+// the plan; then each foe checked
 // one level below the level found, with the foes found at that level or
 // below beaten, which proves that nothing falls below the levels found (see
 // CheckBelowClaim). "bounds": the checks alone, at the levels claimed (each
 // foe's bound unless claimed otherwise). `only` names one foe (or a part of
 // its name).
-void ShowFoes(const World& world, int seed, const std::string& only, bool scan, Claims claims, int jobs) {
+void ShowFoes(const World& world, int seed, const std::string& only, bool scan, bool fromFirst, Claims claims, int jobs) {
     constexpr int16_t HIGHEST = 40;
     constexpr int FIGHTS = 20;
     std::vector<Foe> foes = FoesOf(world);
@@ -176,7 +179,8 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
         };
         Bench bench(world.dataDir());
         std::vector<FoeLevel> levels =
-            LowestLevels(bench, world, HIGHEST, FIGHTS, seed, FoeBudget{}, [](const Foe& foe) { return foe.bound; }, show, jobs);
+            LowestLevels(bench, world, HIGHEST, FIGHTS, seed, FoeBudget{},
+                         [&](const Foe& foe) { return fromFirst ? int16_t{1} : foe.bound; }, show, jobs);
         claims.clear();
         for (const FoeLevel& l : levels) {
             claims[l.foe.name] = l.lowest > 0 ? l.lowest : static_cast<int16_t>(HIGHEST + 1);
@@ -215,12 +219,12 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
 // Every boss against the road's character in the gear the road names for
 // it, at the level the road meets it.
 void ShowRoadBosses(Bench& bench, const World& world, int seed, const std::string& only) {
-    std::printf("\nEvery boss against the road's character (20 fights):\n");
+    std::printf("\nEvery boss against the road's character (100 fights):\n");
     for (const RouteBoss& boss : RouteBosses()) {
-        int won = RouteVictories(bench, world, boss, 20, seed);
+        int won = RouteVictories(bench, world, boss, 100, seed);
         Kit kit = RouteKit(boss);
         if (!only.empty() && enemyName.find(only) == std::string::npos) continue;
-        std::printf("  %-20s %2d of 20: %s\n", enemyName.c_str(), won, KitInWords(world, kit).c_str());
+        std::printf("  %-20s %3d of 100: %s\n", enemyName.c_str(), won, KitInWords(world, kit).c_str());
         std::fflush(stdout);
     }
 }
@@ -238,14 +242,15 @@ int main(int argc, char** argv) {
                      "  DATA_DIR  a world's data folder (default: data)\n"
                      "  SEED      the first seed of the fights (default: 1)\n"
                      "  WHAT      all, newcomers, road, harmless, bosses, a stage's number,\n"
-                     "            foes [NAME], bounds [NAME [CLAIMS]] or at NAME LEVEL [CLAIMS]\n"
+                     "            foes [NAME], lowest [NAME], bounds [NAME [CLAIMS]] or at NAME LEVEL [CLAIMS]\n"
                      "%s is no folder.\n",
                      dataDir.c_str());
         return 2;
     }
     World world(dataDir);
-    if (what == "foes" || what == "bounds") {
-        ShowFoes(world, seed, argc > 4 ? argv[4] : "", what == "foes", ClaimsFrom(argc > 5 ? argv[5] : ""), 3);
+    if (what == "foes" || what == "lowest" || what == "bounds") {
+        ShowFoes(world, seed, argc > 4 ? argv[4] : "", what != "bounds", what == "lowest", ClaimsFrom(argc > 5 ? argv[5] : ""),
+                 3);
         return 0;
     }
     Bench bench(dataDir);
