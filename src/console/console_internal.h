@@ -51,6 +51,12 @@ void on_key_wait();                     // the --every hook
 // colours and held break untouched.
 bool ask_error_box(int number, const std::string& message, int line);
 
+// Every name in a folder but "." and "..", each handed to each as it is
+// read: the one way the console lists a folder (folder_watch.cpp). 0, or
+// the system's error when the folder cannot be read (the names handed on
+// before it are all there were up to then).
+int list_folder(const std::string& folder, const std::function<void(const char*)>& each);
+
 // The watched data folder (folder_watch.cpp). The names in the folder that
 // match the name without regard to case, in name order; false when the
 // folder cannot be watched: the caller looks at the folder itself.

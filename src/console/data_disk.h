@@ -18,7 +18,9 @@
 // The faults the tests simulate (a full disk, a folder that cannot be
 // written, a read or a change that fails, a run killed before a change) come
 // from a layer wrapped around the door (disk_faults.cpp), never from inside
-// it. Not for game code: it uses the file operations of console.h.
+// it. The door itself reaches the system only through the small table of
+// system_calls.h, in which a test can fail any one call of an operation.
+// Not for game code: it uses the file operations of console.h.
 #pragma once
 
 #include <cstdint>

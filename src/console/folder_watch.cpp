@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 
 
 #include "console/console_internal.h"
+#include "console/system_calls.h"
 
 namespace dravenmoor::console_detail {
 
@@ -49,7 +49,7 @@ class FolderWatch {
 public:
     ~FolderWatch() {
         forget();
-        if (notes_ >= 0) close(notes_);
+        if (notes_ >= 0) system_calls().close(notes_);
     }
 
     bool names(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
@@ -111,7 +111,7 @@ public:
 
     void forget() {
         // The notes themselves stay open: closing them waits for the kernel.
-        if (watch_ >= 0) inotify_rm_watch(notes_, watch_);
+        if (watch_ >= 0) system_calls().inotify_rm_watch(notes_, watch_);
         watch_ = -1;
         folder_.clear();
         namesKnown_ = false;
@@ -137,13 +137,13 @@ private:
         if (watch_ >= 0 && folder == folder_ && take_notes()) return true;
         forget();
         if (notes_ < 0) {
-            notes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            notes_ = system_calls().inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             if (notes_ < 0) return false;
             static bool forkHandled = false;
             if (!forkHandled) pthread_atfork(nullptr, nullptr, [] { folderWatch.leave_to_parent(); });
             forkHandled = true;
         }
-        watch_ = inotify_add_watch(notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF |
+        watch_ = system_calls().inotify_add_watch(notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF |
                                                               IN_ONLYDIR);
         if (watch_ < 0) return false;
         folder_ = folder;
@@ -155,7 +155,7 @@ private:
     bool take_notes() {
         alignas(inotify_event) char buffer[16384];
         for (;;) {
-            ssize_t got = read(notes_, buffer, sizeof buffer);
+            ssize_t got = system_calls().read(notes_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return got == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
             bool trusted = true;
@@ -188,30 +188,11 @@ private:
         return hash;
     }
 
-    // Every name in the folder but "." and "..", read straight from the
-    // system in large blocks; false when the folder cannot be read.
+    // Every name in the folder but "." and ".."; false when the folder
+    // cannot be read.
     template <typename Each>
     static bool each_name(const std::string& folder, Each each) {
-        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0) return false;
-        alignas(8) static char block[64 * 1024];
-        bool whole = true;
-        for (;;) {
-            long got = syscall(SYS_getdents64, descriptor, block, sizeof block);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                whole = got == 0;
-                break;
-            }
-            for (long at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(block + at);
-                at += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) each(name);
-            }
-        }
-        close(descriptor);
-        return whole;
+        return list_folder(folder, each) == 0;
     }
 
     void add(const std::string& name) {
@@ -249,6 +230,29 @@ private:
 FolderWatch folderWatch;
 
 }  // namespace
+
+// Read straight from the system in large blocks.
+int list_folder(const std::string& folder, const std::function<void(const char*)>& each) {
+    SystemCalls& os = system_calls();
+    int descriptor = os.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (descriptor < 0) return errno;
+    alignas(8) static char block[64 * 1024];
+    int error = 0;
+    for (;;) {
+        ssize_t got = os.getdents64(descriptor, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) each(name);
+        }
+    }
+    os.close(descriptor);
+    return error;
+}
 
 bool watched_names(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
     return folderWatch.names(folder, name, found);
