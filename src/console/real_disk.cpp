@@ -82,6 +82,44 @@ int write_all(int descriptor, const std::string& bytes) {
     return 0;
 }
 
+// Puts what was written to a file (or a folder's names) on the disk; a
+// flush interrupted by a signal is made again. A file system that cannot
+// flush (EINVAL) keeps nothing back to flush, nor does a folder on one
+// mounted read-only.
+int flush_to_disk(int descriptor, bool folder) {
+    for (;;) {
+        if ((folder ? os().fsync(descriptor) : os().fdatasync(descriptor)) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EINVAL || (folder && errno == EROFS) ? 0 : errno;
+    }
+}
+
+// Cuts a file back to a length; an interrupted cut is made again.
+int cut_to(int descriptor, off_t length) {
+    for (;;) {
+        if (os().ftruncate(descriptor, length) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+// Opens the plain file under a name of the folder, never through a link and
+// never waiting on a pipe, and looks at it: 0 with the descriptor and what
+// the look found, otherwise ENOENT (gone since the name was looked at),
+// DISK_NOT_A_FILE (something else put there since) or the system's error.
+int open_plain_file(const std::string& name, int flags, int& descriptor, struct stat& status) {
+    descriptor = os().open(path_of(name).c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (descriptor < 0) {
+        if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
+        return means_missing(errno) ? ENOENT : errno;
+    }
+    int error = os().fstat(descriptor, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+    if (error != 0) {
+        os().close(descriptor);
+        descriptor = -1;
+    }
+    return error;
+}
+
 // Moves a file to a name that must be free; EEXIST when a file stands there.
 // Where the file system does not know the flag for it, a link to the new
 // name (which fails on a name that is taken just the same) and the old name
@@ -113,15 +151,10 @@ public:
         }
         DiskEntry found = look(name);
         if (int problem = not_a_readable_file(found)) return problem;
-        int in = os().open(path_of(found.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-        if (in < 0) {
-            // Gone since the look (missing now), or made a link or a pipe.
-            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-            return means_missing(errno) ? ENOENT : errno;
-        }
+        int in = -1;
         struct stat status {};
-        int error = os().fstat(in, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
-        if (error == 0) error = read_whole(in, status, bytes);
+        if (int error = open_plain_file(found.name, O_RDONLY, in, status)) return error;
+        int error = read_whole(in, status, bytes);
         os().close(in);
         if (error != 0) {
             bytes.clear();
@@ -144,19 +177,7 @@ public:
             std::string held;
             if (read(found.name, held) == 0 && held == bytes) return 0;
         }
-        const std::string target = there ? found.name : name;
-        if (int error = write_scratch(target, bytes, keep)) return error;
-        int error = 0;
-        if (mustBeNew)
-            error = rename_no_replace(scratch_of(target), path_of(target));
-        else if (os().rename(scratch_of(target).c_str(), path_of(target).c_str()) != 0)
-            error = errno;
-        if (error != 0) {
-            os().unlink(scratch_of(target).c_str());
-            return error;
-        }
-        if (keep == Keep::Durable) namesChanged_ = true;
-        return 0;
+        return put_in_place(there ? found.name : name, bytes, keep, mustBeNew);
     }
 
     int append(const std::string& name, const std::string& bytes, Keep keep) override {
@@ -166,13 +187,7 @@ public:
         if (int problem = not_a_changeable_file(found)) return problem;
         if (found.kind == DiskEntry::Kind::Missing) {
             if (static_cast<int64_t>(bytes.size()) > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
-            if (int error = write_scratch(name, bytes, keep)) return error;
-            int error = rename_no_replace(scratch_of(name), path_of(name));
-            if (error == 0) {
-                if (keep == Keep::Durable) namesChanged_ = true;
-                return 0;
-            }
-            os().unlink(scratch_of(name).c_str());
+            int error = put_in_place(name, bytes, keep, true);
             if (error != EEXIST) return error;
             // Made meanwhile: the bytes go at its end.
             found = look(name);
@@ -223,7 +238,7 @@ public:
         }
         int folder = os().open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (folder < 0) return errno;
-        int error = os().fsync(folder) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+        int error = flush_to_disk(folder, true);
         os().close(folder);
         // Names that may not be on the disk yet are flushed again next time.
         if (error == 0) namesChanged_ = false;
@@ -236,12 +251,11 @@ public:
         DiskEntry found = look(name);
         if (found.kind == DiskEntry::Kind::Missing) return 0;
         if (int problem = not_a_readable_file(found)) return problem;
-        int in = os().open(path_of(found.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-        if (in < 0) {
-            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-            return means_missing(errno) ? 0 : errno;
-        }
-        int error = os().fdatasync(in) == 0 || errno == EINVAL ? 0 : errno;
+        int in = -1;
+        struct stat status {};
+        int error = open_plain_file(found.name, O_RDONLY, in, status);
+        if (error != 0) return error == ENOENT ? 0 : error;
+        error = flush_to_disk(in, false);
         os().close(in);
         return error;
     }
@@ -440,13 +454,31 @@ private:
         return 0;
     }
 
-    // The bytes in the scratch file of the name, flushed for a durable file.
-    // The bytes under the scratch name of a file, made anew (never through
-    // a name left there, which may be another file's); a file that is there
-    // passes its permissions and, where this user may give them, its owner
-    // on to the file that replaces it.
-    int write_scratch(const std::string& name, const std::string& bytes, Keep keep) {
-        const std::string scratch = scratch_of(name);
+    // The bytes under a name, whole: written to a scratch file beside it,
+    // which then takes the name (only a free one, with mustBeNew).
+    int put_in_place(const std::string& name, const std::string& bytes, Keep keep, bool mustBeNew) {
+        std::string scratch;
+        if (int error = write_scratch(name, bytes, keep, scratch)) return error;
+        int error = 0;
+        if (mustBeNew)
+            error = rename_no_replace(scratch, path_of(name));
+        else if (os().rename(scratch.c_str(), path_of(name).c_str()) != 0)
+            error = errno;
+        if (error != 0) {
+            os().unlink(scratch.c_str());
+            return error;
+        }
+        if (keep == Keep::Durable) namesChanged_ = true;
+        return 0;
+    }
+
+    // The bytes in the scratch file of the name (its path in scratch),
+    // made anew: never through a name left there, which may be another
+    // file's. Flushed for a durable file. A file that is there passes its
+    // permissions and, where this user may give them, its owner on to the
+    // file that replaces it.
+    int write_scratch(const std::string& name, const std::string& bytes, Keep keep, std::string& scratch) {
+        scratch = scratch_of(name);
         os().unlink(scratch.c_str());
         int out = os().open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (out < 0) return errno;
@@ -457,40 +489,48 @@ private:
             [[maybe_unused]] int moded = os().fchmod(out, old.st_mode & 07777);
         }
         int error = write_all(out, bytes);
-        if (error == 0 && keep == Keep::Durable && flushing && os().fdatasync(out) != 0 && errno != EINVAL) error = errno;
+        if (error == 0 && keep == Keep::Durable && flushing) error = flush_to_disk(out, false);
         if (os().close(out) != 0 && error == 0) error = errno;
         if (error != 0) os().unlink(scratch.c_str());
         return error;
     }
 
     // The bytes at the end of an existing plain file, its last line ended
-    // first; cut back to its old length when they do not all land.
+    // first; cut back to its old length when they do not all land, and
+    // never below it.
     int append_to(const DiskEntry& found, const std::string& bytes, Keep keep) {
-        int out = os().open(path_of(found.name).c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-        if (out < 0) {
-            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-            return errno;
-        }
+        int out = -1;
         struct stat status {};
-        int error = os().fstat(out, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+        if (int error = open_plain_file(found.name, O_RDWR | O_APPEND, out, status)) return error;
         const off_t oldLength = status.st_size;
         std::string ending;
-        if (error == 0 && oldLength > 0) {
+        int error = 0;
+        if (oldLength > 0) {
             char last = 0;
-            ssize_t got = os().pread(out, &last, 1, oldLength - 1);
+            ssize_t got = 0;
+            do got = os().pread(out, &last, 1, oldLength - 1);
+            while (got < 0 && errno == EINTR);
             if (got < 0) error = errno;
             if (got == 1 && last != '\r' && last != '\n') ending = "\r\n";
         }
         if (error == 0 && oldLength + static_cast<int64_t>(ending.size() + bytes.size()) > LARGEST_DATA_FILE)
             error = DISK_TOO_LARGE;
-        if (error == 0) error = write_all(out, ending + bytes);
-        if (error == 0 && keep == Keep::Durable && flushing && os().fdatasync(out) != 0 && errno != EINVAL) error = errno;
-        if (error != 0 && error != DISK_NOT_A_FILE) {
-            // No torn line is left for the next append, or a power cut, to keep.
-            if (os().ftruncate(out, oldLength) == 0 && flushing) os().fdatasync(out);
+        if (error != 0) {
+            os().close(out);
+            return error;
         }
-        if (os().close(out) != 0 && error == 0) error = errno;
-        return error;
+        error = write_all(out, ending + bytes);
+        bool flushed = keep == Keep::Durable && flushing;
+        if (error == 0 && flushed) error = flush_to_disk(out, false);
+        if (error != 0) {
+            // No torn line is left for the next append, or a power cut, to keep.
+            if (cut_to(out, oldLength) == 0 && flushing) flush_to_disk(out, false);
+            os().close(out);
+            return error;
+        }
+        // Bytes on the disk already: a close has nothing more to tell of them.
+        if (os().close(out) != 0 && !flushed) return errno;
+        return 0;
     }
 
     bool namesChanged_ = false;  // a durable change of the folder's names not yet flushed
