@@ -497,11 +497,23 @@ private:
 
     // The bytes at the end of an existing plain file, its last line ended
     // first; cut back to its old length when they do not all land, and
-    // never below it.
+    // never below it. A file with a second name (a link from elsewhere) is
+    // not written through it: it is replaced whole, which leaves the other
+    // name with the file as it was.
     int append_to(const DiskEntry& found, const std::string& bytes, Keep keep) {
         int out = -1;
         struct stat status {};
         if (int error = open_plain_file(found.name, O_RDWR | O_APPEND, out, status)) return error;
+        if (status.st_nlink > 1) {
+            std::string whole;
+            int error = read_whole(out, status, whole);
+            os().close(out);
+            if (error != 0) return error;
+            if (!whole.empty() && whole.back() != '\r' && whole.back() != '\n') whole += "\r\n";
+            whole += bytes;
+            if (static_cast<int64_t>(whole.size()) > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
+            return put_in_place(found.name, whole, keep, false);
+        }
         const off_t oldLength = status.st_size;
         std::string ending;
         int error = 0;

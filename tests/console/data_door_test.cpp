@@ -321,3 +321,32 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "flushing off";
     EXPECT_EQ(console.folder.read("USER5"), "Eve\r\n");
 }
+
+// An append never writes through a second name: a news file or a mailbox
+// that is also a file elsewhere (a link from outside the folder, or from
+// another name in it, as a backup made with links leaves) gains the line
+// under its own name alone, and the other name keeps the file as it was.
+TEST(DataDoor, AnAppendNeverWritesThroughASecondName) {
+    struct Case {
+        const char* name;
+        const char* other;  // the second name, from the game folder
+    };
+    const Case cases[] = {{"NEWS.TDY", "OUTSIDE"}, {"MAIL4.ML", "OUTSIDE"}, {"MAIL4.ML", "data/MAIL5.ML"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " also " + c.other);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write(c.name, "12-14-2026\r\n");
+        const std::string other = console.folder.path() + "/" + c.other;
+        fs::create_hard_link(console.folder.dataPath(c.name), other);
+        uint64_t failures = failure_count();
+        Put(c.name, FileMode::Append, "|14Ann came by.");
+        EXPECT_EQ(failure_count(), failures);
+        EXPECT_EQ(console.folder.read(c.name), "12-14-2026\r\n|14Ann came by.\r\n");
+        EXPECT_EQ(fs::hard_link_count(console.folder.dataPath(c.name)), 1u);
+        std::ifstream in(other, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12-14-2026\r\n");
+        Put(c.name, FileMode::Append, "|14Bob left.");
+        EXPECT_EQ(console.folder.read(c.name), "12-14-2026\r\n|14Ann came by.\r\n|14Bob left.\r\n");
+    }
+}
