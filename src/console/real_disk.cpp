@@ -65,7 +65,13 @@ bool means_missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 std::string path_of(const std::string& name) { return dataFolder + "/" + name; }
 
-std::string scratch_of(const std::string& name) { return path_of("." + name + SCRATCH_ENDING); }
+// The scratch file of a name: ".NAME.~new"; where something that cannot be
+// removed stands there (a folder: the game never makes one, so it is
+// somebody's and stays), ".NAME.2.~new" and on.
+std::string scratch_of(const std::string& name, int turn = 1) {
+    return path_of("." + name + (turn > 1 ? "." + std::to_string(turn) : "") + SCRATCH_ENDING);
+}
+constexpr int SCRATCH_NAMES = 8;
 
 bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
 
@@ -472,16 +478,19 @@ private:
         return 0;
     }
 
-    // The bytes in the scratch file of the name (its path in scratch),
-    // made anew: never through a name left there, which may be another
-    // file's. Flushed for a durable file. A file that is there passes its
+    // The bytes in a scratch file of the name (its path in scratch), made
+    // anew: never through a name left there, which may be another file's.
+    // Flushed for a durable file. A file that is there passes its
     // permissions and, where this user may give them, its owner on to the
     // file that replaces it.
     int write_scratch(const std::string& name, const std::string& bytes, Keep keep, std::string& scratch) {
-        scratch = scratch_of(name);
-        os().unlink(scratch.c_str());
-        int out = os().open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-        if (out < 0) return errno;
+        int out = -1;
+        for (int turn = 1; out < 0; ++turn) {
+            scratch = scratch_of(name, turn);
+            os().unlink(scratch.c_str());
+            out = os().open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            if (out < 0 && (errno != EEXIST || turn == SCRATCH_NAMES)) return errno;
+        }
         struct stat old {};
         if (os().lstat(path_of(name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
             // An owner this user may not give leaves the file this user's.

@@ -350,3 +350,64 @@ TEST(DataDoor, AnAppendNeverWritesThroughASecondName) {
         EXPECT_EQ(console.folder.read(c.name), "12-14-2026\r\n|14Ann came by.\r\n|14Bob left.\r\n");
     }
 }
+
+// Nothing left under a file's scratch name stops the file being written:
+// a folder there (which the game never makes, so it is left as it is),
+// something that is no plain file, or another file's name, whether the
+// write replaces the file or makes it for an append; nor after the next
+// start has cleared what it clears.
+TEST(DataDoor, NothingLeftUnderAScratchNameStopsAWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& scratch, const harness::GameFolder&)> leave;
+        bool stays;  // what was left stays where it is
+    };
+    const Case cases[] = {
+        {"an empty folder", [](const std::string& scratch, const harness::GameFolder&) { fs::create_directory(scratch); },
+         true},
+        {"a folder with a file in it",
+         [](const std::string& scratch, const harness::GameFolder&) {
+             fs::create_directory(scratch);
+             std::ofstream(scratch + "/KEPT") << "kept";
+         },
+         true},
+        {"a named pipe", [](const std::string& scratch, const harness::GameFolder&) { mkfifo(scratch.c_str(), 0666); },
+         false},
+        {"a link to a file outside",
+         [](const std::string& scratch, const harness::GameFolder& folder) {
+             std::ofstream(folder.path() + "/OUTSIDE") << "outside";
+             fs::create_symlink(folder.path() + "/OUTSIDE", scratch);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (FileMode mode : {FileMode::Write, FileMode::Append}) {
+            SCOPED_TRACE(std::string(c.what) + (mode == FileMode::Write ? ", a record replaced" : ", a mailbox made"));
+            Headless console;
+            set_skip_on_error();
+            const std::string name = mode == FileMode::Write ? "USER5" : "MAIL5.ML";
+            if (mode == FileMode::Write) console.folder.write(name, "Ann\r\n");
+            const std::string scratch = console.folder.dataPath("." + name + ".~new");
+            c.leave(scratch, console.folder);
+            for (const char* line : {"Bob", "Cyd"}) {
+                uint64_t failures = failure_count();
+                Put(name, mode, line);
+                EXPECT_EQ(failure_count(), failures) << last_failure_message();
+                int reason = 0;
+                EXPECT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+            }
+            EXPECT_EQ(console.folder.read(name), mode == FileMode::Write ? "Cyd\r\n" : "Bob\r\nCyd\r\n");
+            std::error_code error;
+            EXPECT_EQ(fs::exists(fs::symlink_status(scratch, error)), c.stays);
+            if (fs::exists(scratch + "/KEPT", error)) {
+                EXPECT_EQ(console.folder.read("." + name + ".~new/KEPT"), "kept");
+            }
+            if (fs::exists(console.folder.path() + "/OUTSIDE", error)) {
+                EXPECT_EQ(console.folder.read("../OUTSIDE"), "outside");
+            }
+            for (const std::string& file : console.folder.files()) {
+                EXPECT_TRUE(file == name || file == "." + name + ".~new") << file << " is left";
+            }
+        }
+    }
+}
