@@ -480,9 +480,9 @@ private:
 
     // The bytes in a scratch file of the name (its path in scratch), made
     // anew: never through a name left there, which may be another file's.
-    // Flushed for a durable file. A file that is there passes its
-    // permissions and, where this user may give them, its owner on to the
-    // file that replaces it.
+    // Flushed for a durable file. A file that is there passes on its
+    // permissions, and its owner and its group each where this user may
+    // give them, to the file that replaces it.
     int write_scratch(const std::string& name, const std::string& bytes, Keep keep, std::string& scratch) {
         int out = -1;
         for (int turn = 1; out < 0; ++turn) {
@@ -493,9 +493,10 @@ private:
         }
         struct stat old {};
         if (os().lstat(path_of(name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-            // An owner this user may not give leaves the file this user's.
-            [[maybe_unused]] int owned = os().fchown(out, old.st_uid, old.st_gid);
-            [[maybe_unused]] int moded = os().fchmod(out, old.st_mode & 07777);
+            // A user may give a file its group but not another's owner: the
+            // two asked for together are had together or not at all.
+            if (os().fchown(out, old.st_uid, old.st_gid) != 0) os().fchown(out, static_cast<uid_t>(-1), old.st_gid);
+            os().fchmod(out, old.st_mode & 07777);
         }
         int error = write_all(out, bytes);
         if (error == 0 && keep == Keep::Durable && flushing) error = flush_to_disk(out, false);

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "console/data_disk.h"
+#include "console/system_calls.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -348,6 +349,51 @@ TEST(DataDoor, AnAppendNeverWritesThroughASecondName) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12-14-2026\r\n");
         Put(c.name, FileMode::Append, "|14Bob left.");
         EXPECT_EQ(console.folder.read(c.name), "12-14-2026\r\n|14Ann came by.\r\n|14Bob left.\r\n");
+    }
+}
+
+namespace {
+
+// One call of the door's table in place of the system's for a test.
+struct OwnCall {
+    console_detail::SystemCalls saved = console_detail::system_calls();
+    ~OwnCall() { console_detail::system_calls() = saved; }
+};
+
+}  // namespace
+
+// A file rewritten by another account than its owner's keeps its group
+// where its owner cannot be given back: in a game shared by a group, the
+// next player may still write it. Where the owner can be given (root), both
+// are kept.
+TEST(DataDoor, ARewrittenFileKeepsItsGroupWhereItsOwnerCannotBeGiven) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    for (bool ownerGiven : {true, false}) {
+        SCOPED_TRACE(ownerGiven ? "the owner may be given" : "only the group may be given");
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("USERS.DAT", "one\r\n");
+        ASSERT_EQ(chown(console.folder.dataPath("USERS.DAT").c_str(), 4321, 4322), 0);
+        ASSERT_EQ(chmod(console.folder.dataPath("USERS.DAT").c_str(), 0664), 0);
+        OwnCall own;
+        if (!ownerGiven) {
+            // As every user but root: a file is given to no other owner.
+            console_detail::system_calls().fchown = [](int descriptor, uid_t owner, gid_t group) {
+                if (owner != static_cast<uid_t>(-1) && owner != geteuid()) {
+                    errno = EPERM;
+                    return -1;
+                }
+                return console_detail::real_system_calls().fchown(descriptor, owner, group);
+            };
+        }
+        uint64_t failures = failure_count();
+        Put("USERS.DAT", FileMode::Write, "two");
+        EXPECT_EQ(failure_count(), failures);
+        struct stat status {};
+        ASSERT_EQ(stat(console.folder.dataPath("USERS.DAT").c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, ownerGiven ? 4321u : geteuid());
+        EXPECT_EQ(status.st_gid, 4322u);
+        EXPECT_EQ(status.st_mode & 07777, 0664u);
     }
 }
 
