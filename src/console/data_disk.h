@@ -60,7 +60,7 @@ struct DiskEntry {
     Kind kind = Kind::Missing;
     std::string name;             // File: the name in the folder (its case may differ from the one asked for)
     int64_t size = 0;             // File: its length in bytes
-    bool writeProtected = false;  // File: no write permission for anyone, or none for this user
+    bool writeProtected = false;  // File: no write permission for anyone, or none for this user, or made immutable
     int error = 0;                // Unknown: the system's error number
 };
 

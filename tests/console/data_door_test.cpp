@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -455,5 +457,52 @@ TEST(DataDoor, NothingLeftUnderAScratchNameStopsAWrite) {
                 EXPECT_TRUE(file == name || file == "." + name + ".~new") << file << " is left";
             }
         }
+    }
+}
+
+namespace {
+
+// A file made immutable (chattr +i) while it stands; freed again at the end.
+struct Immutable {
+    std::string path;
+    bool made = false;
+    explicit Immutable(const std::string& file) : path(file) { made = Set(true); }
+    ~Immutable() {
+        if (made) Set(false);
+    }
+    bool Set(bool on) const {
+        int descriptor = open(path.c_str(), O_RDONLY);
+        int flags = 0;
+        bool done = descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    ioctl(descriptor, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+        if (descriptor >= 0) close(descriptor);
+        return done;
+    }
+};
+
+}  // namespace
+
+// A file made immutable by whoever looks after the game is read as ever and
+// never changed: it is write-protected, not a file that cannot be looked at.
+TEST(DataDoor, AnImmutableFileIsReadAndNeverChanged) {
+    for (const Operation& operation : CHANGES) {
+        SCOPED_TRACE(operation.what);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("NEWS.TDY", "12-13-2026\r\n");
+        Immutable frozen(console.folder.dataPath("NEWS.TDY"));
+        if (!frozen.made) GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        const auto before = Contents(console.folder.dataPath(""));
+        uint64_t failures = failure_count();
+        EXPECT_TRUE(data_file_exists("NEWS.TDY"));
+        open_file(7, "NEWS.TDY", FileMode::Read);
+        EXPECT_EQ(take_rest_of_file(7), "12-13-2026\r\n");
+        close_file(7);
+        EXPECT_FALSE(data_file_writable("NEWS.TDY"));
+        EXPECT_EQ(failure_count(), failures + 1);
+        operation.on("NEWS.TDY");
+        bool asNew = std::string(operation.what) == "write as new";
+        EXPECT_EQ(last_failure_number(), asNew ? ERR_FILE_EXISTS : ERR_PERMISSION_DENIED);
+        EXPECT_EQ(Contents(console.folder.dataPath("")), before);
     }
 }
