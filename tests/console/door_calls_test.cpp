@@ -174,6 +174,19 @@ struct Stage {
     }
 };
 
+// Whether a lock of this run holds the folder: the folder's own or the one
+// on the lock's file, either of which keeps another run out.
+bool Held(const harness::GameFolder& folder) {
+    bool held = false;
+    for (const std::string& path : {folder.dataPath(""), folder.dataPath(LOCK_FILE)}) {
+        int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) held = true;
+        close(descriptor);
+    }
+    return held;
+}
+
 // After whatever failed, on a disk that works again: the folder can be
 // locked and cleared, the file written and appended to, and nothing stays
 // under a scratch name.
@@ -234,6 +247,9 @@ TEST(DoorCalls, EveryCallOfEveryOperationFailsInTurnAndTheFilesStayWhole) {
                 }
                 if (got.error == 0) {
                     EXPECT_EQ(got.found, clean.found);
+                }
+                if (got.found == "claimed") {
+                    EXPECT_TRUE(Held(stage.console.folder)) << "claimed without a lock";
                 }
                 if (c.whole) {
                     // A change that did not happen says so; one that
