@@ -143,8 +143,8 @@ private:
             if (!forkHandled) pthread_atfork(nullptr, nullptr, [] { folderWatch.leave_to_parent(); });
             forkHandled = true;
         }
-        watch_ = system_calls().inotify_add_watch(notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                              IN_ONLYDIR);
+        watch_ = system_calls().inotify_add_watch(
+            notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
         if (watch_ < 0) return false;
         folder_ = folder;
         // Notes of an earlier watch may still wait: they are read and passed by.
