@@ -201,73 +201,77 @@ void NextOperationsWork(const DoorCase& c, Stage& stage, const std::map<std::str
     EXPECT_EQ(disk.read(c.file, bytes), 0);
     EXPECT_EQ(bytes, "Next\r\nMore\r\n");
     EXPECT_EQ(disk.flush_folder(), 0);
-    for (const std::string& name : stage.console.folder.files())
+    for (const std::string& name : stage.console.folder.files()) {
         if (name[0] == '.') {
             EXPECT_TRUE(after.contains(name)) << name << " is left";
         }
+    }
 }
 
 int TestResultParts() { return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+
+// What an operation answers and leaves on a disk that works.
+struct CleanRun {
+    Answer answer;
+    std::map<std::string, std::string> before, after;
+};
+
+// The operation with its 1st, 2nd, ... call failing with the error, up to
+// its last; stops at the first broken promise (one tells enough).
+void FailEachCallInTurn(const DoorCase& c, const CleanRun& clean, const Failure& failure) {
+    const int parts = TestResultParts();
+    for (int count = 1; TestResultParts() == parts; ++count) {
+        Stage stage(c);
+        stage.calls.fail(count, failure.error, failure.among);
+        Answer got = c.run(*stage.disk);
+        const std::string failed = stage.calls.failed();
+        stage.calls.fail(0, 0);
+        if (failed.empty()) return;
+        SCOPED_TRACE(std::string(std::strerror(failure.error)) + " from call " + std::to_string(count) + " (" + failed +
+                     ")");
+        const auto now = Snapshot(stage.console.folder);
+        if (failure.error == EINTR && MADE_AGAIN.contains(failed)) {
+            EXPECT_EQ(got.error, 0) << "an interrupted call is made again";
+            EXPECT_EQ(now, clean.after) << Show(now);
+        }
+        if (got.error == 0) {
+            EXPECT_EQ(got.found, clean.answer.found);
+        }
+        if (got.found == "claimed") {
+            EXPECT_TRUE(Held(stage.console.folder)) << "claimed without a lock";
+        }
+        if (c.whole) {
+            // A change that did not happen says so; one that happened is
+            // whole.
+            EXPECT_EQ(now, got.error == 0 ? clean.after : clean.before) << Show(now);
+        } else {
+            for (const auto& [name, bytes] : now) {
+                bool asBefore = clean.before.contains(name) && clean.before.at(name) == bytes;
+                bool asAfter = clean.after.contains(name) && clean.after.at(name) == bytes;
+                EXPECT_TRUE(asBefore || asAfter) << name << " holds [" << bytes << "]";
+            }
+            for (const auto& [name, bytes] : clean.after) EXPECT_TRUE(now.contains(name)) << name << " is gone";
+        }
+        NextOperationsWork(c, stage, clean.after);
+    }
+}
 
 }  // namespace
 
 TEST(DoorCalls, EveryCallOfEveryOperationFailsInTurnAndTheFilesStayWhole) {
     for (const DoorCase& c : CASES) {
-        // A clean run: what the operation answers and leaves on a disk that
-        // works.
-        Answer clean;
-        std::map<std::string, std::string> before, after;
+        SCOPED_TRACE(c.operation);
+        CleanRun clean;
         size_t callsMade = 0;
         {
             Stage stage(c);
-            before = Snapshot(stage.console.folder);
-            clean = c.run(*stage.disk);
+            clean.before = Snapshot(stage.console.folder);
+            clean.answer = c.run(*stage.disk);
             callsMade = stage.calls.take().size();
-            after = Snapshot(stage.console.folder);
+            clean.after = Snapshot(stage.console.folder);
         }
-        SCOPED_TRACE(c.operation);
-        ASSERT_EQ(clean.error, 0) << std::strerror(clean.error);
+        ASSERT_EQ(clean.answer.error, 0) << std::strerror(clean.answer.error);
         ASSERT_GT(callsMade, 0u);
-
-        const int parts = TestResultParts();
-        for (const Failure& failure : FAILURES) {
-            for (int count = 1;; ++count) {
-                Stage stage(c);
-                stage.calls.fail(count, failure.error, failure.among);
-                Answer got = c.run(*stage.disk);
-                const std::string failed = stage.calls.failed();
-                stage.calls.fail(0, 0);
-                if (failed.empty()) break;
-                SCOPED_TRACE(std::string(std::strerror(failure.error)) + " from call " + std::to_string(count) + " (" +
-                             failed + ")");
-                const auto now = Snapshot(stage.console.folder);
-                if (failure.error == EINTR && MADE_AGAIN.contains(failed)) {
-                    EXPECT_EQ(got.error, 0) << "an interrupted call is made again";
-                    EXPECT_EQ(now, after) << Show(now);
-                }
-                if (got.error == 0) {
-                    EXPECT_EQ(got.found, clean.found);
-                }
-                if (got.found == "claimed") {
-                    EXPECT_TRUE(Held(stage.console.folder)) << "claimed without a lock";
-                }
-                if (c.whole) {
-                    // A change that did not happen says so; one that
-                    // happened is whole.
-                    EXPECT_EQ(now, got.error == 0 ? after : before) << Show(now);
-                } else {
-                    for (const auto& [name, bytes] : now) {
-                        bool asBefore = before.contains(name) && before.at(name) == bytes;
-                        bool asAfter = after.contains(name) && after.at(name) == bytes;
-                        EXPECT_TRUE(asBefore || asAfter) << name << " holds [" << bytes << "]";
-                    }
-                    for (const auto& [name, bytes] : after) EXPECT_TRUE(now.contains(name)) << name << " is gone";
-                }
-                NextOperationsWork(c, stage, after);
-                // One broken promise is enough to tell for an operation.
-                if (TestResultParts() != parts) goto next_case;
-            }
-        }
-    next_case:;
+        for (const Failure& failure : FAILURES) FailEachCallInTurn(c, clean, failure);
     }
 }
