@@ -263,10 +263,13 @@ VisitCalls FollowCalls(size_t visit, const Files& before) {
             touched = NamesOf(call);
         });
         Player player(plan.plan);
+        player.moment = [&disk] { return disk.changes(); };
         SetScriptEndHook([&player] { return player.next(); });
         harness::RunGame(RunMainProgram);
         look(disk.changes());
         calls.calls = disk.calls();
+        for (int told : {player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded})
+            if (told >= 0) calls.told.push_back(told);
     }
     FlushToDisk(flushing);
     return calls;
@@ -277,27 +280,35 @@ bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || cal
 std::vector<PowerCutPlan> PlanPowerCuts(const std::vector<VisitCalls>& visits, int count, unsigned seed) {
     // The strictest disk changes only at a flush: a cut before a flush
     // leaves what every cut since the one before it leaves, with the most
-    // unflushed for the second look and the most the player was told. A
-    // short run takes those first (with each visit's end), at even steps.
-    std::vector<PowerCutPlan> flushes, others;
+    // unflushed for the second look and the most the player was told. The
+    // riskiest is the first flush after the player was told something.
+    std::vector<PowerCutPlan> afterTold, flushes, others;
     unsigned n = 0;
     for (size_t v = 0; v < visits.size(); ++v) {
         const std::vector<std::string>& changes = visits[v].changes;
+        std::vector<int> told = visits[v].told;
         for (size_t call = 1; call <= changes.size() + 1; ++call) {
             PowerCutPlan cut{v, static_cast<int>(call), seed + n++};
-            (call > changes.size() || IsFlush(changes[call - 1]) ? flushes : others).push_back(cut);
+            bool flush = call > changes.size() || IsFlush(changes[call - 1]);
+            // Made once call - 1 calls were: told before this call.
+            auto before = std::remove_if(told.begin(), told.end(), [&](int moment) { return flush && moment < static_cast<int>(call); });
+            bool first = before != told.end();
+            told.erase(before, told.end());
+            (first ? afterTold : flush ? flushes : others).push_back(cut);
         }
     }
-    auto evenly = [](const std::vector<PowerCutPlan>& from, size_t count) {
-        if (from.size() <= count) return from;
+    auto evenly = [](const std::vector<PowerCutPlan>& from, size_t wanted) {
+        if (from.size() <= wanted) return from;
         std::vector<PowerCutPlan> taken;
-        for (size_t i = 0; i < count; ++i) taken.push_back(from[from.size() * i / count]);
+        for (size_t i = 0; i < wanted; ++i) taken.push_back(from[from.size() * i / wanted]);
         return taken;
     };
     size_t wanted = static_cast<size_t>(std::max(count, 0));
-    std::vector<PowerCutPlan> planned = evenly(flushes, wanted);
-    std::vector<PowerCutPlan> more = evenly(others, wanted - planned.size());
-    planned.insert(planned.end(), more.begin(), more.end());
+    std::vector<PowerCutPlan> planned;
+    for (const std::vector<PowerCutPlan>* kind : {&afterTold, &flushes, &others}) {
+        std::vector<PowerCutPlan> taken = evenly(*kind, wanted - planned.size());
+        planned.insert(planned.end(), taken.begin(), taken.end());
+    }
     std::sort(planned.begin(), planned.end(), [](const PowerCutPlan& a, const PowerCutPlan& b) { return a.seed < b.seed; });
     return planned;
 }

@@ -40,6 +40,9 @@ struct VisitCalls {
     // Each data file's bytes through the visit (none: not there), each with
     // the number of calls that had changed something when it came to hold them.
     std::map<std::string, std::vector<std::pair<int, std::optional<std::string>>>> held;
+    // The change calls made when the player was told something is kept
+    // (Player's told moments).
+    std::vector<int> told;
 };
 
 // Plays the visit of the day on a copy of its start with the power-cut disk
@@ -52,8 +55,9 @@ struct PowerCutPlan {
     unsigned seed;   // what survives of the unflushed changes, in the second look
 };
 
-// Every change call of every visit and every visit's end; when there are more
-// than count, the flushes and the ends first, at even steps.
+// Every change call of every visit and every visit's end. When there are
+// more than count: first the flush that follows each thing the player was
+// told, then the other flushes and the ends at even steps, then the rest.
 std::vector<PowerCutPlan> PlanPowerCuts(const std::vector<VisitCalls>& visits, int count, unsigned seed);
 std::string PowerCutName(const PowerCutPlan& cut, const std::vector<VisitCalls>& visits);
 
