@@ -141,21 +141,26 @@ TEST(PowerCut, EveryChangeIsFoundAsTheDiskHoldsItAtEveryCut) {
     }
 }
 
-// A name the folder's flush made durable whose bytes were never flushed (a
-// file remade whenever it is needed) holds nothing; the folder's other
-// files are as their last flush left them.
-TEST(PowerCut, ANameFlushedWithoutItsBytesHoldsNothing) {
+// A file holds what was last flushed of it: an append not flushed after one
+// that was is lost alone, and a name the folder's flush made durable whose
+// bytes were never flushed (a file remade whenever it is needed) holds
+// nothing.
+TEST(PowerCut, AFileHoldsWhatWasLastFlushedOfItOrNothing) {
     Flushing flushing;
     Headless console;
-    Put(console.folder, {{"DRAVHIGH.ANS", "old ranks\r\n"}, {"USER1", "Ann\r\n"}});
+    Put(console.folder, {{"DRAVHIGH.ANS", "old ranks\r\n"}, {"NEWS.TDY", "today\r\n"}, {"USER1", "Ann\r\n"}});
     PowerCutDisk disk(console_detail::data_folder());
     std::unique_ptr<DataDisk> door = console_detail::real_disk();
+    ASSERT_EQ(door->append("NEWS.TDY", "|11Ann arrived\r\n", Keep::Durable), 0);
+    ASSERT_EQ(door->append("NEWS.TDY", "|11Bo arrived\r\n", Keep::Remade), 0);
     ASSERT_EQ(door->replace("DRAVHIGH.ANS", "new ranks\r\n", Keep::Remade, false), 0);
     ASSERT_EQ(door->replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false), 0);
     ASSERT_EQ(door->flush_folder(), 0);
-    EXPECT_EQ(disk.afterCut(), (Files{{"DRAVHIGH.ANS", ""}, {"USER1", "Ann\r\n1-003\r\n"}}));
+    const Files expected = {
+        {"DRAVHIGH.ANS", ""}, {"NEWS.TDY", "today\r\n|11Ann arrived\r\n"}, {"USER1", "Ann\r\n1-003\r\n"}};
+    EXPECT_EQ(disk.afterCut(), expected);
     disk.cut();
-    EXPECT_EQ(console.folder.contents(), (Files{{"DRAVHIGH.ANS", ""}, {"USER1", "Ann\r\n1-003\r\n"}}));
+    EXPECT_EQ(console.folder.contents(), expected);
 }
 
 // What is not flushed may also survive: the changes of names in the order
