@@ -59,13 +59,15 @@ public:
 
     // What the player was told is kept, noted when it looks at the screen:
     // the moment (a count the test chooses, such as the changes made so
-    // far) at which it was first told, -1 while it was not.
+    // far) at which it was told (the first time; for a victory, the last),
+    // -1 while it was not.
     std::function<int()> moment;  // the count at a key wait; unset: nothing is noted
     int toldMade = -1;            // its newly made character stood in the world
     int toldVictory = -1;         // the map was shown again after a victory (the fight saved)
     int toldSleeperVictory = -1;  // ... the victory over a sleeper
     int toldEnded = -1;           // the quit's end screen was shown
-    // Notes what the screen shows now; called at every key wait.
+    // Notes what the screen shows now: at every key wait while moment is
+    // set, and by the test at a power cut.
     void look(int now);
 
 private:

@@ -4,22 +4,27 @@
 // written, cut, given an owner or a mode, flushed, renamed, linked or
 // removed), or once it has ended. A call that changes nothing (a look, a
 // read, a lock) leaves what the disk holds as it was before the next call
-// that does, so the cuts before those stand for every cut.
+// that does, so the cuts before those stand for every cut (with all the
+// player saw meanwhile).
 //
-// Each cut is looked at twice: as the strictest disk leaves it (nothing
-// that was not flushed survives), and as a disk that keeps some of it (the
-// first changes of names since the folder's last flush, and the unflushed
-// bytes of some files, drawn by the cut's seed). For each:
+// Each cut is looked at twice (once when both are the same): as the
+// strictest disk leaves it (nothing that was not flushed survives), and as
+// a disk that keeps some of it (the first changes of names since the
+// folder's last flush, and the unflushed bytes of some files, drawn by the
+// cut's seed). For each:
 //
 // - every data file holds what it held at some moment of the clean visit
 //   (before or after each of its changes), or, for a file the game makes
 //   again whenever it is needed, nothing;
+// - the user lists are in step (the password list, the handle list, the
+//   records and users.num), unless a journal is there for the next start
+//   to finish;
 // - the promises of crashtest/promises.h hold;
 // - nothing the player was told is lost: once its newly made character
-//   stood in the world, the folder registers it; once the map came back
-//   after a victory, its record is not older than that save (and a victory
-//   over a sleeper is whole, or its journal is there); once the quit's end
-//   screen was shown, its record holds the whole visit;
+//   stood in the world, the folder registers it whole; once the map came
+//   back after a victory, its record is not older than that save (and a
+//   victory over a sleeper is whole, or its journal is there); once the
+//   quit's end screen was shown, its record holds the whole visit;
 // - the visit played again and the rest of the day pass as after a kill
 //   (crashtest/visits.h).
 #pragma once
