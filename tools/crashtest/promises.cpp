@@ -221,6 +221,8 @@ void AttackProblems(const Files& now, const std::vector<Files>& starts, const Mo
     if (FightInJournal(attack.victim, moment)) return;
     if (stage == Stage::Ended && attack.certain && !all)
         problems.push_back(fight + " is not whole after its visit: " + state);
+    else if (stage == Stage::UnderWay && moment.victoryTold && !all)
+        problems.push_back(fight + " is not whole, though its victory was told and saved: " + state);
     else if (!all && !none)
         problems.push_back(fight + " is half done: " + state);
 }

@@ -25,6 +25,9 @@
 //   (the killed one), it died (no HP in its record, or slain in its sleep
 //   and not played since), or it is a boss character whose daily turn is
 //   still to come.
+// - Once the killed visit's player was told of a victory over the sleeper
+//   and the fight was saved (the map shown again after it), the attack is
+//   whole, or its journal is there for the next start to finish.
 #pragma once
 
 #include <string>
@@ -37,8 +40,9 @@ namespace dravenmoor::crashtest {
 // When the folder is looked at.
 struct Moment {
     size_t visitsEnded;  // the day's visits played to their end, in order
-    bool killed;         // the next visit was killed and is not yet played again
+    bool killed;         // the next visit was killed (or cut off) and is not yet played again
     bool journal;        // the killed visit left a data file that neither its start nor its end has
+    bool victoryTold = false;  // the killed visit's player saw its victory and the map again
 };
 
 // Every promise the folder breaks, in words and separated by "; ", or "".
