@@ -66,6 +66,12 @@ void remember_bytes(const std::string& folder, const std::string& name, const st
 bool watched_hidden_names(const std::string& folder, std::vector<std::string>& found);
 // Stops watching and forgets what was kept.
 void forget_folder();
+// What the watch's index has done since the program started (for the tests).
+struct FolderIndexCounts {
+    size_t listings = 0;        // of the whole folder, each to make the index
+    size_t otherCaseNames = 0;  // lookups of a name that is there only in other letters
+};
+FolderIndexCounts folder_index_counts();
 
 void screen_reset();
 void files_reset();

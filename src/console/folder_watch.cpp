@@ -1,12 +1,12 @@
 // The data folder, watched. The kernel's notes of every change in the folder
 // (inotify), the game's own and any other program's, keep two things
 // current without a look at the folder:
-// - an index of the folder's names by their lower-case form (a sorted list
-//   of their hashes: a folder of ten thousand characters takes one small
-//   block of memory), made from one look at the folder the first time a
-//   name is not there as written, so that a missing file costs no look at
-//   the whole folder; only a name whose lower-case form is there is looked
-//   for in the folder itself;
+// - an index of the folder's names by their lower-case form (every name
+//   beside the hash of its lower-case form, sorted by the hash: a folder of
+//   ten thousand characters takes one block of some hundred kilobytes),
+//   made from one look at the folder the first time a name is not there as
+//   written or the hidden names are asked for, so that a name in any case,
+//   there or missing, costs no other look at the whole folder;
 // - the bytes of small files read lately, dropped as soon as a note names
 //   the file (in any case), so that a file read again costs no reading.
 // The notes are taken before every lookup: a change that another program
@@ -23,7 +23,6 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <set>
 
 
 #include "console/console_internal.h"
@@ -56,30 +55,30 @@ public:
         if (!current(folder)) return false;
         if (!know_names(folder)) return false;
         found.clear();
-        if (!std::binary_search(hashes_.begin(), hashes_.end(), hash_of(name.c_str()))) return true;
-        // A name of that lower-case form is there (or one whose hash is the
-        // same): the folder says which.
-        bool listed = each_name(folder, [&](const char* entry) {
-            if (strcasecmp(entry, name.c_str()) == 0) found.push_back(entry);
-        });
+        // Names of another lower-case form whose hash is the same are passed by.
+        auto [first, last] = same_hash(name);
+        for (auto entry = first; entry != last; ++entry)
+            if (strcasecmp(entry->name.c_str(), name.c_str()) == 0) found.push_back(entry->name);
         std::sort(found.begin(), found.end());
-        return listed;
+        if (!found.empty() && !std::binary_search(found.begin(), found.end(), name)) ++counts_.otherCaseNames;
+        return true;
     }
 
     bool hidden_names(const std::string& folder, std::vector<std::string>& found) {
         if (!current(folder) || !know_names(folder)) return false;
-        found.assign(hidden_.begin(), hidden_.end());
+        found.clear();
+        for (const Named& entry : index_)
+            if (entry.name[0] == '.') found.push_back(entry.name);
+        std::sort(found.begin(), found.end());
         return true;
     }
 
     // Builds the index of names at the first need.
     bool know_names(const std::string& folder) {
         if (!namesKnown_) {
-            bool listed = each_name(folder, [&](const char* entry) {
-                hashes_.push_back(hash_of(entry));
-                if (entry[0] == '.') hidden_.insert(entry);
-            });
-            std::sort(hashes_.begin(), hashes_.end());
+            ++counts_.listings;
+            bool listed = each_name(folder, [&](const char* entry) { index_.push_back({hash_of(entry), entry}); });
+            std::sort(index_.begin(), index_.end(), by_hash);
             // Changes made while the folder was read are in the notes, and
             // go into the index with them.
             namesKnown_ = true;
@@ -90,6 +89,8 @@ public:
         }
         return true;
     }
+
+    const FolderIndexCounts& counts() const { return counts_; }
 
     const std::string* remembered(const std::string& folder, const std::string& name) {
         if (!current(folder)) return nullptr;
@@ -115,8 +116,7 @@ public:
         watch_ = -1;
         folder_.clear();
         namesKnown_ = false;
-        hashes_.clear();
-        hidden_.clear();
+        index_.clear();
         remembered_.clear();
         rememberedBytes_ = 0;
     }
@@ -214,16 +214,32 @@ private:
         return whole;
     }
 
+    // A name and the hash of its lower-case form.
+    struct Named {
+        uint64_t hash;
+        std::string name;
+    };
+
+    static bool by_hash(const Named& a, const Named& b) { return a.hash < b.hash; }
+
+    // The entries of the index whose hash is the name's.
+    std::pair<std::vector<Named>::iterator, std::vector<Named>::iterator> same_hash(const std::string& name) {
+        return std::equal_range(index_.begin(), index_.end(), Named{hash_of(name.c_str()), {}}, by_hash);
+    }
+
+    // A name is in the index once, however often the notes and the listing
+    // tell of it: a name made while the folder was read is in both, and a
+    // file renamed over another brings no note of the one it replaced.
     void add(const std::string& name) {
-        if (name[0] == '.') hidden_.insert(name);
-        uint64_t hash = hash_of(name.c_str());
-        hashes_.insert(std::upper_bound(hashes_.begin(), hashes_.end(), hash), hash);
+        auto [first, last] = same_hash(name);
+        if (std::find_if(first, last, [&](const Named& entry) { return entry.name == name; }) != last) return;
+        index_.insert(last, {hash_of(name.c_str()), name});
     }
 
     void remove(const std::string& name) {
-        hidden_.erase(name);
-        auto entry = std::lower_bound(hashes_.begin(), hashes_.end(), hash_of(name.c_str()));
-        if (entry != hashes_.end() && *entry == hash_of(name.c_str())) hashes_.erase(entry);
+        auto [first, last] = same_hash(name);
+        auto entry = std::find_if(first, last, [&](const Named& entry) { return entry.name == name; });
+        if (entry != last) index_.erase(entry);
     }
 
     // A change to a name can change what every name of its lower-case form
@@ -239,8 +255,8 @@ private:
     int watch_ = -1;
     std::string folder_;
     bool namesKnown_ = false;
-    std::vector<uint64_t> hashes_;  // of every name in the folder, sorted; one for each name
-    std::set<std::string> hidden_;  // the names that begin with a dot (the game's own scratch files, its lock)
+    std::vector<Named> index_;  // every name in the folder, sorted by hash
+    FolderIndexCounts counts_;
     // Lower-case name, then the name as asked for, then the bytes read.
     std::map<std::string, std::map<std::string, std::string>> remembered_;
     size_t rememberedBytes_ = 0;
@@ -267,5 +283,7 @@ bool watched_hidden_names(const std::string& folder, std::vector<std::string>& f
 }
 
 void forget_folder() { folderWatch.forget(); }
+
+FolderIndexCounts folder_index_counts() { return folderWatch.counts(); }
 
 }  // namespace dravenmoor::console_detail
