@@ -198,6 +198,11 @@ TEST(WatchedFolder, AFolderOfManyNamesIsListedOnceForNamesInAnyCase) {
     EXPECT_TRUE(data_file_exists("USER6.OLD"));
     Write(data / "USER6", "again");
     EXPECT_EQ(GameReads("user6"), "again");
+    // Most of the names gone at once, the rest still found.
+    for (int i = 1000; i < MANY; ++i) fs::remove(data / ("USER" + std::to_string(i)));
+    for (const Look& look : {Look{"user999", true}, Look{"user1000", false}, Look{"user2999", false},
+                             Look{"tolm.res", true}, Look{"user6.old", true}})
+        EXPECT_EQ(data_file_exists(look.name), look.there) << look.name;
 
     const console_detail::FolderIndexCounts after = console_detail::folder_index_counts();
     EXPECT_EQ(after.listings - before.listings, 1u);
