@@ -52,8 +52,10 @@ void on_key_wait();                     // the --every hook
 bool ask_error_box(int number, const std::string& message, int line);
 
 // The watched data folder (folder_watch.cpp). The names in the folder that
-// match the name without regard to case, in name order; false when the
-// folder cannot be watched: the caller looks at the folder itself.
+// match the name without regard to case, in name order (where two lower-case
+// forms share a hash, one that is not there may be among them: the caller
+// looks at each); false when the folder cannot be watched: the caller looks
+// at the folder itself.
 bool watched_names(const std::string& folder, const std::string& name, std::vector<std::string>& found);
 // The bytes of a file read lately under the name, unchanged since; nullptr
 // when none are kept.
