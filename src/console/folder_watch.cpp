@@ -281,12 +281,12 @@ private:
         if (plain_key(name, key)) {
             auto entry = std::find(plain_.begin(), plain_.end(), key);
             if (entry == plain_.end()) return;
-            *entry = plain_.back();
+            std::swap(*entry, plain_.back());
             plain_.pop_back();
         } else {
             auto entry = std::find_if(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept.second == name; });
             if (entry == kept_.end()) return;
-            *entry = std::move(kept_.back());
+            std::swap(*entry, kept_.back());
             kept_.pop_back();
         }
     }
