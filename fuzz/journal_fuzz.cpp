@@ -204,7 +204,7 @@ int Number(const std::vector<std::string>& fields, size_t at) {
 // score list for an entry).
 ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& named) {
     ChangeSet changes;
-    changes.what = "A change of the harness";
+    changes.kind = ChangeKind::SleeperSlain;
     size_t steps = 0;
     for (size_t at = 0; at < text.size() && steps < 12; ++steps) {
         size_t end = text.find('\n', at);
@@ -336,6 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 }
                 case StartingChanges::Outcome::Blocked:
+                case StartingChanges::Outcome::Stuck:
                     Expect(after.count(JOURNAL) != 0 && after.at(JOURNAL) == journal,
                            "an unfinished journal is kept as it was");
                     Expect(!outcome.problem.empty(), "an unfinished journal says why");

@@ -182,6 +182,22 @@ void ShowHintsAndStory() {
     LeaveWithoutSaving();
 }
 
+// The registration is whole in its journal, not yet carried out: the
+// character is there once the next start finishes it. The visit ends, so
+// that nothing played can cross it.
+[[noreturn]] void KeepUnfinishedCharacter(const SaveResult& save) {
+    arrivalLine.clear();
+    ClearScreen();
+    MoveCursor(1, 1);
+    PrintLine("|12Your character could not be saved in full:");
+    PrintLine("|14" + save.problem);
+    for (const std::string& line : KeptChangeLines(save.registration)) PrintLine(line);
+    PrintLine("");
+    PrintLine("|10<press any key to continue>");
+    WaitKey();
+    LeaveWithoutSaving();
+}
+
 }  // namespace
 
 void CreateCharacter() {
@@ -198,6 +214,7 @@ void CreateCharacter() {
     // The first save registers the character in the user lists; only a
     // character that is saved is announced.
     SaveResult save = SavePlayer();
+    if (!save.saved && save.registration != ChangeOutcome::NotBegun) KeepUnfinishedCharacter(save);
     if (!save.saved || registered != 1) RefuseUnsavedCharacter(save.problem);
     AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
     arrivalLine.clear();

@@ -147,7 +147,7 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
     AppendToMailbox(user, lines);
 }
 
-ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
+ChangeOutcome AnswerWhole(ChangeKind kind, bool withRecord, const std::string& recordDate, const std::string& mailTo,
                           const std::vector<std::string>& mail, const std::vector<std::string>& news,
                           std::string& problem) {
     uint64_t before = failure_count();
@@ -168,7 +168,7 @@ ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::s
     // changed since (by hand, before a start finishes a journal left
     // behind) gets nothing of the answer.
     ChangeSet changes;
-    changes.what = what;
+    changes.kind = kind;
     const int record = withRecord ? changes.replace(UserRecordName(mailboxOwner), UserRecordLines(recordDate)) : -1;
     changes.cutBack(MailboxName(mailboxOwner), kept, added, record);
     if (to != 0 && to != mailboxOwner) changes.append(MailboxName(to), mail, record);
@@ -202,7 +202,7 @@ ChangeOutcome SendSeduceAnswer(bool accepted, bool withRecord, const std::string
         AddExperience(SEDUCE_REFUSE_BONUS);
     }
     ChangeOutcome outcome =
-        AnswerWhole("An answer to a proposal", withRecord, recordDate, proposerNumber, mail, news, problem);
+        AnswerWhole(ChangeKind::Answer, withRecord, recordDate, proposerNumber, mail, news, problem);
     if (outcome != ChangeOutcome::Made) experience = experienceBefore;
     return outcome;
 }
@@ -235,7 +235,9 @@ bool deliveryStopped = false;
 
 // An answer that did not land: nothing of it was kept, and the mailbox from
 // this message on waits for the next visit; or it is in the journal, whole,
-// and the visit ends so that nothing played after it can cross it.
+// and the visit ends so that nothing played after it can cross it (the next
+// start finishes it, or whoever looks after the game must mend a file
+// first).
 void TellAnswerNotKept(ChangeOutcome outcome, const std::string& what, const std::string& problem) {
     if (outcome == ChangeOutcome::Made) return;
     if (outcome == ChangeOutcome::NotBegun) {
@@ -245,9 +247,9 @@ void TellAnswerNotKept(ChangeOutcome outcome, const std::string& what, const std
         deliveryStopped = true;
         return;
     }
-    TellProblem({"|12" + what + " could not be saved in full:", "|14" + problem,
-                 "|07It is kept, and will be finished when the game next starts. Your visit",
-                 "|07ends here. Please tell whoever looks after this game."});
+    std::vector<std::string> lines = {"|12" + what + " could not be saved in full:", "|14" + problem};
+    for (const std::string& line : KeptChangeLines(outcome)) lines.push_back(line);
+    TellProblem(lines);
     LeaveWithoutSaving();
 }
 
@@ -260,7 +262,7 @@ void ApplyAnswer(int16_t change) {
     else
         experience = static_cast<int16_t>(std::max<int32_t>(experience + change, 0));
     std::string problem;
-    ChangeOutcome outcome = AnswerWhole("An answer read", PlayerIsSaved(), date_string(), "", {}, {}, problem);
+    ChangeOutcome outcome = AnswerWhole(ChangeKind::AnswerRead, PlayerIsSaved(), date_string(), "", {}, {}, problem);
     if (outcome != ChangeOutcome::Made) experience = experienceBefore;
     TellAnswerNotKept(outcome, "What the answer brought you", problem);
 }

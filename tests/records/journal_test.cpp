@@ -26,9 +26,12 @@ namespace fs = std::filesystem;
 
 const std::string JOURNAL = "CHANGES.JNL";
 
-// Two characters, a mailbox, the news and a sleepers list.
+// Two characters in the user lists, a mailbox, the news and a sleepers
+// list.
 struct Files : Headless {
     Files() {
+        folder.write("USERS.DAT", "*\r\n*\r\n");
+        folder.write("USERS.HND", "Brannoc\r\nZarina\r\n");
         set_skip_on_error();
         ResetProgramState();
         for (int16_t user = 1; user <= 2; ++user) {
@@ -58,7 +61,7 @@ RankedCharacter ZarinaSlain() {
 // right after the journal was written.
 std::string LeaveJournal(const Files& files) {
     ChangeSet changes;
-    changes.what = "A sleeper slain";
+    changes.kind = ChangeKind::SleeperSlain;
     std::vector<std::string> record = FileLines(files.folder.read("USER2"));
     record[1] = record[2] = "2-001";
     const RankedCharacter ranking = ZarinaSlain();
@@ -69,7 +72,7 @@ std::string LeaveJournal(const Files& files) {
     changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
     std::string problem;
     EndRunBeforeFileChange(2);
-    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
     abandon_open_files();
     EndRunBeforeFileChange(0);
     return files.folder.read(JOURNAL);
@@ -79,7 +82,7 @@ std::string LeaveJournal(const Files& files) {
 // left in its journal likewise.
 std::string LeaveAnswer(const Files& files) {
     ChangeSet changes;
-    changes.what = "An answer to a proposal";
+    changes.kind = ChangeKind::Answer;
     files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
                                    "Brannoc\r\n1\r\nhe\r\n|12An old note\r\n%p\r\n");
     userNumber = 2;
@@ -244,8 +247,9 @@ TEST(Journal, NoneIsWrittenOverAnother) {
     const std::string first = LeaveJournal(files);
     auto before = files.folder.contents();
     ChangeSet second;
-    second.what = "An answer read";
-    second.replace("USER1", FileLines(files.folder.read("USER1")));
+    second.kind = ChangeKind::AnswerRead;
+    int record = second.replace("USER2", FileLines(files.folder.read("USER2")));
+    second.cutBack("MAIL2.ML", {}, {}, record);
     std::string problem;
     EXPECT_EQ(MakeChanges(second, problem), ChangeOutcome::NotBegun);
     EXPECT_EQ(problem, "data/CHANGES.JNL could not be written: file already exists.");
@@ -535,7 +539,7 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
         Files files;
         const auto before = files.folder.contents();
         ChangeSet changes;
-        changes.what = c.what;
+        changes.kind = ChangeKind::SleeperSlain;
         c.steps(changes, FileLines(files.folder.read("USER1")));
         std::string problem;
         EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
@@ -563,10 +567,11 @@ TEST(Journal, AMailboxOfManyMegabytesIsCutBackWithASmallJournal) {
             files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
                                            "Brannoc\r\n1\r\nhe\r\n" + rest);
         ChangeSet changes;
-        changes.what = "An answer to a proposal";
+        changes.kind = ChangeKind::Answer;
         int answerer = changes.replace("USER2", FileLines(files.folder.read("USER2")));
         changes.cutBack("MAIL2.ML", kept, {}, answerer);
         changes.append("MAIL1.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
+        changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
         std::string problem;
         if (stopped) {
             EndRunBeforeFileChange(2);
@@ -609,17 +614,21 @@ TEST(Journal, ACutBackIsMadeOnceAndYieldsToAMailboxChangedSince) {
 
 namespace {
 
-// A change of four files of the fixture: Brannoc's record, Zarina off her
-// sleepers list, a news line and Zarina's score entry.
-ChangeSet FourFiles(const Files& files) {
+// A fight of the fixture, of five files: Brannoc's record, Zarina's
+// record, Zarina off her sleepers list, her score entry and a news line.
+ChangeSet FiveFiles(const Files& files) {
     ChangeSet changes;
-    changes.what = "A change of four files";
+    changes.kind = ChangeKind::SleeperSlain;
     std::vector<std::string> record = FileLines(files.folder.read("USER1"));
     record[7][1] = '7';  // the experience's first digit
     changes.replace("USER1", record);
-    changes.removeLine("1-003.SLP", "Zarina");
-    changes.append("NEWS.TDY", {"|13A line of the change"});
-    changes.mergeRanking(ZarinaSlain());
+    std::vector<std::string> victim = FileLines(files.folder.read("USER2"));
+    victim[1] = victim[2] = "2-001";
+    const RankedCharacter ranking = ZarinaSlain();
+    int slain = changes.replace("USER2", victim);
+    changes.removeLine("1-003.SLP", "Zarina", slain);
+    changes.mergeRanking(ranking, slain);
+    changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, slain);
     return changes;
 }
 
@@ -634,7 +643,7 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         SCOPED_TRACE(insideALargerChange);
         Files files;
         FlushToDisk(true);
-        ChangeSet changes = FourFiles(files);
+        ChangeSet changes = FiveFiles(files);
         TakeFlushes(files.folder);
         std::string problem;
         ChangeOutcome outcome = ChangeOutcome::NotBegun;
@@ -647,10 +656,10 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         ASSERT_EQ(outcome, ChangeOutcome::Made) << problem;
         std::vector<std::string> flushed = TakeFlushes(files.folder);
         const std::vector<std::string> expected = {
-            ".CHANGES.JNL.~new", "(folder)",                                  // the journal
-            ".USER1.~new",       ".1-003.SLP.~new", "NEWS.TDY",
-            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)",           // the steps
-            "(folder)"};                                                      // the journal gone
+            ".CHANGES.JNL.~new", "(folder)",                                            // the journal
+            ".USER1.~new",       ".USER2.~new",        ".1-003.SLP.~new",
+            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "NEWS.TDY",           "(folder)",  // the steps
+            "(folder)"};                                                                // the journal gone
         EXPECT_EQ(flushed, expected);
     }
 }
@@ -661,11 +670,11 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
 // the journal goes.
 TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     Files files;
-    ChangeSet changes = FourFiles(files);
-    // The journal, the four steps (the ranking writes the backup and the
+    ChangeSet changes = FiveFiles(files);
+    // The journal, the five steps (the ranking writes the backup and the
     // list), and the run stopped before the journal goes.
     std::string problem;
-    EndRunBeforeFileChange(7);
+    EndRunBeforeFileChange(8);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
     abandon_open_files();
     EndRunBeforeFileChange(0);
@@ -678,8 +687,8 @@ TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     FlushToDisk(false);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].outcome, StartingChanges::Outcome::Finished);
-    const std::vector<std::string> expected = {"USER1",        "1-003.SLP", "NEWS.TDY", "DRVSCORE.LST",
-                                               "DRVSCORE.LBK", "(folder)",  "(folder)"};
+    const std::vector<std::string> expected = {"USER1",        "USER2",    "1-003.SLP", "DRVSCORE.LST",
+                                               "DRVSCORE.LBK", "NEWS.TDY", "(folder)",  "(folder)"};
     EXPECT_EQ(flushed, expected);
     auto finished = made;
     finished.erase("CHANGES.JNL");
@@ -695,7 +704,7 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         Files files;
         before = files.folder.contents();
         std::string problem;
-        ASSERT_EQ(MakeChanges(FourFiles(files), problem), ChangeOutcome::Made) << problem;
+        ASSERT_EQ(MakeChanges(FiveFiles(files), problem), ChangeOutcome::Made) << problem;
         made = files.folder.contents();
     }
     // The flushes of a change, as the test above counts them.
@@ -712,14 +721,14 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         // The score list's backup: a backup that cannot be written does not
         // keep the list from its merge.
         {6, ChangeOutcome::Made, false},
-        {7, ChangeOutcome::Unfinished, false},                                  // each step's bytes
-        {8, ChangeOutcome::Unfinished, true},                                   // the steps' names
-        {9, ChangeOutcome::Made, false},                                        // the journal gone
+        {7, ChangeOutcome::Unfinished, false}, {8, ChangeOutcome::Unfinished, false},  // each step's bytes
+        {9, ChangeOutcome::Unfinished, true},                                   // the steps' names
+        {10, ChangeOutcome::Made, false},                                       // the journal gone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Files files;
-        ChangeSet changes = FourFiles(files);
+        ChangeSet changes = FiveFiles(files);
         FlushToDisk(true);
         TakeFlushes(files.folder);
         FailFlush(c.failing);

@@ -63,15 +63,15 @@ struct StartFolder : Headless {
 bool Shows(const std::string& screens, const std::string& text) { return screens.find(text) != std::string::npos; }
 
 // A change left in its journal by a run stopped right after the journal was
-// written: Harro's record changed and a news line.
+// written: Harro slain in his sleep, his record changed and a news line.
 void LeaveJournal(const StartFolder& start) {
     set_skip_on_error();
     ChangeSet changes;
-    changes.what = "An answer read";
+    changes.kind = ChangeKind::SleeperSlain;
     std::vector<std::string> record = FileLines(start.folder.read("USER2"));
     record[1] = record[2] = "4-071";
-    changes.replace("USER2", record);
-    changes.append("NEWS.TDY", {"|13A line of the change"});
+    int slain = changes.replace("USER2", record);
+    changes.append("NEWS.TDY", {"|13A line of the change"}, slain);
     std::string problem;
     EndRunBeforeFileChange(2);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);

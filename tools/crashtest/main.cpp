@@ -25,9 +25,13 @@
 // - the data folder is one of the states the clean visit passes through
 //   (scratch files of an unfinished write aside): every data file is before
 //   or after its change, never in between;
-// - the promises of crashtest/promises.h hold: nothing announced that the
-//   records do not hold or twice, an attack on a sleeper all or nothing
-//   (or its journal there), every character asleep on its own square;
+// - the promises of crashtest/promises.h hold: the user lists in step (or
+//   a registration's journal there), nothing announced that the records do
+//   not hold or twice, an attack on a sleeper all or nothing (or its
+//   journal there), every character asleep on its own square;
+// - after a kill of a visit that makes a character, a newcomer made in a
+//   copy of the folder is registered: a cut registration never stops the
+//   next one;
 // - the visit is played again, and the rest of the day after it: every
 //   visit starts without an error box, the killed visit's character logs in
 //   again (or, when its registration never completed, is made again under
@@ -196,6 +200,7 @@ struct Reference {
     Files before;                 // the folder before the visit
     std::vector<Files> states;    // states[n]: after n changes; the last is the visit's end
     double seconds = 0;           // how long the clean visit took
+    bool registers = false;       // the clean visit made a character
 };
 
 // The problems of a text that separates them by "; ".
@@ -254,6 +259,7 @@ bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day) {
             return false;
         }
         reference.seconds = clean.seconds;
+        reference.registers = clean.player.created;
         harness::GameFolder scratch;
         for (int change = 1; change <= clean.changes; ++change) {
             PutDataFiles(scratch.path(), reference.before);
@@ -319,6 +325,10 @@ bool KillVisit(const std::string& folder, const Kill& kill) {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// A newcomer who makes a character and quits, played after a kill of a
+// visit that registers one.
+const Visit NEWCOMER = {{"NEWCOMER", "Ulric", "m", {Step::Quit}}, 70000, ""};
+
 // Kills one visit and plays the day on from there; "" when every promise held.
 std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>& starts, const Kill& kill, bool& killed,
                     int& scratch) {
@@ -350,11 +360,24 @@ std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>&
     auto withBroken = [&broken](const std::string& problem) {
         return broken.empty() ? problem : problem.empty() ? broken : broken + "; " + problem;
     };
-    // Whether the killed visit's character had its password line: then it
-    // logs in again, else it is made again.
+    // Whether the killed visit's character had its password line, or its
+    // registration is whole in the journal that the next start finishes:
+    // then it logs in again, else it is made again.
     std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
     const Plan& killedPlan = Day().visits[kill.visit].plan;
-    bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[killedPlan.password]) != passwords.end();
+    const std::string& storedForm = StoredForms()[killedPlan.password];
+    bool exists = std::find(passwords.begin(), passwords.end(), storedForm) != passwords.end() ||
+                  (now.count("CHANGES.JNL") && now["CHANGES.JNL"].find(storedForm) != std::string::npos);
+    // A registration cut anywhere never stops another newcomer: one made in
+    // a copy of the folder, before anyone else plays, is registered.
+    if (day[kill.visit].registers) {
+        harness::GameFolder copy;
+        PutDataFiles(copy.path(), now);
+        Played newcomer = PlayVisit(copy.path(), NEWCOMER);
+        std::string problem = VisitProblem(newcomer, "a newcomer after the kill");
+        if (problem.empty() && !newcomer.player.created) problem = "the newcomer after the kill was not made";
+        if (!problem.empty()) return withBroken(problem);
+    }
     int proposals = 0;
     for (size_t v = kill.visit; v < Day().visits.size(); ++v) {
         Played next = PlayVisit(folder.path(), Day().visits[v]);
