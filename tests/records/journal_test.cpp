@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "records/data_files.h"
 #include "records/journal.h"
 #include "records/score_list.h"
 #include "records/user_record.h"
@@ -45,6 +46,13 @@ struct Files : Headless {
         folder.write("1-003.SLP", "Zarina\r\nHarro\r\n");
     }
 };
+
+// A data file's bytes, read as the game reads it.
+std::string ReadWhole(const std::string& name) {
+    std::string bytes;
+    for (const std::string& line : ReadDataLines(70, name)) bytes += line + "\r\n";
+    return bytes;
+}
 
 // The entry of Zarina, slain, as the score list writes it.
 RankedCharacter ZarinaSlain() {
@@ -455,6 +463,160 @@ TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
     }
 }
 
+// A signed journal is checked as a whole change of its kind, not only step
+// by step: past its check and the rules of each step, one that ranks or
+// takes off a sleepers list someone the change's records do not name, mails
+// more than a message, makes a mailbox for nobody, or writes into the news
+// anything but one line as the game writes it, is set aside.
+TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
+    std::string fight, answer;
+    {
+        Files answering;
+        answer = Body(LeaveAnswer(answering));
+    }
+    Files files;
+    fight = Body(LeaveJournal(files));
+    // Brannoc's entry, dead: one the score list writes, of someone the
+    // fight's records do not name.
+    userNumber = 1;
+    LoadPlayer();
+    hp = 0;
+    const RankedCharacter brannoc = PlayerRanking();
+    const RankedCharacter zarina = ZarinaSlain();
+    const std::string zarinaEntry = zarina.line1 + "\r\n" + zarina.line2 + "\r\nZarina\r\n0\r\n";
+    const std::string report = "2\r\n|12Brannoc has attacked you in your sleep!\r\n%p\r\n";
+    const std::string news = "1\r\n|12Brannoc attacked and killed Zarina!\r\n";
+    const std::string answered = "2\r\n|13You just remembered what happened with Zarina...\r\n%y\r\n";
+    const std::string answerNews = "|13Zarina and Brannoc had wild passionate sex last night!";
+    auto lines = [](size_t count, const std::string& line, const std::string& last) {
+        std::string text = std::to_string(count) + "\r\n";
+        for (size_t i = 1; i < count; ++i) text += line + "\r\n";
+        return text + last + "\r\n";
+    };
+    const std::pair<std::string, std::string> forged[] = {
+        {"a rank for someone the change does not name",
+         Replaced(fight, zarinaEntry, brannoc.line1 + "\r\n" + brannoc.line2 + "\r\nBrannoc\r\n0\r\n")},
+        {"a rank with nothing else", "Dravenmoor changes 2\r\nA sleeper slain\r\n1\r\nRanking\r\n-1\r\n" +
+                                         zarinaEntry + "End of the changes\r\n"},
+        {"a handle off a sleepers list that no record step names",
+         Replaced(fight, "1-003.SLP\r\nZarina\r\n", "1-003.SLP\r\nHarro\r\n")},
+        {"a 100,000-line report", Replaced(fight, report, lines(100000, "|12A line", "%p"))},
+        {"a report of six lines", Replaced(fight, report, lines(6, "|12A line", "%p"))},
+        {"a report in another mailbox", Replaced(fight, "MAIL2.ML", "MAIL1.ML")},
+        {"an answer of 20,000 lines", Replaced(answer, answered, lines(20000, "|13A line", "%y"))},
+        {"a mailbox made for nobody", Replaced(answer, "MAIL1.ML", "MAIL9.ML")},
+        {"a NUL byte in the news", Replaced(fight, "attacked and killed", "attacked\\00killed")},
+        {"an ESC byte in the news", Replaced(fight, "attacked and killed", "attacked\\1B[2Jkilled")},
+        {"a line of a megabyte in the news", Replaced(fight, news, "1\r\n" + std::string(1 << 20, 'x') + "\r\n")},
+        {"a thousand lines of news", Replaced(fight, news, lines(1000, "|12News", "|12News"))},
+        {"an answer without its news",
+         Replaced(Replaced(answer, "Append\r\n0\r\nNEWS.TDY\r\n22\r\n1\r\n" + answerNews + "\r\n", ""),
+                  "proposal\r\n4\r\n", "proposal\r\n3\r\n")},
+        {"a kind of change the game does not make", Replaced(fight, "A sleeper slain", "A gift")},
+        {"an answer read that mails", Replaced(answer, "An answer to a proposal", "An answer read")},
+        {"a fight's victim made another character", Replaced(fight, "\r\n12\r\nZarina\r\n2-001",
+                                                              "\r\n12\r\nZorro\r\n2-001")},
+    };
+    for (const auto& [what, body] : forged) {
+        SCOPED_TRACE(what);
+        // The forged journal is whole: the game's own check would hold.
+        ExpectSetAside(Signed(body));
+    }
+    // The two as they stand are carried out.
+    for (const std::string& body : {fight, answer}) {
+        Files folder;
+        folder.folder.write(JOURNAL, Signed(body));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+    }
+}
+
+// The writer begins only what every file can take: a fight whose report
+// would grow the victim's mailbox (100 bytes short of the largest size of a
+// data file) past that size is not begun, and says why. A journal of an
+// earlier run that the disk refuses for good (a file that would grow too
+// large, one write-protected, the journal itself write-protected once its
+// steps are made) is kept, and the start says what whoever looks after the
+// game must do, promising nothing; once that is mended, the start finishes
+// it.
+TEST(Journal, AStepAFileCannotTakeIsNotBegunAndOneLeftBehindWaitsForItsMending) {
+    const auto almostFull = static_cast<uintmax_t>(LARGEST_DATA_FILE - 100);
+    {
+        Files files;
+        fs::resize_file(files.folder.dataPath("MAIL2.ML"), almostFull);  // sparse: it takes no room
+        const auto names = files.folder.files();
+        const std::string news = files.folder.read("NEWS.TDY");
+        ChangeSet changes;
+        changes.kind = ChangeKind::SleeperSlain;
+        int victim = changes.replace("USER2", FileLines(files.folder.read("USER2")));
+        changes.append("MAIL2.ML",
+                       {"|12Brannoc has attacked you in your sleep!", "|04And you were, unfortunately, defeated.",
+                        "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
+                        "|04to the shrine. You swear that revenge will one day be yours!", "%p"},
+                       victim);
+        changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
+        std::string problem;
+        EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
+        EXPECT_EQ(problem, "data/MAIL2.ML cannot take the change: it would grow past 64 MB, the most a data file may "
+                           "hold.");
+        EXPECT_EQ(files.folder.files(), names);
+        EXPECT_EQ(files.folder.read("NEWS.TDY"), news);
+        EXPECT_EQ(fs::file_size(files.folder.dataPath("MAIL2.ML")), almostFull);
+    }
+    struct Case {
+        const char* what;
+        std::function<void(Files&)> refuse, mend;
+        std::string remedy;  // its first line
+    };
+    const Case cases[] = {
+        {"a mailbox that would grow too large",
+         [](Files& files) {
+             // The report of two lines would not fit.
+             const auto almostFull = static_cast<uintmax_t>(LARGEST_DATA_FILE - 20);
+             // The journal as an earlier version wrote it, with the mailbox's
+             // length then.
+             const std::string journal = files.folder.read(JOURNAL);
+             files.folder.write(JOURNAL, Signed(Replaced(Body(journal), "MAIL2.ML\r\n20\r\n",
+                                                         "MAIL2.ML\r\n" + std::to_string(almostFull) + "\r\n")));
+             fs::resize_file(files.folder.dataPath("MAIL2.ML"), almostFull);
+         },
+         [](Files& files) { fs::resize_file(files.folder.dataPath("MAIL2.ML"), 0); },
+         "Whoever looks after this game must mend data/MAIL2.ML (a plain file"},
+        {"a record write-protected",
+         [](Files& files) { fs::permissions(files.folder.dataPath("USER2"), fs::perms::owner_write, fs::perm_options::remove); },
+         [](Files& files) { fs::permissions(files.folder.dataPath("USER2"), fs::perms::owner_write, fs::perm_options::add); },
+         "Whoever looks after this game must mend data/USER2 (a plain file"},
+        {"the journal write-protected",
+         [](Files& files) { fs::permissions(files.folder.dataPath(JOURNAL), fs::perms::owner_write, fs::perm_options::remove); },
+         [](Files& files) { fs::permissions(files.folder.dataPath(JOURNAL), fs::perms::owner_write, fs::perm_options::add); },
+         "Every step of the change is made: whoever looks after this game must"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        LeaveJournal(files);
+        c.refuse(files);
+        const std::string journal = files.folder.read(JOURNAL);
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Stuck) << found[0].problem;
+        ASSERT_FALSE(found[0].remedy.empty());
+        EXPECT_EQ(found[0].remedy[0], c.remedy);
+        EXPECT_EQ(files.folder.read(JOURNAL), journal);
+        // Again at the next start, until it is mended.
+        found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Stuck);
+        c.mend(files);
+        found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished) << found[0].problem;
+        EXPECT_FALSE(files.folder.exists(JOURNAL));
+        EXPECT_EQ(files.folder.read("1-003.SLP"), "Harro\r\n");
+    }
+}
+
 // A journal of the version before, which held a mailbox whole in a Replace
 // step, is still carried out when its mailbox is cut back as the game cuts
 // it: its first lines dropped, and an answer to its owner's own proposal
@@ -491,7 +653,10 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
         const char* what;
         std::function<void(ChangeSet&, const std::vector<std::string>&)> steps;
         std::string problem;
+        ChangeKind kind = ChangeKind::SleeperSlain;
     };
+    // Zarina's record as the victim's, and the fight's steps after it.
+    auto zarina = [](ChangeSet& changes) { return changes.replace("USER2", FileLines(ReadWhole("USER2"))); };
     const Case cases[] = {
         {"two steps on one record",
          [](ChangeSet& changes, const std::vector<std::string>& record) {
@@ -533,13 +698,60 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
              changes.replace("USER1", std::vector<std::string>(12, "garbage"));
          },
          "data/USER1 would not hold a record as the game writes one."},
+        {"a rank of someone the change does not name",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             userNumber = 1;
+             LoadPlayer();
+             hp = 0;
+             changes.mergeRanking(PlayerRanking(), zarina(changes));
+         },
+         "the entry for data/DRVSCORE.LST is not the victim's, dead."},
+        {"a handle off a list that is not the victim's",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.removeLine("1-003.SLP", "Harro", zarina(changes));
+         },
+         "data/1-003.SLP would lose a line that is not the victim's, Zarina."},
+        {"a report longer than the game mails",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("MAIL2.ML", {"|12One", "|12Two", "|12Three", "|12Four", "|12Five", "%p"}, zarina(changes));
+         },
+         "data/MAIL2.ML would get mail that is not one message as the game mails it."},
+        {"two lines of news",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("NEWS.TDY", {"|13One", "|13Two"}, zarina(changes));
+         },
+         "data/NEWS.TDY would get more than one line of news."},
+        {"an escape byte in the news",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("NEWS.TDY", {"|13One\x1b[2J"}, zarina(changes));
+         },
+         "data/NEWS.TDY would get a line that the game does not write: a control byte, or far too long."},
+        {"an answer to a mailbox of nobody",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             int answerer = zarina(changes);
+             changes.cutBack("MAIL2.ML", {}, {}, answerer);
+             changes.append("MAIL9.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
+             changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
+         },
+         "data/MAIL9.ML would be the mailbox of nobody: data/USERS.DAT has no user 9.", ChangeKind::Answer},
+        {"a registration of another character's record",
+         [&](ChangeSet& changes, const std::vector<std::string>& record) {
+             std::vector<std::string> aldric = record;
+             aldric[0] = "Aldric";
+             int made = changes.replace("USER2", aldric);
+             changes.listLine("USERS.HND", 1, "Aldric", made);
+             changes.listLine("USERS.DAT", 1, "XYZ", made);
+             changes.listLine("users.num", 0, " 2 ", made);
+         },
+         "data/USER2 is another character's: a registration takes over only a record of its own.",
+         ChangeKind::Registration},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Files files;
         const auto before = files.folder.contents();
         ChangeSet changes;
-        changes.kind = ChangeKind::SleeperSlain;
+        changes.kind = c.kind;
         c.steps(changes, FileLines(files.folder.read("USER1")));
         std::string problem;
         EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
