@@ -217,6 +217,27 @@ TEST(Saving, ARegistrationCutAnywhereLeavesNoCharacterOrAWholeOneAndTheNextNewco
     }
 }
 
+// A registration goes on the disk as any change of several files does:
+// its journal and the folder's names; the record, both lists and users.num,
+// each on the disk before it takes its name, then the folder's names once;
+// then the journal's removal.
+TEST(Saving, ARegistrationPutsTheFolderOnTheDiskOnceAStage) {
+    Headless headless;
+    set_skip_on_error();
+    headless.folder.write("USERS.DAT", BOSS_PASSWORDS);
+    headless.folder.write("USERS.HND", BOSS_HANDLES);
+    MakeNewCharacter(7, "Aldric", "XYZQ");
+    FlushToDisk(true);
+    TakeFlushes(headless.folder);
+    EXPECT_TRUE(SavePlayer().saved);
+    std::vector<std::string> flushed = TakeFlushes(headless.folder);
+    FlushToDisk(false);
+    const std::vector<std::string> expected = {".CHANGES.JNL.~new", "(folder)",       ".USER7.~new",
+                                               ".USERS.HND.~new",   ".USERS.DAT.~new", ".users.num.~new",
+                                               "(folder)",          "(folder)"};
+    EXPECT_EQ(flushed, expected);
+}
+
 TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {
     Headless headless("12-14-2026");
     set_skip_on_error();
