@@ -9,6 +9,7 @@
 // shows are stand-ins that clear the screen and name themselves on row 1.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -164,7 +165,7 @@ int16_t Experience(int16_t user) {
 // `check` looks at it after the next visit.
 void StopAtEveryFileChange(const std::function<void(const harness::GameFolder&)>& prepare, const Driver& player,
                            int fewestChanges, const std::function<void(const harness::GameFolder&)>& check,
-                           const std::vector<Driver>& between = {}) {
+                           const std::vector<Driver>& between = {}, bool failInstead = false) {
     int changes = 0;
     {
         harness::GameFolder folder;
@@ -178,13 +179,22 @@ void StopAtEveryFileChange(const std::function<void(const harness::GameFolder&)>
     }
     ASSERT_GT(changes, fewestChanges);
     for (int stop = 1; stop <= changes; ++stop) {
-        SCOPED_TRACE("stopped before file change " + std::to_string(stop));
+        SCOPED_TRACE((failInstead ? "file change failing: " : "stopped before file change ") + std::to_string(stop));
         harness::GameFolder folder;
         prepare(folder);
         StartRun(folder);
         Driver stopped = player;
-        EndRunBeforeFileChange(stop);
-        ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
+        if (failInstead) {
+            // The disk fails the change for a moment: the visit goes on to
+            // its end, telling what was not kept.
+            FailFileChange(stop, EIO);
+            ASSERT_EQ(stopped.visit(), Outcome::Ended);
+            FailFileChange(0, 0);
+            ASSERT_TRUE(stopped.unknownScreens.empty()) << stopped.unknownScreens[0];
+        } else {
+            EndRunBeforeFileChange(stop);
+            ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
+        }
         ExpectWholeFiles(folder);
         ExpectListsInStep(folder);
 
@@ -275,12 +285,15 @@ TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) 
 }
 
 // A new player's first visit on a day whose news and boss turns are done:
-// the creation and its first save, stopped at each file change. The lists
-// are in step right after the stop (or the registration's journal is
-// there); another newcomer then registers; the next visit with the same
-// password finds the character or makes it again under the same handle,
-// and the lists end in step with each character once.
-TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep) {
+// the creation and its first save, stopped at each file change (the window
+// closed), or with that change failing on the disk. The lists are in step
+// right after it (or the registration's journal is there); another
+// newcomer then registers; the next visit with the same password finds the
+// character or makes it again under the same handle, and the lists end in
+// step with each character once.
+namespace {
+
+void RegistrationCutAtEveryFileChange(bool failing) {
     harness::GameFolder base;
     StartRun(base);
     Install(base);
@@ -308,7 +321,17 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
                 EXPECT_EQ(passwords[n - 1], password) << handles[n - 1];
             }
         },
-        {Driver{"WREN", "Wren"}});
+        {Driver{"WREN", "Wren"}}, failing);
+}
+
+}  // namespace
+
+TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep) {
+    RegistrationCutAtEveryFileChange(false);
+}
+
+TEST(InterruptedVisits, ARegistrationWhoseFileChangeFailsAnywhereLeavesTheListsInStep) {
+    RegistrationCutAtEveryFileChange(true);
 }
 
 // The window closed on the news log, right after the mail: what the mail
