@@ -186,19 +186,41 @@ void AddExperience(int16_t amount) {
     experience = static_cast<int16_t>(std::min<int32_t>(total, EXPERIENCE_MAX));
 }
 
+namespace {
+
+// The longest field of a proposal told in the news: a handle is twelve
+// letters at most, and a kind of proposal is a word.
+constexpr size_t MOST_TOLD_FIELD = 24;
+
+// A name or a field of a proposal as the answer tells it in the news and
+// the mail: the mailbox or record it came from may be damaged, but a line
+// of mail or news holds no control byte and stays short, so its control
+// bytes are dropped and it is cut to its first characters (the journal,
+// which takes nothing else, would otherwise refuse the answer at every
+// visit, and the mail behind it would never be read).
+std::string ToldField(std::string field) {
+    std::erase_if(field, [](char c) { return static_cast<uint8_t>(c) < 32 || c == 127; });
+    if (field.size() > MOST_TOLD_FIELD) field.resize(MOST_TOLD_FIELD);
+    return field;
+}
+
+}  // namespace
+
 ChangeOutcome SendSeduceAnswer(bool accepted, bool withRecord, const std::string& recordDate, std::string& problem) {
     const int16_t experienceBefore = experience;
+    const std::string answerer = ToldField(playerName);
+    const std::string proposer = ToldField(proposerName);
+    const std::string kind = ToldField(proposalKind);
     std::vector<std::string> mail, news;
     if (accepted) {
-        mail = {"|13You just remembered what happened with " + playerName + "...", "|13and it was WILD...", "",
+        mail = {"|13You just remembered what happened with " + answerer + "...", "|13and it was WILD...", "",
                 "|05Experience up by 25!", MAIL_CODE_ACCEPTED};
-        news = {"|13" + playerName + " and " + proposerName + " had wild " + proposalKind + " sex last night!"};
+        news = {"|13" + answerer + " and " + proposer + " had wild " + kind + " sex last night!"};
         AddExperience(SEDUCE_ACCEPT_BONUS);
     } else {
-        mail = {"|06You just remembered what happened with " + playerName + "...",
+        mail = {"|06You just remembered what happened with " + answerer + "...",
                 "|06and it hurt... it was quite a slap...", "", "|01Experience down by 50!", MAIL_CODE_REFUSED};
-        news = {"|06" + playerName + " slapped " + proposerName + " for suggesting a night of " + proposalKind +
-                " sex!"};
+        news = {"|06" + answerer + " slapped " + proposer + " for suggesting a night of " + kind + " sex!"};
         AddExperience(SEDUCE_REFUSE_BONUS);
     }
     ChangeOutcome outcome =
