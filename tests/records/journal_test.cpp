@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -965,5 +966,33 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         std::map<std::string, std::string> expected = made;
         if (c.failing == 6) expected.erase("DRVSCORE.LBK");
         EXPECT_EQ(files.folder.contents(), expected);
+    }
+}
+
+// A step that the disk refuses in play after the journal is written: one
+// that may pass (a failing disk) leaves the change to the next start; one
+// that stays until someone mends it (the folder refused) is told as such,
+// promising nothing.
+TEST(Journal, AStepRefusedInPlayIsToldAsWhatItIs) {
+    struct Case {
+        int error;
+        ChangeOutcome outcome;
+        std::string firstKeptLine;
+    };
+    const Case cases[] = {
+        {EIO, ChangeOutcome::Unfinished, "|07It is kept, and will be finished when the game next starts. Your visit"},
+        {EACCES, ChangeOutcome::Stuck, "|07It is kept in data/CHANGES.JNL, but cannot be finished until whoever"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        Files files;
+        ChangeSet changes = FiveFiles(files);
+        FailFileChange(3, c.error);  // the journal, Brannoc's record, Zarina's record
+        std::string problem;
+        EXPECT_EQ(MakeChanges(changes, problem), c.outcome) << problem;
+        FailFileChange(0, 0);
+        EXPECT_TRUE(problem.starts_with("data/USER2 could not be written: ")) << problem;
+        EXPECT_EQ(KeptChangeLines(c.outcome).front(), c.firstKeptLine);
+        EXPECT_TRUE(files.folder.exists(JOURNAL));
     }
 }
