@@ -13,9 +13,9 @@
 
 #include "combat/combat.h"
 #include "records/data_files.h"
-#include "records/journal.h"
 #include "records/lists.h"
 #include "records/saving.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
 #include "stages/stages.h"
@@ -240,7 +240,8 @@ std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& be
     notes.newsFile = TODAYS_NEWS_FILE;
     notes.news = {"|12" + playerName + " attacked and killed " + enemyName + "!"};
     std::string problem;
-    switch (SettleSlainSleeper(target, notes, problem)) {
+    const ChangeOutcome outcome = SettleSlainSleeper(target, notes, problem);
+    switch (outcome) {
         case ChangeOutcome::Made:
             return {};
         case ChangeOutcome::NotBegun:
@@ -250,13 +251,16 @@ std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& be
             return {"|12The fight could not be settled:", "|14" + problem,
                     "|07Nothing of it is kept: " + enemyName + " sleeps on, and your rewards are gone."};
         case ChangeOutcome::Unfinished:
+        case ChangeOutcome::Stuck: {
             // The outcome is in the journal, whole: the next start finishes
-            // it. The visit ends here, so that nothing played after it can
-            // cross it.
-            TellProblem({"|12The fight could not be settled in full:", "|14" + problem,
-                         "|07It is kept, and will be finished when the game next starts. Your visit",
-                         "|07ends here. Please tell whoever looks after this game."});
+            // it (once whoever looks after the game has mended a file that
+            // refuses it for good). The visit ends here, so that nothing
+            // played after it can cross it.
+            std::vector<std::string> lines = {"|12The fight could not be settled in full:", "|14" + problem};
+            for (const std::string& line : KeptChangeLines(outcome)) lines.push_back(line);
+            TellProblem(lines);
             LeaveWithoutSaving();
+        }
     }
     return {};
 }

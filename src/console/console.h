@@ -233,6 +233,10 @@ bool data_file_exists(const std::string& name, Where where = Where::current());
 // A data file's size in bytes without reading it; -1 when it is missing, or
 // (reported) cannot be looked at or is no plain file.
 int64_t data_file_size(const std::string& name, Where where = Where::current());
+// No data file comes near this size (the largest, the score list of ten
+// thousand characters, is below 2 MB): a file beyond it is damaged, is not
+// read into memory, and no write makes one.
+constexpr int64_t LARGEST_DATA_FILE = 64 * 1024 * 1024;
 
 // Whether a data file could be written or appended to now: not when it or
 // the folder is write-protected, something other than a plain file stands

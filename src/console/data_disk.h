@@ -39,11 +39,6 @@ constexpr int DISK_FOLDER_PROTECTED = -3;  // the data folder is write-protected
 constexpr int DISK_BAD_NAME = -4;          // a name that is no plain file name
 constexpr int DISK_TOO_LARGE = -5;         // far larger than any data file (read, or grown to it)
 
-// No data file comes near this size (the largest, the score list of ten
-// thousand characters, is below 2 MB): a file beyond it is damaged, is not
-// read into memory, and no write makes one.
-constexpr int64_t LARGEST_DATA_FILE = 64 * 1024 * 1024;
-
 // The lock's own file in the folder: made once and never removed, so that
 // every run locks the same file whatever the file system's locks on a
 // folder can do.

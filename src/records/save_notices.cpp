@@ -47,12 +47,16 @@ void TellSaveProblem(const SaveResult& save) {
     if (!save.saved) TellProblem(SaveProblemLines(save));
 }
 
-void TellRankingProblems(const std::vector<std::string>& problems) {
-    if (problems.empty()) return;
+std::vector<std::string> RankingProblemLines(const std::vector<std::string>& problems) {
+    if (problems.empty()) return {};
     std::vector<std::string> lines = {"|12The rankings could not be updated in full:"};
     for (const std::string& problem : problems) lines.push_back("|14" + problem);
     lines.push_back("|07Please tell whoever looks after this game.");
-    TellProblem(lines);
+    return lines;
+}
+
+void TellRankingProblems(const std::vector<std::string>& problems) {
+    if (!problems.empty()) TellProblem(RankingProblemLines(problems));
 }
 
 bool SaveThenAnnounce(const std::vector<std::string>& news) {

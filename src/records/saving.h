@@ -5,22 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "records/journal.h"
 #include "state/program_state.h"
 
 namespace dravenmoor {
 
-// --- Saving, registration and the victim's penalty ---------------------------
+// --- Saving and registration ------------------------------------------------
 // What a save did: whether the records hold the character as it is now,
 // and if not, why, in words for the player ("data/USER5 could not be
 // written: the disk is full.").
 struct SaveResult {
     bool saved = true;
     std::string problem;
+    // A registration not saved: NotBegun when nothing of it is kept;
+    // Unfinished or Stuck when it is whole in its journal, and the next
+    // start finishes it (once whoever looks after the game has mended what
+    // problem names, for Stuck).
+    ChangeOutcome registration = ChangeOutcome::NotBegun;
 };
 // Saves the character being played: nothing while revivePoint is empty (an
 // unfinished character is never saved, and that is no failure); the first
-// save registers it as user userNumber (registered becomes 1 only when the
-// record and both lists hold it); later saves write its record.
+// save registers it as user userNumber, as one change of its record, both
+// lists and users.num (registered becomes 1 only once they all hold it);
+// later saves write its record.
 SaveResult SavePlayer();
 // Why the last failing file operation failed, in words for the player:
 // "the disk is full", "the data folder cannot be written", ...
@@ -53,5 +60,7 @@ void TellProblem(const std::vector<std::string>& lines);
 // could not be done (as ShowRankings returns it) and waits for a key;
 // nothing otherwise.
 void TellRankingProblems(const std::vector<std::string>& problems);
+// The lines that tell it; none when everything was done.
+std::vector<std::string> RankingProblemLines(const std::vector<std::string>& problems);
 
 }  // namespace dravenmoor

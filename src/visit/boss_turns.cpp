@@ -317,6 +317,7 @@ void AnswerBossMail() {
                 std::string problem;
                 ChangeOutcome outcome = SendSeduceAnswer(BossAccepts(), true, bossRecordDate, problem);
                 if (outcome == ChangeOutcome::Unfinished) RefuseToPlay(UnfinishedChangeLines(problem));
+                if (outcome == ChangeOutcome::Stuck) RefuseToPlay(StuckChangeLines(problem, {}));
                 if (outcome == ChangeOutcome::NotBegun) {
                     // The rest of the mailbox waits for the next turn.
                     for (std::string* field : fields) field->clear();

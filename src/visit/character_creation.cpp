@@ -164,18 +164,26 @@ void ShowHintsAndStory() {
     WaitKey();
 }
 
-// The records refused the new character (the save says why): it is not
-// announced, ranked or put to sleep. The player is told plainly, and the
-// visit ends with nothing saved.
-[[noreturn]] void RefuseUnsavedCharacter(const std::string& problem) {
+// The records did not take the new character (the save says why): it is
+// not announced, ranked or put to sleep. The player is told plainly, and the
+// visit ends: with nothing saved when the registration was refused, or with
+// the registration whole in its journal, which the next start finishes (the
+// character is there then), so that nothing played can cross it.
+[[noreturn]] void LeaveUnsavedCharacter(const SaveResult& save) {
     arrivalLine.clear();
     ClearScreen();
     MoveCursor(1, 1);
-    PrintLine("|12Your character could not be saved:");
-    PrintLine("|14" + problem);
-    PrintLine("");
-    PrintLine("|07Nothing of it was kept, and its password is still free. Please tell");
-    PrintLine("|07whoever looks after this game.");
+    if (save.registration == ChangeOutcome::NotBegun) {
+        PrintLine("|12Your character could not be saved:");
+        PrintLine("|14" + save.problem);
+        PrintLine("");
+        PrintLine("|07Nothing of it was kept, and its password is still free. Please tell");
+        PrintLine("|07whoever looks after this game.");
+    } else {
+        PrintLine("|12Your character could not be saved in full:");
+        PrintLine("|14" + save.problem);
+        for (const std::string& line : KeptChangeLines(save.registration)) PrintLine(line);
+    }
     PrintLine("");
     PrintLine("|10<press any key to continue>");
     WaitKey();
@@ -198,7 +206,7 @@ void CreateCharacter() {
     // The first save registers the character in the user lists; only a
     // character that is saved is announced.
     SaveResult save = SavePlayer();
-    if (!save.saved || registered != 1) RefuseUnsavedCharacter(save.problem);
+    if (!save.saved || registered != 1) LeaveUnsavedCharacter(save);
     AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
     arrivalLine.clear();
 }

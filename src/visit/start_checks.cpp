@@ -44,6 +44,15 @@ std::vector<std::string> UnfinishedChangeLines(const std::string& problem) {
             "|07starts. Nobody can play until then.", ASK_FOR_HELP};
 }
 
+std::vector<std::string> StuckChangeLines(const std::string& problem, const std::vector<std::string>& remedy) {
+    std::vector<std::string> lines = {"|12A change to the game's files cannot be finished:", "|14" + problem,
+                                      "|07This will not mend by itself."};
+    for (const std::string& line : remedy) lines.push_back("|07" + line);
+    if (remedy.empty()) lines.push_back("|07Whoever looks after this game must mend what is named above.");
+    lines.push_back("|07Nobody can play until then.");
+    return lines;
+}
+
 void PrepareDataFolder() {
     int reason = 0;
     switch (claim_data_folder(reason)) {
@@ -79,6 +88,7 @@ void PrepareDataFolder() {
         const std::string why = found.journal == EARLIER_FIGHT_JOURNAL ? "|12cannot be carried out by this one."
                                                                        : "|12is damaged.";
         switch (found.outcome) {
+            case StartingChanges::Outcome::Stuck: RefuseToPlay(StuckChangeLines(found.problem, found.remedy));
             case StartingChanges::Outcome::Blocked:
                 if (!found.damaged) RefuseToPlay(UnfinishedChangeLines(found.problem));
                 RefuseToPlay({what, why, "|07It could not be set aside:", "|14" + found.problem,

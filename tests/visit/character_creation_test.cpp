@@ -4,10 +4,12 @@
 #include <optional>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "records/journal.h"
 #include "records/passwords.h"
 #include "records/score_list.h"
 #include "stages/stages.h"
@@ -426,6 +428,32 @@ TEST(CreateCharacter, TheRefusalNamesItsReason) {
     EXPECT_EQ(Row(2), "data/USERS.HND is missing or has fewer lines than data/USERS.DAT.");
     EXPECT_EQ(Row(4), "Nothing of it was kept, and its password is still free. Please tell");
     EXPECT_EQ(Row(7), "<press any key to continue>");
+}
+
+// A registration begun and not finished (the disk fails the password list
+// for a moment) is whole in its journal: the player is told that it is kept
+// and finished when the game next starts, nothing is announced, and the
+// next start makes the character whole.
+TEST(CreateCharacter, ARegistrationKeptInItsJournalIsToldAndFinishedAtTheNextStart) {
+    Creation game;
+    std::string news = game.folder.read("NEWS.TDY");
+    // The journal, the record, the handle list, then the password list.
+    FailFileChange(4, EIO);
+    PushKeys("bob<enter>m1y" + HINTS_STORY_PLACE_KEY);
+    ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+    FailFileChange(0, 0);
+    EXPECT_EQ(Row(1), "Your character could not be saved in full:");
+    EXPECT_EQ(Row(3), "It is kept, and will be finished when the game next starts. Your visit");
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(game.folder.read("NEWS.TDY"), news);
+    EXPECT_TRUE(game.folder.exists("CHANGES.JNL"));
+
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+    EXPECT_EQ(Lines(game.folder.read("USERS.HND")).back(), "Bob");
+    EXPECT_EQ(Lines(game.folder.read("USERS.DAT")).back(), passwordCode);
+    EXPECT_EQ(Lines(game.folder.read("USER4")).front(), "Bob");
 }
 
 // A handle line left by a registration that never completed (beyond the

@@ -139,6 +139,9 @@ struct Visit {
             done = true;
             return play == Play::SlaySleeper ? "p" : "6";
         }
+        // After the quit only its notices and the farewell wait for a key;
+        // a farewell whose art could not be read leaves a blank screen.
+        if (readsBeforeQuit >= 0) return "x";
         unknownScreens.push_back(screen);
         return "";
     }

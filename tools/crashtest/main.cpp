@@ -29,9 +29,13 @@
 // - the data folder is one of the states the clean visit passes through
 //   (scratch files of an unfinished write aside): every data file is before
 //   or after its change, never in between;
-// - the promises of crashtest/promises.h hold: nothing announced that the
-//   records do not hold or twice, an attack on a sleeper all or nothing
-//   (or its journal there), every character asleep on its own square;
+// - the promises of crashtest/promises.h hold: the user lists in step (or
+//   a registration's journal there), nothing announced that the records do
+//   not hold or twice, an attack on a sleeper all or nothing (or its
+//   journal there), every character asleep on its own square;
+// - after a kill of a visit that makes a character, a newcomer made in a
+//   copy of the folder is registered: a cut registration never stops the
+//   next one;
 // - the visit is played again, and the rest of the day after it: every
 //   visit starts without an error box, the killed visit's character logs in
 //   again (or, when its registration never completed, is made again under
@@ -153,7 +157,7 @@ std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>&
     // A promise broken right after the kill is told, and the day played on
     // to show what the next visits make of it.
     std::string broken = Told("right after the kill: ", PromiseProblem(now, starts, {kill.visit, true, journal}));
-    return Joined(broken, PlayDayOn(folder.path(), kill.visit, starts));
+    return Joined(broken, PlayDayOn(folder.path(), kill.visit, day[kill.visit].registers, starts));
 }
 
 // What the workers found, added up.

@@ -364,7 +364,7 @@ PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<
         size_t key = StateKey(cut.visit, path);
         auto known = playedOn.find(key);
         if (known == playedOn.end()) {
-            known = playedOn.emplace(key, PlayDayOn(path, cut.visit, starts)).first;
+            known = playedOn.emplace(key, PlayDayOn(path, cut.visit, reference.registers, starts)).first;
             ++result.played;
         }
         result.problem = Joined(result.problem, Told(which, Joined(problem, known->second)));

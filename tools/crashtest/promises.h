@@ -20,6 +20,11 @@
 //   finishes it. Once the visit has ended, an attack that cannot be lost is
 //   whole. Nothing of this is asked once the victim has played again (its
 //   visit reads the report and wakes it).
+// - The user lists are in step (as many password lines as handle lines,
+//   each record up to their end its handle's, none beyond them), unless a
+//   data file of the visit's own is there (a registration's journal, which
+//   the next start finishes): a registration cut anywhere leaves no
+//   character or a whole one.
 // - Every character sleeps on at most one sleepers list, the one of its
 //   record's square, and on exactly one unless a visit of it is under way
 //   (the killed one), it died (no HP in its record, or slain in its sleep

@@ -160,6 +160,7 @@ bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day, bool w
             return false;
         }
         reference.seconds = clean.seconds;
+        reference.registers = clean.player.created;
         harness::GameFolder scratch;
         for (int change = 1; withStates && change <= clean.changes; ++change) {
             PutDataFiles(scratch.path(), reference.before);
@@ -205,12 +206,34 @@ std::string Joined(const std::string& first, const std::string& second) {
     return first.empty() ? second : second.empty() ? first : first + "; " + second;
 }
 
-std::string PlayDayOn(const std::string& folder, size_t visit, const std::vector<Files>& starts) {
-    // Whether the stopped visit's character had its password line: then it
-    // logs in again, else it is made again.
-    std::vector<std::string> passwords = FileLines(DataFiles(folder)["USERS.DAT"]);
+namespace {
+
+// A newcomer who makes a character and quits, played after a stop of a
+// visit that registers one.
+const Visit NEWCOMER = {{"NEWCOMER", "Ulric", "m", {Step::Quit}}, 70000, ""};
+
+}  // namespace
+
+std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts) {
+    // Whether the stopped visit's character had its password line, or its
+    // registration is whole in the journal that the next start finishes:
+    // then it logs in again, else it is made again.
+    Files now = DataFiles(folder);
+    std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
     const Plan& stoppedPlan = Day().visits[visit].plan;
-    bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[stoppedPlan.password]) != passwords.end();
+    const std::string& storedForm = StoredForms()[stoppedPlan.password];
+    bool exists = std::find(passwords.begin(), passwords.end(), storedForm) != passwords.end() ||
+                  (now.count("CHANGES.JNL") && now["CHANGES.JNL"].find(storedForm) != std::string::npos);
+    // A registration cut anywhere never stops another newcomer: one made in
+    // a copy of the folder, before anyone else plays, is registered.
+    if (registers) {
+        harness::GameFolder copy;
+        PutDataFiles(copy.path(), now);
+        Played newcomer = PlayVisit(copy.path(), NEWCOMER);
+        std::string problem = VisitProblem(newcomer, "a newcomer after the stop");
+        if (problem.empty() && !newcomer.player.created) problem = "the newcomer after the stop was not made";
+        if (!problem.empty()) return problem;
+    }
     int proposals = 0;
     for (size_t v = visit; v < Day().visits.size(); ++v) {
         Played next = PlayVisit(folder, Day().visits[v]);

@@ -44,6 +44,7 @@ struct Reference {
     Files before;               // the folder before the visit
     std::vector<Files> states;  // states[n]: after n changes; the last is the visit's end
     double seconds = 0;         // how long the clean visit took
+    bool registers = false;     // the clean visit made a character
 };
 
 // Plays the clean day on the folder. With states, also each visit stopped
@@ -63,9 +64,10 @@ std::string Joined(const std::string& first, const std::string& second);
 // Plays the stopped visit again on the folder, and the rest of the day
 // after it: every visit starts without an error box, the stopped visit's
 // character logs in again (or is made again when the folder does not hold
-// it), every visit reaches the world; then the lists are in step, nothing
+// it), every visit reaches the world; after a visit that registers, a
+// newcomer made in a copy of the folder registers too; then the lists are in step, nothing
 // is doubled, no scratch file is left and the promises hold. "" when all
 // did.
-std::string PlayDayOn(const std::string& folder, size_t visit, const std::vector<Files>& starts);
+std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts);
 
 }  // namespace dravenmoor::crashtest
