@@ -160,10 +160,15 @@ bool RefuseSleeperAttack(int16_t target) {
         return true;
     }
     // A character without a readable record, or without a name, is no
-    // opponent: no free victory, no made-up record, no mail.
+    // opponent: no free victory, no made-up record, no mail. A record that
+    // is there but cannot be read is told with its file and why.
     VictimRecord record;
+    uint64_t before = failure_count();
     if (!ReadVictimRecord(target, record) || record.name.empty()) {
-        ShowMessage("|12That character is nowhere to be found.");
+        if (failure_count() != before && IsReadError(last_failure_number()))
+            ShowMessage("|12" + CouldNotBe("read", UserRecordName(target)));
+        else
+            ShowMessage("|12That character is nowhere to be found.");
         return true;
     }
     // Slain today, it lies dead until tomorrow: it cannot be slain again.

@@ -356,8 +356,10 @@ private:
             entry.writeProtected = true;
         } else if (access(path_of(name).c_str(), W_OK) != 0) {
             // A file on a folder mounted read-only is the folder's matter;
-            // any other failure of the look leaves nothing sure.
-            if (errno == EACCES)
+            // one made unchangeable on the disk itself (EPERM) is
+            // write-protected; any other failure of the look leaves nothing
+            // sure.
+            if (errno == EACCES || errno == EPERM)
                 entry.writeProtected = true;
             else if (errno != EROFS)
                 return unknown(errno);
