@@ -143,13 +143,17 @@ int16_t TimesLevel(int16_t level, int16_t perLevel) {
     return value;
 }
 
-// The attack line and the outcome's lines, appended as one block.
+// The attack line and the outcome's lines, appended as one block; a
+// mailbox that does not take them is told.
 void MailAttackReport(const std::vector<std::string>& outcome) {
-    open_file(MAILBOX_FILE, "MAIL" + victimNumberText + ".ML", FileMode::Append);
+    const std::string mailbox = "MAIL" + victimNumberText + ".ML";
+    uint64_t before = failure_count();
+    open_file(MAILBOX_FILE, mailbox, FileMode::Append);
     print_to_file(MAILBOX_FILE, "|12" + playerName + " has attacked you in your sleep!");
     for (const std::string& line : outcome) print_to_file(MAILBOX_FILE, line);
     print_to_file(MAILBOX_FILE, MAIL_CODE_END);
     close_file(MAILBOX_FILE);
+    if (failure_count() != before) TellUnwritten(enemyName + " could not be told of the fight:", mailbox);
 }
 
 }  // namespace
@@ -227,13 +231,13 @@ void LoadSleeperOpponent(int16_t target) {
 
 void ReportAttackerSlain() {
     MailAttackReport({"|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat."});
-    AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
+    AnnounceNews("|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
 }
 
 void ReportAttackerEscaped() {
     MailAttackReport({"|11But, " + attackerSubjectPronoun + " ran away like a frightened cat."});
-    AppendLine(TODAYS_NEWS_FILE, "|10" + playerName + " attacked " + enemyName + ", but feared for " +
-                              attackerPossessivePronoun + " life and ran!");
+    AnnounceNews("|10" + playerName + " attacked " + enemyName + ", but feared for " + attackerPossessivePronoun +
+                 " life and ran!");
 }
 
 std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {

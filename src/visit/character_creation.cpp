@@ -208,7 +208,7 @@ void CreateCharacter() {
     // character that is saved is announced.
     SaveResult save = SavePlayer();
     if (!save.saved || registered != 1) RefuseUnsavedCharacter(save.problem);
-    AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
+    AnnounceNews("|11" + arrivalLine);
     arrivalLine.clear();
 }
 

@@ -2,6 +2,7 @@
 // fight, and a victory that the records hold is told in today's news.
 #include "combat/combat.h"
 #include "records/data_files.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "world/world.h"
 
@@ -44,9 +45,9 @@ void FightBoss() {
     // The victory is news once the battle's save holds it.
     if (RunBattle(BOSS_BATTLE_ARGUMENT)) {
         if (bossLine.starts_with(BOSS_KEY_FINAL))
-            AppendLine(TODAYS_NEWS_FILE, "|11" + playerName + " has slain The Varkalen and saved Orlavia!");
+            AnnounceNews("|11" + playerName + " has slain The Varkalen and saved Orlavia!");
         else
-            AppendLine(TODAYS_NEWS_FILE, "|14" + playerName + " encountered the " + messageText + " and emerged victorious!");
+            AnnounceNews("|14" + playerName + " encountered the " + messageText + " and emerged victorious!");
     }
     messageText.clear();
 }
