@@ -24,15 +24,20 @@ bool IsBossLine(const std::string& line) {
 }  // namespace
 
 void FightBoss() {
+    uint64_t before = failure_count();
     bool present = FindScriptEntry(LOC_TAG_BOSS, false);
     std::string bossLine = present ? ReadScriptLine() : std::string();
     CloseLocationScript();
     // A line that names no monster of its level file (entry 00, one past the
     // file's records, a missing file) is no boss either: no empty opponent,
-    // no free victory, no news.
+    // no free victory, no news. A script or level file that is there but
+    // cannot be read is told: the boss may be there.
     if (!IsBossLine(bossLine) ||
         !MonsterIsThere(ScriptNumber(bossLine.substr(0, 2)), ScriptNumber(bossLine.substr(2, 2)))) {
-        ShowMessage(NO_BOSS);
+        if (failure_count() != before && IsReadError(last_failure_number()))
+            ShowMessage("|12" + CouldNotBe("read", last_file_failure().file));
+        else
+            ShowMessage(NO_BOSS);
         return;
     }
     // The enemy travels to the battle in the north and south encounters.
