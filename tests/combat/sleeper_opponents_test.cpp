@@ -184,7 +184,8 @@ TEST(LoadSleeperOpponent, TheGodbookAndTheBossCharacters) {
 }
 
 // The attacker's own character, and characters without a readable record or
-// a name, are never fought: no battle, no mail, no news.
+// a name, are never fought: no battle, no mail, no news. A record cut short
+// is told as damaged, with its file.
 TEST(RunBattle, SomeSleepersCannotBeAttacked) {
     struct Case {
         const char* what;
@@ -203,8 +204,11 @@ TEST(RunBattle, SomeSleepersCannotBeAttacked) {
     const Case cases[] = {
         {"the player's own character", 1, nullptr, "You can't attack yourself!"},
         {"no record", 9, nullptr, "That character is nowhere to be found."},
-        {"a record that ends after line 7", 2, cutAfterLine(7), "That character is nowhere to be found."},
-        {"a record that ends after line 10", 2, cutAfterLine(10), "That character is nowhere to be found."},
+        // A record cut short is damaged, and told with its file.
+        {"a record that ends after line 7", 2, cutAfterLine(7),
+         "data/USER2 could not be read: it is damaged, cut short before its line 8."},
+        {"a record that ends after line 10", 2, cutAfterLine(10),
+         "data/USER2 could not be read: it is damaged, cut short before its line 11."},
         {"a record without a name", 2,
          [](const harness::GameFolder& folder) {
              std::string bytes = folder.read("USER2");

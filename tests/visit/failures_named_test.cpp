@@ -148,3 +148,59 @@ TEST(FailuresNamed, ASaveTheDiskFailsIsToldAsAFailingDisk) {
     EXPECT_TRUE(Contains(screens, "Your character could not be saved:")) << screens;
     EXPECT_TRUE(Contains(screens, "data/USER1 could not be written: the disk failed (input/output error).")) << screens;
 }
+
+// A record cut short (a faulty disk, or by hand) lacks its lines: the login
+// says it is damaged, with its file, and never plays it, so nothing saves
+// it over with a level, HP, experience, gold and weapon of 0. Whole again,
+// it plays as before.
+TEST(FailuresNamed, ARecordCutShortIsDamagedToldAndNeverSavedOver) {
+    harness::GameFolder folder;
+    CopyShippedWorld(folder);
+    folder.write("NEWS.TDY", "12-13-2026\r\n|09It's another beautiful sunny day in the land of Orlavia!\r\n");
+    int status = 0;
+    RunRunner({"--date", "12-14-2026", "--time", "36000", "--keys", "newpass<enter>ye", "--keys", "bob<enter>m1y",
+               "--keys", "xn1x", "--keys", "q", "--keys", "qyx", folder.path()},
+              status);
+    ASSERT_EQ(status, 0);
+    const std::string record = folder.read("USER4");
+    ASSERT_TRUE(record.starts_with("Bob\r\n")) << record;
+    for (size_t cut : {size_t{100}, size_t{40}, record.size() - 40}) {
+        SCOPED_TRACE(cut);
+        folder.write("USER4", record.substr(0, cut));
+        std::string out = RunRunner({"--every", "--date", "12-15-2026", "--time", "36000", "--keys", "newpass<enter>x",
+                                     "--keys", "newpass<enter>y", "--keys", "e", "--keys", "qyx", folder.path()},
+                                    status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(Contains(out, "data/USER4 could not be read: it is damaged, cut short before its line"))
+            << out;
+        EXPECT_FALSE(Contains(out, "OK to log in as")) << out;
+        EXPECT_EQ(folder.read("USER4"), record.substr(0, cut));
+    }
+    folder.write("USER4", record);
+    std::string out = RunRunner({"--date", "12-15-2026", "--time", "36000", "--keys", "newpass<enter>", folder.path()},
+                                status);
+    EXPECT_TRUE(Contains(out, "OK to log in as Bob?")) << out;
+}
+
+// A boss's record cut short is damaged: the start's box says so with its
+// file, the boss plays no turn, and its record is not saved over.
+TEST(FailuresNamed, ABossRecordCutShortIsToldAndLeftAsItIs) {
+    Headless console("12-14-2026");
+    CopyShippedWorld(console.folder);
+    const std::string cut = console.folder.read("USER2").substr(0, 100);
+    console.folder.write("USER2", cut);
+    std::vector<std::string> boxes;
+    SetKeyWaitHook([&] {
+        std::string message = BoxMessage(HeadlessRows());
+        if (!message.empty()) boxes.push_back(message);
+    });
+    PushKeys("yyyy");
+    RunGame(RunMainProgram);
+    SetKeyWaitHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(
+        "Path/File access error: data/USER2 could not be read: it is damaged, cut short before its line"))
+        << boxes[0];
+    EXPECT_EQ(console.folder.read("USER2"), cut);
+    EXPECT_FALSE(Contains(console.folder.read("4-072.SLP"), "Harro"));
+}
