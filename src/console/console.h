@@ -269,8 +269,11 @@ bool data_file_writable(const std::string& name, Where where = Where::current())
 // holds already claims it again. Once claimed, what runs that were stopped
 // in the middle of a write left behind (their scratch files) is removed.
 // Unavailable: the folder is there but no lock can be had (reason: the
-// system's error number).
-enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable };
+// system's error number). WriteProtected: the folder is write-protected or
+// on a disk that takes no writes (reason: why, in the terms of
+// system_error_words); it is refused before any lock, so that nothing is
+// made in it, the lock's own file included.
+enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable, WriteProtected };
 FolderClaim claim_data_folder(int& reason);
 void release_data_folder();
 // Why files cannot be made, changed or removed in the data folder, in words

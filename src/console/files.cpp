@@ -537,6 +537,14 @@ bool data_file_writable(const std::string& name, Where where) {
 }
 
 FolderClaim claim_data_folder(int& reason) {
+    // A folder that cannot be written is only looked at: whoever protected
+    // it finds nothing made in it, not even the lock's own file (which the
+    // system would let root make).
+    int problem = data_disk().folder_problem();
+    if (problem == DISK_FOLDER_PROTECTED || problem == EROFS) {
+        reason = problem;
+        return FolderClaim::WriteProtected;
+    }
     FolderClaim claim = data_disk().lock(reason);
     // With the folder this run's own, nothing another run was writing is
     // still being written: what runs that were stopped left behind goes.
