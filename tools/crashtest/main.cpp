@@ -40,6 +40,7 @@
 //
 // Exit status 0 when every kill passed, 1 when one did not, 2 for bad
 // arguments.
+#include <charconv>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -384,16 +385,26 @@ int main(int argc, char** argv) {
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::printf("usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n"
+                        "Kills the visits of a day on copies of the shipped world, N times (default\n"
+                        "1000) over W processes (default 4), and checks what the next visits find.\n");
+            return 0;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n");
             return 2;
         }
-        int value = std::atoi(argv[++i]);
+        // A whole number, nothing else.
+        const std::string text = argv[++i];
+        int value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) value = -1;
         if (option == "--kills" && value > 0)
             kills = value;
         else if (option == "--workers" && value > 0)
             workers = value;
-        else if (option == "--seed")
+        else if (option == "--seed" && value >= 0)
             seed = static_cast<unsigned>(value);
         else {
             std::fprintf(stderr, "usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n");
