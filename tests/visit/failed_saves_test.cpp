@@ -80,6 +80,16 @@ void FightTheBoss() {
     FightBoss();
 }
 
+// A boss battle that Zarina loses: she dies.
+void DieInBattle() {
+    battleKind = BATTLE_KIND_BOSS;
+    encounterLevel(1) = 12;
+    encounterLevel(2) = 1;
+    hp = 1;
+    attackMin = attackMax = 0;
+    RunBattle(BOSS_BATTLE_ARGUMENT);
+}
+
 }  // namespace
 
 TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
@@ -102,14 +112,7 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
              RunBattle(BOSS_BATTLE_ARGUMENT);
          }},
         {"a boss's victory", FightTheBoss},
-        {"a death", [] {
-             battleKind = BATTLE_KIND_BOSS;
-             encounterLevel(1) = 12;
-             encounterLevel(2) = 1;
-             hp = 1;
-             attackMin = attackMax = 0;
-             RunBattle(BOSS_BATTLE_ARGUMENT);
-         }},
+        {"a death", DieInBattle},
         {"quitting", [] { QuitGame(0); }},
         {"the completion", [] {
              gamesCompleted = 5;
@@ -243,16 +246,7 @@ TEST(FailedSaves, ADeathWhoseSaveFailsIsTold) {
         } else {
             FailFileChange(1, c.error);
         }
-        std::string screens = ScreensOf(
-            [] {
-                battleKind = BATTLE_KIND_BOSS;
-                encounterLevel(1) = 12;
-                encounterLevel(2) = 1;
-                hp = 1;
-                attackMin = attackMax = 0;
-                RunBattle(BOSS_BATTLE_ARGUMENT);
-            },
-            std::string(400, 'a'));
+        std::string screens = ScreensOf(DieInBattle, std::string(400, 'a'));
         FailFlush(0);
         FailFileChange(0, 0);
         FlushToDisk(false);

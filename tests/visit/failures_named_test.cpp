@@ -42,17 +42,26 @@ std::string BoxMessage(const std::vector<std::string>& rows) {
     return message;
 }
 
-std::vector<std::string> HeadlessRows() {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) rows.push_back(ScreenLines(ScreenText())[row - 1]);
-    return rows;
-}
+std::vector<std::string> HeadlessRows() { return ScreenLines(ScreenText()); }
 
 // Every file of the shipped world, the news of the day before the game's
 // date: the first start rolls the news over and plays the bosses' turns.
 void CopyShippedWorld(const harness::GameFolder& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
         folder.copyShipped(entry.path().filename().string());
+}
+
+// The messages of the error boxes a start shows, each answered Yes.
+std::vector<std::string> StartBoxes() {
+    std::vector<std::string> boxes;
+    SetKeyWaitHook([&] {
+        std::string message = BoxMessage(HeadlessRows());
+        if (!message.empty()) boxes.push_back(message);
+    });
+    PushKeys("yyyy");
+    RunGame(RunMainProgram);
+    SetKeyWaitHook(nullptr);
+    return boxes;
 }
 
 }  // namespace
@@ -108,14 +117,7 @@ TEST(FailuresNamed, AChangeThatFailsAtTheStartIsToldWithItsFile) {
         Headless console("12-14-2026");
         CopyShippedWorld(console.folder);
         FailFileChange(failing, EIO);
-        std::vector<std::string> boxes;
-        SetKeyWaitHook([&] {
-            std::string message = BoxMessage(HeadlessRows());
-            if (!message.empty()) boxes.push_back(message);
-        });
-        PushKeys("yyyy");
-        RunGame(RunMainProgram);
-        SetKeyWaitHook(nullptr);
+        std::vector<std::string> boxes = StartBoxes();
         FailFileChange(0, 0);
         ASSERT_FALSE(boxes.empty());
         const std::string& box = boxes.front();
@@ -189,14 +191,7 @@ TEST(FailuresNamed, ABossRecordCutShortIsToldAndLeftAsItIs) {
     CopyShippedWorld(console.folder);
     const std::string cut = console.folder.read("USER2").substr(0, 100);
     console.folder.write("USER2", cut);
-    std::vector<std::string> boxes;
-    SetKeyWaitHook([&] {
-        std::string message = BoxMessage(HeadlessRows());
-        if (!message.empty()) boxes.push_back(message);
-    });
-    PushKeys("yyyy");
-    RunGame(RunMainProgram);
-    SetKeyWaitHook(nullptr);
+    std::vector<std::string> boxes = StartBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].starts_with(
         "Path/File access error: data/USER2 could not be read: it is damaged, cut short before its line"))
