@@ -355,9 +355,9 @@ private:
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             entry.writeProtected = true;
         } else if (access(path_of(name).c_str(), W_OK) != 0) {
-            // A file on a folder mounted read-only is the folder's matter;
-            // one made unchangeable on the disk itself (EPERM) is
-            // write-protected; any other failure of the look leaves nothing
+            // No write for this user, or none for anyone (a file made
+            // immutable: EPERM); a file on a folder mounted read-only is the
+            // folder's matter; any other failure of the look leaves nothing
             // sure.
             if (errno == EACCES || errno == EPERM)
                 entry.writeProtected = true;

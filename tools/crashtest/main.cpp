@@ -40,7 +40,6 @@
 //
 // Exit status 0 when every kill passed, 1 when one did not, 2 for bad
 // arguments.
-#include <charconv>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -387,24 +386,20 @@ int main(int argc, char** argv) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::printf("usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n"
-                        "Kills the visits of a day on copies of the shipped world, N times (default\n"
-                        "1000) over W processes (default 4), and checks what the next visits find.\n");
+                        "Kills the visits of a day on copies of the shipped world and checks what the\n"
+                        "next visits find (scripts/crashtest tells more).\n");
             return 0;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n");
             return 2;
         }
-        // A whole number, nothing else.
-        const std::string text = argv[++i];
-        int value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size()) value = -1;
+        int value = std::atoi(argv[++i]);
         if (option == "--kills" && value > 0)
             kills = value;
         else if (option == "--workers" && value > 0)
             workers = value;
-        else if (option == "--seed" && value >= 0)
+        else if (option == "--seed")
             seed = static_cast<unsigned>(value);
         else {
             std::fprintf(stderr, "usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n");
