@@ -63,7 +63,8 @@ std::string disk_failed(int error) { return "the disk failed (" + lower_case(std
 // A name that may not become a path: shown as it is, control bytes and all
 // (the box shows them as blanks).
 void report_bad_name(const std::string& name, Where where) {
-    report_failure(ERR_BAD_FILE_NAME, "Bad file name: \"" + name + "\" is no plain file name in the data folder", where);
+    report_failure(ERR_BAD_FILE_NAME, "Bad file name: \"" + name + "\" is no plain file name in the data folder",
+                   where);
 }
 
 // What is missing: the file, or the whole data folder.
@@ -113,8 +114,8 @@ void report_write_failure(const std::string& name, int error, Where where, const
             report_file_failure(ERR_DISK_FULL, "Disk full", {name, doing, "the disk is full"}, where);
             return;
         case DISK_FILE_PROTECTED:
-            report_file_failure(ERR_PERMISSION_DENIED, "Permission denied", {name, doing, "the file is write-protected"},
-                                where);
+            report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
+                                {name, doing, "the file is write-protected"}, where);
             return;
         case DISK_FOLDER_PROTECTED:
         case EACCES:

@@ -322,8 +322,9 @@ std::string RecordReader::text() {
 int16_t RecordReader::number() { return ended() ? int16_t{0} : read_number_field(file_); }
 
 void ReportDamagedRecord(int16_t number, int line) {
-    report_file_failure(ERR_ACCESS, "Path/File access error",
-                        {UserRecordName(number), "read", "it is damaged, cut short before its line " + std::to_string(line)});
+    report_file_failure(
+        ERR_ACCESS, "Path/File access error",
+        {UserRecordName(number), "read", "it is damaged, cut short before its line " + std::to_string(line)});
 }
 
 bool LiesDeadToday(int16_t number) {

@@ -271,7 +271,7 @@ TEST(DiskFaults, AReadThatFailsIsAFailureNotAnEmptyOrMissingFile) {
         EXPECT_EQ(read, c.readNumber != 2);
         EXPECT_EQ(failure_count(), before + 1);
         EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
-        EXPECT_EQ(last_failure_message(), std::string("Device I/O error: data/USER5 could not be read: the disk failed (") +
+        EXPECT_EQ(last_failure_message(), "Device I/O error: data/USER5 could not be read: the disk failed (" +
                                               lower_case(std::strerror(c.error)) + ")");
         EXPECT_EQ(text, c.readNumber == 2 ? "" : "Tester|1-003|");
         // The disk mended, the file reads whole again.

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     }
     // A folder whose name starts with "-" is given as ./-name.
     if (argc != 2 || argv[1][0] == '-') {
-        if (argc >= 2 && argv[1][0] == '-') std::cerr << "dravenmoor-check-world: " << argv[1] << " is no option of this tool\n";
+        if (argc >= 2 && argv[1][0] == '-')
+            std::cerr << "dravenmoor-check-world: " << argv[1] << " is no option of this tool\n";
         std::cerr << usage;
         return 2;
     }
