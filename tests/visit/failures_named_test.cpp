@@ -1,8 +1,8 @@
 // Every failure of a data file is said with its file and its cause, in the
 // start-up error box (its number, line, message and "Continue?" as ever)
 // and to the player: a start on an empty data folder, writes that fail in
-// the first start's bosses' turns and news roll-over, and a save that fails
-// on the disk in play.
+// the first start's bosses' turns and news roll-over, a save that fails on
+// the disk in play, and records cut short, which are damaged.
 #include <gtest/gtest.h>
 
 #include <cerrno>
