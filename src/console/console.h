@@ -81,6 +81,10 @@ struct FileFailure {
     std::string file;
     std::string doing;
     std::string cause;
+    // The failure stays until whoever looks after the game mends it
+    // (something that is no plain file, a file far too large, a file or
+    // folder that may not be changed); a full or failing disk may not.
+    bool lasts = false;
 };
 // Reports a failing operation on a data file as report_failure does, with a
 // message that names the file, what failed and why, after the title of its

@@ -85,17 +85,19 @@ void report_read_failure(const std::string& name, int error, Where where, const 
         case DISK_TOO_LARGE:
         case EFBIG:
             report_file_failure(ERR_ACCESS, "Path/File access error",
-                                {name, doing, name + " is far too large to be a data file"}, where);
+                                {name, doing, name + " is far too large to be a data file", true}, where);
             return;
         case DISK_NOT_A_FILE:
-            report_file_failure(ERR_ACCESS, "Path/File access error", {name, doing, name + " is no plain file"}, where);
+            report_file_failure(ERR_ACCESS, "Path/File access error", {name, doing, name + " is no plain file", true},
+                                where);
             return;
         case DISK_BAD_NAME: report_bad_name(name, where); return;
         case EACCES:
         case EPERM:
             report_file_failure(ERR_DEVICE_IO, "Device I/O error",
-                                {name, doing, "the system does not let the game read it (" +
-                                                  lower_case(std::strerror(error)) + ")"},
+                                {name, doing,
+                                 "the system does not let the game read it (" + lower_case(std::strerror(error)) + ")",
+                                 true},
                                 where);
             return;
         default: report_file_failure(ERR_DEVICE_IO, "Device I/O error", {name, doing, disk_failed(error)}, where);
@@ -115,19 +117,19 @@ void report_write_failure(const std::string& name, int error, Where where, const
             return;
         case DISK_FILE_PROTECTED:
             report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
-                                {name, doing, "the file is write-protected"}, where);
+                                {name, doing, "the file is write-protected", true}, where);
             return;
         case DISK_FOLDER_PROTECTED:
         case EACCES:
         case EROFS:
             report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
-                                {name, doing, "the data folder cannot be written"}, where);
+                                {name, doing, "the data folder cannot be written", true}, where);
             return;
         case EPERM:
             // A file made unchangeable on the disk itself, or a folder that
             // keeps other users' files from being moved.
             report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
-                                {name, doing, "the system does not let the game change it (operation not permitted)"},
+                                {name, doing, "the system does not let the game change it (operation not permitted)", true},
                                 where);
             return;
         case ENOENT:
@@ -495,7 +497,7 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
     if (error == ENOENT)
         report_read_failure(from, ENOENT, where, doing);
     else if (error == DISK_NOT_A_FILE && taken.kind == DiskEntry::Kind::NoFile)
-        report_file_failure(ERR_ACCESS, "Path/File access error", {from, doing, to + " is no plain file"}, where);
+        report_file_failure(ERR_ACCESS, "Path/File access error", {from, doing, to + " is no plain file", true}, where);
     else if (error != 0)
         report_write_failure(from, error, where, doing);
     else
