@@ -3,6 +3,7 @@
 // commands played through the headless runner.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -110,41 +111,67 @@ void BM_LogInAndQuit(benchmark::State& state) {
     state.counters["hashes"] = benchmark::Counter(static_cast<double>(hashes), benchmark::Counter::kAvgIterations);
 }
 
-// Runs a program as a process of its own, its output thrown away; the
-// seconds from its start to its end.
-double SecondsToRun(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+// Starts a program as a process of its own, its output thrown away, and
+// waits for its end; the seconds from its start to its end, or -1 when it
+// failed. Spawned, not forked: the bench's own memory, large with its
+// worlds, is not copied for the child (which makes a fork cost
+// milliseconds), so the process starts as one that a player's shell starts.
+double SecondsToRun(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&output, 1, 2);
     auto start = chr::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t child = -1;
+    int error = posix_spawn(&child, program.c_str(), &output, nullptr, argv.data(), environ);
     int status = 0;
-    waitpid(child, &status, 0);
+    if (error == 0) waitpid(child, &status, 0);
     double seconds = chr::duration<double>(chr::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    posix_spawn_file_actions_destroy(&output);
+    return error == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-// A later visit of the day to the password prompt, as a player starts it:
-// the game headless (the runner) in a process of its own, on a world of
-// the size (argument 0, or 0 for /bin/true, the least a process costs).
+// The start to the password prompt as a player meets it: the game headless
+// (the runner) in a process of its own, on a world of the size (argument
+// 0), a later visit of the day or the day's first (argument 1: 1, a new day
+// each run, on a copy of the world). Each run is paired with one of
+// /bin/true, the least a process costs, started just before it the same
+// way, with the same arguments and environment, so that the two figures
+// and their ratio hold when the machine's speed drifts.
 void BM_ProcessStartUp(benchmark::State& state) {
-    const int characters = static_cast<int>(state.range(0));
-    std::vector<std::string> command = {"/bin/true"};
-    if (characters > 0)
-        command = {DRAVENMOOR_RUNNER, "--date", BenchDate(0), "--time", std::to_string(static_cast<int>(BENCH_TIME)),
-                   SharedWorld(characters).path()};
-    for (auto _ : state) {
-        double seconds = SecondsToRun(command);
-        if (seconds < 0) state.SkipWithError("the program failed");
-        state.SetIterationTime(seconds);
+    const bool firstVisit = state.range(1) != 0;
+    harness::GameFolder copy;
+    const harness::GameFolder* world = &SharedWorld(static_cast<int>(state.range(0)));
+    if (firstVisit) {
+        CopyData(*world, copy);
+        world = &copy;
+        // The copy on the disk first: the visits' flushes would write it.
+        sync();
     }
+    // The benchmarks run in this process leave its last world claimed, so
+    // that a runner would be turned away with a short screen: let go.
+    release_data_folder();
+    int status = 0;
+    std::string screen = harness::RunRunner({"--date", BenchDate(0), "--time", "36000", world->path()}, status);
+    if (status != 0 || screen.find("Password:") == std::string::npos)
+        state.SkipWithError("the runner did not reach the password prompt");
+    int day = 0;
+    double gameSeconds = 0, yardstickSeconds = 0;
+    for (auto _ : state) {
+        const std::vector<std::string> arguments = {"--date", BenchDate(firstVisit ? ++day : 0), "--time",
+                                                    std::to_string(static_cast<int>(BENCH_TIME)), world->path()};
+        double yardstick = SecondsToRun("/bin/true", arguments);
+        double seconds = SecondsToRun(DRAVENMOOR_RUNNER, arguments);
+        if (seconds < 0 || yardstick < 0) state.SkipWithError("the program failed");
+        state.SetIterationTime(seconds);
+        gameSeconds += seconds;
+        yardstickSeconds += yardstick;
+    }
+    state.counters["true_ms"] = benchmark::Counter(yardstickSeconds * 1000, benchmark::Counter::kAvgIterations);
+    if (yardstickSeconds > 0) state.counters["vs_true"] = gameSeconds / yardstickSeconds;
 }
 
 // A battle's save: the character's record written anew (flushed to the
@@ -221,11 +248,19 @@ void BM_HundredCommands(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StartUpLaterVisit)->Name("start-up/later")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StartUpLaterVisit)
+    ->Name("start-up/later")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+// Arguments: the characters, and 1 for the day's first visit.
 BENCHMARK(BM_ProcessStartUp)
     ->Name("start-up/process")
-    ->Arg(0)
-    ->Arg(10000)
+    ->Args({100, 0})
+    ->Args({10000, 0})
+    ->Args({100, 1})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20)

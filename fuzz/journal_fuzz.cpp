@@ -9,26 +9,36 @@
 // is one, that describes a change for the journal's writer (MakeChanges),
 // one step a line, its fields separated by tabs:
 //
-//   R file onlyAfter [line ...]     a record replaced (no lines: by USER1's)
+//   W words                         the kind of change ("A sleeper slain",
+//                                   the kind when no line names one)
+//   R file onlyAfter [line ...]     a record replaced (no lines: by its own,
+//                                   or USER1's when it has none)
 //   C file onlyAfter dropped [line ...]
 //                                   a mailbox cut back: its first lines
 //                                   dropped, the lines given added
 //   A file onlyAfter line ...       lines appended
 //   L file onlyAfter line           a line taken out of a sleepers list
-//   K onlyAfter user [line1]        the user's score entry merged (or one
-//                                   with another first line)
+//   K onlyAfter user [line1]        the user's score entry, slain, merged (or
+//                                   one with another first line)
+//   N file onlyAfter kept line      a user list kept to its first lines, the
+//                                   line after them
 //
 // Promises at the start: a journal that fails its check is set aside whole
 // and changes nothing else; no file is made but the game's own data files
 // that a change may write (user records, mailboxes, sleepers lists, today's
-// news, the score list and its backup) and the set-aside journal; a journal
-// carried out is gone, and a second start changes nothing; what it changed
-// is only what the game itself writes (every file it changed of whole lines
-// without byte 26, every record one that the game's loader reads and its
-// writer writes again the same, no proposal more in any mailbox, every
-// mailbox losing lines only at its start, every score entry in the score
-// list's columns); one that could not be finished is kept as it was; no
-// file is left open and no scratch file.
+// news, the score list and its backup, the user lists) and the set-aside
+// journal; a journal carried out is gone, and a second start changes
+// nothing; what it changed is only what the game itself writes, as one
+// change (every file it changed of whole lines without byte 26, every record
+// one that the game's loader reads and its writer writes again the same, no
+// proposal more in any mailbox, every mailbox losing lines only at its start
+// and gaining one message of five lines at most, none made for a user the
+// password list does not hold, at most one line of news as the game writes
+// one, every score entry in the score list's columns and the entry of a
+// character that has a record, a sleepers list losing only the handle of
+// such a character, the user lists each one line longer at most and in
+// step); one that could not be finished is kept as it was; no file
+// is left open and no scratch file.
 //
 // Promises of the writer: a change is made or not begun (no disk fault
 // here); one not begun changes nothing and says why; one that names a file
@@ -80,6 +90,7 @@ bool IsMailbox(const std::string& name) {
 // Whether a change may make a file of this name.
 bool MayBeMade(const std::string& name) {
     if (name == TODAYS_NEWS_FILE || name == SCORE_LIST || name == "DRVSCORE.LBK") return true;
+    if (name == PASSWORD_LIST || name == HANDLE_LIST || name == USER_COUNT_FILE) return true;
     if (IsRecordName(name) || IsMailbox(name)) return true;
     if (name.size() == 9 && name.ends_with(".SLP") && IsLocationCode(name.substr(0, 5))) return true;
     return name.starts_with("CHANGES.BAD");
@@ -153,8 +164,53 @@ bool OnlyCutBackOrAddedTo(const std::string& before, const std::string& after) {
     return false;
 }
 
-// What a change that was carried out may have done to the files.
+// The lines a mailbox gained at its end: those after the longest tail of
+// its old lines that it begins with.
+size_t LinesAdded(const std::string& before, const std::string& after) {
+    std::vector<std::string> old = Lines(before);
+    std::vector<std::string> now = Lines(after);
+    for (size_t dropped = 0; dropped <= old.size(); ++dropped) {
+        const auto first = old.begin() + static_cast<std::ptrdiff_t>(dropped);
+        if (old.size() - dropped <= now.size() && std::equal(first, old.end(), now.begin()))
+            return now.size() - (old.size() - dropped);
+    }
+    return now.size();
+}
+
+// The handles of the characters that have a record.
+std::set<std::string> HandlesOfRecords(const Files& files) {
+    std::set<std::string> handles;
+    for (const auto& [name, bytes] : files)
+        if (IsRecordName(name) && !Lines(bytes).empty()) handles.insert(Lines(bytes).front());
+    return handles;
+}
+
+// The handles of the entries of a score list.
+std::map<std::string, std::string> Entries(const std::string& bytes) {
+    std::map<std::string, std::string> entries;
+    std::vector<std::string> lines = Lines(bytes);
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        std::string handle = lines[i].size() > 14 ? lines[i].substr(14, 24) : "";
+        handle.erase(handle.find_last_not_of(' ') + 1);
+        entries[handle] = lines[i] + "\n" + lines[i + 1];
+    }
+    return entries;
+}
+
+bool IsNoteLine(const std::string& line) {
+    return line.size() < 160 &&
+           std::none_of(line.begin(), line.end(), [](char c) { return static_cast<uint8_t>(c) < 32 || c == 127; });
+}
+
+// What a change that was carried out may have done to the files: what the
+// game writes, as one change.
 void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
+    auto was = [&](const std::string& name) {
+        auto old = before.find(name);
+        return old == before.end() ? std::string() : old->second;
+    };
+    const std::set<std::string> characters = HandlesOfRecords(after);
+    const size_t users = Lines(was(PASSWORD_LIST)).size();
     for (const auto& [name, bytes] : after) {
         auto old = before.find(name);
         if (name.starts_with("CHANGES.") || (old != before.end() && old->second == bytes)) continue;
@@ -162,17 +218,47 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
         if (IsRecordName(name))
             Expect(RecordAsWritten(name), "a record a change wrote is one the game writes: " + name);
         if (IsMailbox(name)) {
-            const std::string was = old == before.end() ? "" : old->second;
-            Expect(Proposals(bytes) <= Proposals(was), "a change makes no proposal: " + name);
-            Expect(OnlyCutBackOrAddedTo(was, bytes), "a mailbox loses lines only at its start: " + name);
+            Expect(Proposals(bytes) <= Proposals(was(name)), "a change makes no proposal: " + name);
+            Expect(OnlyCutBackOrAddedTo(was(name), bytes), "a mailbox loses lines only at its start: " + name);
+            Expect(LinesAdded(was(name), bytes) <= 5, "a mailbox gains one message at most: " + name);
+            Expect(old != before.end() || static_cast<size_t>(std::atoi(name.c_str() + 4)) <= users,
+                   "a mailbox is made only for a user: " + name);
+        }
+        if (name == TODAYS_NEWS_FILE) {
+            const std::string& previous = was(name);
+            Expect(bytes.starts_with(previous), "the news only grows: " + name);
+            // A last line without its line end is ended first.
+            std::string tail = bytes.substr(previous.size());
+            if (!previous.empty() && !previous.ends_with("\r\n") && tail.starts_with("\r\n")) tail.erase(0, 2);
+            std::vector<std::string> added = Lines(tail);
+            Expect(added.size() <= 1 && std::all_of(added.begin(), added.end(), IsNoteLine),
+                   "the news gains one line as the game writes one at most");
         }
         if (name == SCORE_LIST || name == "DRVSCORE.LBK")
             Expect(ScoreEntriesAsWritten(bytes), "a score list a change wrote holds the score list's entries: " + name);
+        if (name == SCORE_LIST) {
+            std::map<std::string, std::string> earlier = Entries(was(name));
+            for (const auto& [handle, entry] : Entries(bytes))
+                Expect(earlier[handle] == entry || characters.count(handle) != 0,
+                       "a change ranks only a character that has a record: " + handle);
+        }
+        if (name.ends_with(".SLP")) {
+            std::vector<std::string> now = Lines(bytes);
+            for (const std::string& sleeper : Lines(was(name)))
+                Expect(std::find(now.begin(), now.end(), sleeper) != now.end() || characters.count(sleeper) != 0,
+                       "a change wakes only a character that has a record: " + sleeper);
+        }
+        if (name == PASSWORD_LIST || name == HANDLE_LIST)
+            Expect(Lines(bytes).size() <= Lines(was(name)).size() + 1, "a user list grows by one line at most: " + name);
     }
+    if (after.count(PASSWORD_LIST) && after.count(HANDLE_LIST) &&
+        (after.at(PASSWORD_LIST) != was(PASSWORD_LIST) || after.at(HANDLE_LIST) != was(HANDLE_LIST)))
+        Expect(Lines(after.at(PASSWORD_LIST)).size() == Lines(after.at(HANDLE_LIST)).size(),
+               "the user lists a change wrote are in step");
 }
 
-// The files of the start: Brannoc (1) and Zarina (2), Zarina's mailbox, the
-// news and a sleepers list.
+// The files of the start: Brannoc (1) and Zarina (2) in the user lists,
+// Zarina's mailbox, the news and a sleepers list.
 void WriteFiles() {
     for (int16_t user = 1; user <= 2; ++user) {
         ResetPlayerState();
@@ -181,6 +267,8 @@ void WriteFiles() {
         WriteUserRecord(user);
     }
     ResetPlayerState();
+    Write(PASSWORD_LIST, "*\r\n*\r\n");
+    Write(HANDLE_LIST, "Brannoc\r\nZarina\r\n");
     Write("MAIL2.ML", "|12An old note\r\n%p\r\n");
     Write(TODAYS_NEWS_FILE, "03-02-2027\r\n|03Sunny\r\n");
     Write("1-003.SLP", "Zarina\r\nHarro\r\n");
@@ -204,7 +292,7 @@ int Number(const std::vector<std::string>& fields, size_t at) {
 // score list for an entry).
 ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& named) {
     ChangeSet changes;
-    changes.what = "A change of the harness";
+    changes.kind = ChangeKind::SleeperSlain;
     size_t steps = 0;
     for (size_t at = 0; at < text.size() && steps < 12; ++steps) {
         size_t end = text.find('\n', at);
@@ -212,12 +300,18 @@ ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& nam
         std::vector<std::string> fields = Fields(text.substr(at, end - at));
         at = end + 1;
         if (fields[0].size() != 1 || fields.size() < 2) continue;
+        if (fields[0] == "W") {
+            for (ChangeKind kind : {ChangeKind::SleeperSlain, ChangeKind::Answer, ChangeKind::AnswerRead,
+                                    ChangeKind::Registration})
+                if (ChangeWords(kind) == fields[1]) changes.kind = kind;
+            continue;
+        }
         const std::string& file = fields[1];
         std::vector<std::string> lines;
         for (size_t i = fields[0] == "C" ? 4 : 3; i < fields.size(); ++i) lines.push_back(fields[i]);
         switch (fields[0][0]) {
             case 'R':
-                if (lines.empty()) lines = Lines(Read("USER1"));
+                if (lines.empty()) lines = Lines(IsRecordName(file) && Exists(file) ? Read(file) : Read("USER1"));
                 changes.replace(file, lines, Number(fields, 2));
                 break;
             case 'C': {
@@ -236,10 +330,14 @@ ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& nam
                 if (changes.append(file, lines, Number(fields, 2)) < 0) continue;
                 break;
             case 'L': changes.removeLine(file, lines.empty() ? "" : lines[0], Number(fields, 2)); break;
+            case 'N':
+                changes.listLine(file, Number(fields, 3), fields.size() > 4 ? fields[4] : "", Number(fields, 2));
+                break;
             case 'K': {
                 const PlayerState player = TakePlayerState();
                 userNumber = static_cast<int16_t>(Number(fields, 2));
                 LoadPlayer();
+                hp = 0;
                 RankedCharacter ranking = PlayerRanking();
                 PutPlayerState(player);
                 if (fields.size() > 3) ranking.line1 = fields[3];
@@ -336,6 +434,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 }
                 case StartingChanges::Outcome::Blocked:
+                case StartingChanges::Outcome::Stuck:
                     Expect(after.count(JOURNAL) != 0 && after.at(JOURNAL) == journal,
                            "an unfinished journal is kept as it was");
                     Expect(!outcome.problem.empty(), "an unfinished journal says why");

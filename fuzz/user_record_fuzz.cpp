@@ -14,9 +14,9 @@
 // is as it was; the score list grows by at most one entry.
 #include "combat/combat.h"
 #include "fuzz/fuzz_support.h"
-#include "records/journal.h"
 #include "records/lists.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 
 using namespace dravenmoor;

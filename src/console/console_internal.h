@@ -51,9 +51,17 @@ void on_key_wait();                     // the --every hook
 // colours and held break untouched.
 bool ask_error_box(int number, const std::string& message, int line);
 
+// Every name in a folder but "." and "..", each handed to each as it is
+// read: the one way the console lists a folder (folder_watch.cpp). 0, or
+// the system's error when the folder cannot be read (the names handed on
+// before it are all there were up to then).
+int list_folder(const std::string& folder, const std::function<void(const char*)>& each);
+
 // The watched data folder (folder_watch.cpp). The names in the folder that
-// match the name without regard to case, in name order; false when the
-// folder cannot be watched: the caller looks at the folder itself.
+// match the name without regard to case, in name order (where two lower-case
+// forms share a hash, one that is not there may be among them: the caller
+// looks at each); false when the folder cannot be watched: the caller looks
+// at the folder itself.
 bool watched_names(const std::string& folder, const std::string& name, std::vector<std::string>& found);
 // The bytes of a file read lately under the name, unchanged since; nullptr
 // when none are kept.
@@ -66,6 +74,12 @@ void remember_bytes(const std::string& folder, const std::string& name, const st
 bool watched_hidden_names(const std::string& folder, std::vector<std::string>& found);
 // Stops watching and forgets what was kept.
 void forget_folder();
+// What the watch's index has done since the program started (for the tests).
+struct FolderIndexCounts {
+    size_t listings = 0;        // of the whole folder, each to make the index
+    size_t otherCaseNames = 0;  // lookups of a name that is there only in other letters
+};
+FolderIndexCounts folder_index_counts();
 
 void screen_reset();
 void files_reset();

@@ -18,7 +18,9 @@
 // The faults the tests simulate (a full disk, a folder that cannot be
 // written, a read or a change that fails, a run killed before a change) come
 // from a layer wrapped around the door (disk_faults.cpp), never from inside
-// it. Not for game code: it uses the file operations of console.h.
+// it. The door itself reaches the system only through the small table of
+// system_calls.h, in which a test can fail any one call of an operation.
+// Not for game code: it uses the file operations of console.h.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +39,6 @@ constexpr int DISK_FOLDER_PROTECTED = -3;  // the data folder is write-protected
 constexpr int DISK_BAD_NAME = -4;          // a name that is no plain file name
 constexpr int DISK_TOO_LARGE = -5;         // far larger than any data file (read, or grown to it)
 
-// No data file comes near this size (the largest, the score list of ten
-// thousand characters, is below 2 MB): a file beyond it is damaged, is not
-// read into memory, and no write makes one.
-constexpr int64_t LARGEST_DATA_FILE = 64 * 1024 * 1024;
-
 // The lock's own file in the folder: made once and never removed, so that
 // every run locks the same file whatever the file system's locks on a
 // folder can do.
@@ -58,7 +55,7 @@ struct DiskEntry {
     Kind kind = Kind::Missing;
     std::string name;             // File: the name in the folder (its case may differ from the one asked for)
     int64_t size = 0;             // File: its length in bytes
-    bool writeProtected = false;  // File: no write permission for anyone, or none for this user
+    bool writeProtected = false;  // File: no write permission for anyone, or none for this user, or made immutable
     int error = 0;                // Unknown: the system's error number
 };
 

@@ -1,12 +1,16 @@
 // The data folder, watched. The kernel's notes of every change in the folder
 // (inotify), the game's own and any other program's, keep two things
 // current without a look at the folder:
-// - an index of the folder's names by their lower-case form (a sorted list
-//   of their hashes: a folder of ten thousand characters takes one small
-//   block of memory), made from one look at the folder the first time a
-//   name is not there as written, so that a missing file costs no look at
-//   the whole folder; only a name whose lower-case form is there is looked
-//   for in the folder itself;
+// - an index of the folder's names by their lower-case form, made from one
+//   look at the folder the first time a name is not there as written or the
+//   hidden names are asked for, so that a name in any case, there or
+//   missing, costs no other look at the whole folder. A name in capitals or
+//   in small letters throughout (as the game writes them) is kept as eight
+//   bytes, the hash of its lower-case form and which of the two it is: its
+//   letters follow from any name of that form. Only the others (mixed
+//   letters, and the hidden names, which the clearing of leftovers reads)
+//   keep their letters. A folder of ten thousand characters takes one block
+//   of some eighty kilobytes;
 // - the bytes of small files read lately, dropped as soon as a note names
 //   the file (in any case), so that a file read again costs no reading.
 // The notes are taken before every lookup: a change that another program
@@ -16,17 +20,17 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <set>
+#include <string_view>
 
 
 #include "console/console_internal.h"
+#include "console/system_calls.h"
 
 namespace dravenmoor::console_detail {
 
@@ -37,6 +41,10 @@ namespace {
 // this much (beyond it, all are dropped and kept again as they are read).
 constexpr size_t LARGEST_REMEMBERED_FILE = 64 * 1024;
 constexpr size_t MOST_REMEMBERED_BYTES = 8 * 1024 * 1024;
+
+// The names the index makes room for before the folder is listed (more
+// are added as they come).
+constexpr size_t ROOM_FOR_NAMES = 32 * 1024;
 
 constexpr uint32_t NAME_CHANGES = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr uint32_t CONTENT_CHANGES = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
@@ -49,37 +57,50 @@ class FolderWatch {
 public:
     ~FolderWatch() {
         forget();
-        if (notes_ >= 0) close(notes_);
+        if (notes_ >= 0) system_calls().close(notes_);
     }
 
     bool names(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
         if (!current(folder)) return false;
         if (!know_names(folder)) return false;
         found.clear();
-        if (!std::binary_search(hashes_.begin(), hashes_.end(), hash_of(name.c_str()))) return true;
-        // A name of that lower-case form is there (or one whose hash is the
-        // same): the folder says which.
-        bool listed = each_name(folder, [&](const char* entry) {
-            if (strcasecmp(entry, name.c_str()) == 0) found.push_back(entry);
-        });
+        const uint64_t hash = hash_of(name);
+        for (uint64_t key : plain_) {
+            if ((key & ~SPELLING) != (hash & ~SPELLING)) continue;
+            // The name as the disk spells it: of another lower-case form only
+            // where two forms share a hash, and then it is no file there.
+            switch (key & SPELLING) {
+                case CAPITALS: found.push_back(upper_case(name)); break;
+                case SMALL_LETTERS: found.push_back(lower_case(name)); break;
+                default: found.push_back(name);
+            }
+        }
+        for (const auto& [keptHash, kept] : kept_)
+            if (keptHash == hash && strcasecmp(kept.c_str(), name.c_str()) == 0) found.push_back(kept);
         std::sort(found.begin(), found.end());
-        return listed;
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        if (!found.empty() && !std::binary_search(found.begin(), found.end(), name)) ++counts_.otherCaseNames;
+        return true;
     }
 
     bool hidden_names(const std::string& folder, std::vector<std::string>& found) {
         if (!current(folder) || !know_names(folder)) return false;
-        found.assign(hidden_.begin(), hidden_.end());
+        found.clear();
+        for (const auto& [hash, kept] : kept_)
+            if (kept[0] == '.') found.push_back(kept);
+        std::sort(found.begin(), found.end());
         return true;
     }
 
     // Builds the index of names at the first need.
     bool know_names(const std::string& folder) {
         if (!namesKnown_) {
-            bool listed = each_name(folder, [&](const char* entry) {
-                hashes_.push_back(hash_of(entry));
-                if (entry[0] == '.') hidden_.insert(entry);
-            });
-            std::sort(hashes_.begin(), hashes_.end());
+            ++counts_.listings;
+            // Room for a folder of many characters, set aside at once: the
+            // system gives the memory only as the index fills it, and the
+            // index is not copied as it grows.
+            plain_.reserve(ROOM_FOR_NAMES);
+            bool listed = each_name(folder, [&](const char* entry) { append(entry); });
             // Changes made while the folder was read are in the notes, and
             // go into the index with them.
             namesKnown_ = true;
@@ -90,6 +111,8 @@ public:
         }
         return true;
     }
+
+    const FolderIndexCounts& counts() const { return counts_; }
 
     const std::string* remembered(const std::string& folder, const std::string& name) {
         if (!current(folder)) return nullptr;
@@ -111,12 +134,12 @@ public:
 
     void forget() {
         // The notes themselves stay open: closing them waits for the kernel.
-        if (watch_ >= 0) inotify_rm_watch(notes_, watch_);
+        if (watch_ >= 0) system_calls().inotify_rm_watch(notes_, watch_);
         watch_ = -1;
         folder_.clear();
         namesKnown_ = false;
-        hashes_.clear();
-        hidden_.clear();
+        plain_.clear();
+        kept_.clear();
         remembered_.clear();
         rememberedBytes_ = 0;
     }
@@ -137,14 +160,14 @@ private:
         if (watch_ >= 0 && folder == folder_ && take_notes()) return true;
         forget();
         if (notes_ < 0) {
-            notes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            notes_ = system_calls().inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             if (notes_ < 0) return false;
             static bool forkHandled = false;
             if (!forkHandled) pthread_atfork(nullptr, nullptr, [] { folderWatch.leave_to_parent(); });
             forkHandled = true;
         }
-        watch_ = inotify_add_watch(notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                              IN_ONLYDIR);
+        watch_ = system_calls().inotify_add_watch(
+            notes_, folder.c_str(), NAME_CHANGES | CONTENT_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
         if (watch_ < 0) return false;
         folder_ = folder;
         // Notes of an earlier watch may still wait: they are read and passed by.
@@ -155,7 +178,7 @@ private:
     bool take_notes() {
         alignas(inotify_event) char buffer[16384];
         for (;;) {
-            ssize_t got = read(notes_, buffer, sizeof buffer);
+            ssize_t got = system_calls().read(notes_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return got == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
             bool trusted = true;
@@ -178,52 +201,75 @@ private:
 
     // The hash of a name's lower-case form (FNV-1a); names that differ only
     // in case have the same.
-    static uint64_t hash_of(const char* name) {
+    static uint64_t hash_of(std::string_view name) {
         uint64_t hash = 14695981039346656037ULL;
-        for (const char* c = name; *c; ++c) {
-            auto byte = static_cast<unsigned char>(*c);
+        for (char c : name) {
+            auto byte = static_cast<unsigned char>(c);
             if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
             hash = (hash ^ byte) * 1099511628211ULL;
         }
         return hash;
     }
 
-    // Every name in the folder but "." and "..", read straight from the
-    // system in large blocks; false when the folder cannot be read.
+    // Every name in the folder but "." and ".."; false when the folder
+    // cannot be read.
     template <typename Each>
     static bool each_name(const std::string& folder, Each each) {
-        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0) return false;
-        alignas(8) static char block[64 * 1024];
-        bool whole = true;
-        for (;;) {
-            long got = syscall(SYS_getdents64, descriptor, block, sizeof block);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                whole = got == 0;
-                break;
-            }
-            for (long at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(block + at);
-                at += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) each(name);
-            }
-        }
-        close(descriptor);
-        return whole;
+        return list_folder(folder, each) == 0;
     }
 
+    // How a name is spelled, in the two lowest bits of its key in the index.
+    static constexpr uint64_t NO_LETTERS = 0, CAPITALS = 1, SMALL_LETTERS = 2, SPELLING = 3;
+
+    // The key of a name in capitals throughout, in small letters throughout
+    // or without letters: the hash of its lower-case form and which; false
+    // for a name whose letters are kept (mixed letters, or a hidden name).
+    static bool plain_key(std::string_view name, uint64_t& key) {
+        bool capitals = false, small = false;
+        for (char c : name) {
+            capitals = capitals || (c >= 'A' && c <= 'Z');
+            small = small || (c >= 'a' && c <= 'z');
+        }
+        if (name[0] == '.' || (capitals && small)) return false;
+        key = (hash_of(name) & ~SPELLING) | (capitals ? CAPITALS : small ? SMALL_LETTERS : NO_LETTERS);
+        return true;
+    }
+
+    // A name of the listing: every name once.
+    void append(std::string_view name) {
+        uint64_t key = 0;
+        if (plain_key(name, key))
+            plain_.push_back(key);
+        else
+            kept_.emplace_back(hash_of(name), name);
+    }
+
+    // A name is in the index once, however often the notes and the listing
+    // tell of it: a name made while the folder was read is in both, and a
+    // file renamed over another brings no note of the one it replaced.
     void add(const std::string& name) {
-        if (name[0] == '.') hidden_.insert(name);
-        uint64_t hash = hash_of(name.c_str());
-        hashes_.insert(std::upper_bound(hashes_.begin(), hashes_.end(), hash), hash);
+        uint64_t key = 0;
+        if (plain_key(name, key)) {
+            if (std::find(plain_.begin(), plain_.end(), key) == plain_.end()) plain_.push_back(key);
+        } else if (std::find_if(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept.second == name; }) ==
+                   kept_.end()) {
+            kept_.emplace_back(hash_of(name), name);
+        }
     }
 
     void remove(const std::string& name) {
-        hidden_.erase(name);
-        auto entry = std::lower_bound(hashes_.begin(), hashes_.end(), hash_of(name.c_str()));
-        if (entry != hashes_.end() && *entry == hash_of(name.c_str())) hashes_.erase(entry);
+        uint64_t key = 0;
+        if (plain_key(name, key)) {
+            auto entry = std::find(plain_.begin(), plain_.end(), key);
+            if (entry == plain_.end()) return;
+            std::swap(*entry, plain_.back());
+            plain_.pop_back();
+        } else {
+            auto entry = std::find_if(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept.second == name; });
+            if (entry == kept_.end()) return;
+            std::swap(*entry, kept_.back());
+            kept_.pop_back();
+        }
     }
 
     // A change to a name can change what every name of its lower-case form
@@ -239,8 +285,11 @@ private:
     int watch_ = -1;
     std::string folder_;
     bool namesKnown_ = false;
-    std::vector<uint64_t> hashes_;  // of every name in the folder, sorted; one for each name
-    std::set<std::string> hidden_;  // the names that begin with a dot (the game's own scratch files, its lock)
+    // The index, in no order: a lookup reads it through, which costs less
+    // than sorting it at every start.
+    std::vector<uint64_t> plain_;                             // the key of each plain name
+    std::vector<std::pair<uint64_t, std::string>> kept_;  // every other name beside its hash
+    FolderIndexCounts counts_;
     // Lower-case name, then the name as asked for, then the bytes read.
     std::map<std::string, std::map<std::string, std::string>> remembered_;
     size_t rememberedBytes_ = 0;
@@ -249,6 +298,29 @@ private:
 FolderWatch folderWatch;
 
 }  // namespace
+
+// Read straight from the system in large blocks.
+int list_folder(const std::string& folder, const std::function<void(const char*)>& each) {
+    SystemCalls& os = system_calls();
+    int descriptor = os.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (descriptor < 0) return errno;
+    alignas(8) static char block[64 * 1024];
+    int error = 0;
+    for (;;) {
+        ssize_t got = os.getdents64(descriptor, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) each(name);
+        }
+    }
+    os.close(descriptor);
+    return error;
+}
 
 bool watched_names(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
     return folderWatch.names(folder, name, found);
@@ -267,5 +339,7 @@ bool watched_hidden_names(const std::string& folder, std::vector<std::string>& f
 }
 
 void forget_folder() { folderWatch.forget(); }
+
+FolderIndexCounts folder_index_counts() { return folderWatch.counts(); }
 
 }  // namespace dravenmoor::console_detail

@@ -40,6 +40,7 @@
 
 #include "console/console_internal.h"
 #include "console/data_disk.h"
+#include "console/system_calls.h"
 
 namespace dravenmoor {
 
@@ -47,6 +48,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace console_detail;
+
+// Every system call of the door goes through the table (system_calls.h).
+SystemCalls& os() { return system_calls(); }
 
 std::string gameFolder = ".";
 std::string dataFolder = "./data";
@@ -61,7 +65,13 @@ bool means_missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 std::string path_of(const std::string& name) { return dataFolder + "/" + name; }
 
-std::string scratch_of(const std::string& name) { return path_of("." + name + SCRATCH_ENDING); }
+// The scratch file of a name: ".NAME.~new"; where something that cannot be
+// removed stands there (a folder: the game never makes one, so it is
+// somebody's and stays), ".NAME.2.~new" and on.
+std::string scratch_of(const std::string& name, int turn = 1) {
+    return path_of("." + name + (turn > 1 ? "." + std::to_string(turn) : "") + SCRATCH_ENDING);
+}
+constexpr int SCRATCH_NAMES = 8;
 
 bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
 
@@ -69,7 +79,7 @@ bool same_name(const std::string& a, const std::string& b) { return lower_case(a
 int write_all(int descriptor, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);
+        ssize_t put = os().write(descriptor, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return errno;
         if (put == 0) return ENOSPC;
@@ -78,15 +88,53 @@ int write_all(int descriptor, const std::string& bytes) {
     return 0;
 }
 
+// Puts what was written to a file (or a folder's names) on the disk; a
+// flush interrupted by a signal is made again. A file system that cannot
+// flush (EINVAL) keeps nothing back to flush, nor does a folder on one
+// mounted read-only.
+int flush_to_disk(int descriptor, bool folder) {
+    for (;;) {
+        if ((folder ? os().fsync(descriptor) : os().fdatasync(descriptor)) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EINVAL || (folder && errno == EROFS) ? 0 : errno;
+    }
+}
+
+// Cuts a file back to a length; an interrupted cut is made again.
+int cut_to(int descriptor, off_t length) {
+    for (;;) {
+        if (os().ftruncate(descriptor, length) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+// Opens the plain file under a name of the folder, never through a link and
+// never waiting on a pipe, and looks at it: 0 with the descriptor and what
+// the look found, otherwise ENOENT (gone since the name was looked at),
+// DISK_NOT_A_FILE (something else put there since) or the system's error.
+int open_plain_file(const std::string& name, int flags, int& descriptor, struct stat& status) {
+    descriptor = os().open(path_of(name).c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (descriptor < 0) {
+        if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
+        return means_missing(errno) ? ENOENT : errno;
+    }
+    int error = os().fstat(descriptor, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+    if (error != 0) {
+        os().close(descriptor);
+        descriptor = -1;
+    }
+    return error;
+}
+
 // Moves a file to a name that must be free; EEXIST when a file stands there.
 // Where the file system does not know the flag for it, a link to the new
 // name (which fails on a name that is taken just the same) and the old name
 // removed do it.
 int rename_no_replace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (os().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (link(from.c_str(), to.c_str()) != 0) return errno;
-    unlink(from.c_str());
+    if (os().link(from.c_str(), to.c_str()) != 0) return errno;
+    os().unlink(from.c_str());
     return 0;
 }
 
@@ -97,7 +145,7 @@ public:
     DiskEntry look(const std::string& name) override {
         if (!is_plain_file_name(name)) return unknown(DISK_BAD_NAME);
         struct stat status {};
-        if (lstat(path_of(name).c_str(), &status) == 0) return entry_of(name, status);
+        if (os().lstat(path_of(name).c_str(), &status) == 0) return entry_of(name, status);
         if (!means_missing(errno)) return unknown(errno);
         return other_case(name);
     }
@@ -109,16 +157,11 @@ public:
         }
         DiskEntry found = look(name);
         if (int problem = not_a_readable_file(found)) return problem;
-        int in = open(path_of(found.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (in < 0) {
-            // Gone since the look (missing now), or made a link or a pipe.
-            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-            return means_missing(errno) ? ENOENT : errno;
-        }
+        int in = -1;
         struct stat status {};
-        int error = fstat(in, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
-        if (error == 0) error = read_whole(in, status, bytes);
-        close(in);
+        if (int error = open_plain_file(found.name, O_RDONLY, in, status)) return error;
+        int error = read_whole(in, status, bytes);
+        os().close(in);
         if (error != 0) {
             bytes.clear();
             return error;
@@ -140,19 +183,7 @@ public:
             std::string held;
             if (read(found.name, held) == 0 && held == bytes) return 0;
         }
-        const std::string target = there ? found.name : name;
-        if (int error = write_scratch(target, bytes, keep)) return error;
-        int error = 0;
-        if (mustBeNew)
-            error = rename_no_replace(scratch_of(target), path_of(target));
-        else if (std::rename(scratch_of(target).c_str(), path_of(target).c_str()) != 0)
-            error = errno;
-        if (error != 0) {
-            unlink(scratch_of(target).c_str());
-            return error;
-        }
-        if (keep == Keep::Durable) namesChanged_ = true;
-        return 0;
+        return put_in_place(there ? found.name : name, bytes, keep, mustBeNew);
     }
 
     int append(const std::string& name, const std::string& bytes, Keep keep) override {
@@ -162,13 +193,7 @@ public:
         if (int problem = not_a_changeable_file(found)) return problem;
         if (found.kind == DiskEntry::Kind::Missing) {
             if (static_cast<int64_t>(bytes.size()) > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
-            if (int error = write_scratch(name, bytes, keep)) return error;
-            int error = rename_no_replace(scratch_of(name), path_of(name));
-            if (error == 0) {
-                if (keep == Keep::Durable) namesChanged_ = true;
-                return 0;
-            }
-            unlink(scratch_of(name).c_str());
+            int error = put_in_place(name, bytes, keep, true);
             if (error != EEXIST) return error;
             // Made meanwhile: the bytes go at its end.
             found = look(name);
@@ -183,7 +208,7 @@ public:
         DiskEntry found = look(name);
         if (found.kind == DiskEntry::Kind::Missing) return ENOENT;
         if (int problem = not_a_changeable_file(found)) return problem;
-        if (unlink(path_of(found.name).c_str()) != 0) return errno;
+        if (os().unlink(path_of(found.name).c_str()) != 0) return errno;
         namesChanged_ = true;
         return 0;
     }
@@ -202,7 +227,7 @@ public:
             return EEXIST;
         } else if (taken.kind == DiskEntry::Kind::File) {
             // The file itself under another case of its name.
-            if (std::rename(path_of(source.name).c_str(), path_of(to).c_str()) != 0) error = errno;
+            if (os().rename(path_of(source.name).c_str(), path_of(to).c_str()) != 0) error = errno;
         } else {
             // Never over a file that appeared since the look.
             error = rename_no_replace(path_of(source.name), path_of(to));
@@ -217,10 +242,10 @@ public:
             namesChanged_ = false;
             return 0;
         }
-        int folder = open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int folder = os().open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (folder < 0) return errno;
-        int error = fsync(folder) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
-        close(folder);
+        int error = flush_to_disk(folder, true);
+        os().close(folder);
         // Names that may not be on the disk yet are flushed again next time.
         if (error == 0) namesChanged_ = false;
         return error;
@@ -232,27 +257,26 @@ public:
         DiskEntry found = look(name);
         if (found.kind == DiskEntry::Kind::Missing) return 0;
         if (int problem = not_a_readable_file(found)) return problem;
-        int in = open(path_of(found.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (in < 0) {
-            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-            return means_missing(errno) ? 0 : errno;
-        }
-        int error = fdatasync(in) == 0 || errno == EINVAL ? 0 : errno;
-        close(in);
+        int in = -1;
+        struct stat status {};
+        int error = open_plain_file(found.name, O_RDONLY, in, status);
+        if (error != 0) return error == ENOENT ? 0 : error;
+        error = flush_to_disk(in, false);
+        os().close(in);
         return error;
     }
 
     int folder_problem() override {
         struct stat status {};
-        if (stat(dataFolder.c_str(), &status) != 0) return means_missing(errno) ? ENOENT : errno;
+        if (os().stat(dataFolder.c_str(), &status) != 0) return means_missing(errno) ? ENOENT : errno;
         if (!S_ISDIR(status.st_mode)) return ENOTDIR;
         // The bits themselves first: the system lets some users write in any
         // folder; then whether this user may, and whether the file system
         // takes writes at all (a folder mounted read-only).
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return DISK_FOLDER_PROTECTED;
-        if (access(dataFolder.c_str(), W_OK | X_OK) != 0) return errno == EACCES ? DISK_FOLDER_PROTECTED : errno;
+        if (os().access(dataFolder.c_str(), W_OK | X_OK) != 0) return errno == EACCES ? DISK_FOLDER_PROTECTED : errno;
         struct statvfs disk {};
-        if (statvfs(dataFolder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return EROFS;
+        if (os().statvfs(dataFolder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return EROFS;
         return 0;
     }
 
@@ -270,32 +294,32 @@ public:
         // folder keeps. Whichever the file system cannot keep is left out,
         // but a lock that another run holds is never gone round: a run that
         // cannot take one way's lock finds the other run by the other's.
-        int folder = open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int folder = os().open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (folder < 0) {
             reason = errno;
             return means_missing(reason) ? FolderClaim::NoFolder : FolderClaim::Unavailable;
         }
-        int folderError = flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        int folderError = os().flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
         int file = -1;
         int fileError = 0;
         if (folderError != EWOULDBLOCK) {
-            file = open(path_of(LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-            fileError = file < 0 ? errno : flock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-            if (fileError != 0 && file >= 0) close(file);
+            file = os().open(path_of(LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            fileError = file < 0 ? errno : os().flock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (fileError != 0 && file >= 0) os().close(file);
             if (fileError != 0) file = -1;
         }
         if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK) {
-            close(folder);
+            os().close(folder);
             return FolderClaim::InUse;
         }
         if (folderError != 0 && file < 0) {
             // Neither lock can be had here.
-            close(folder);
+            os().close(folder);
             reason = fileError != 0 ? fileError : folderError;
             return FolderClaim::Unavailable;
         }
         if (folderError != 0) {
-            close(folder);
+            os().close(folder);
             folder = -1;
         }
         folderLock_ = folder;
@@ -305,8 +329,8 @@ public:
     }
 
     void unlock() override {
-        if (folderLock_ >= 0) close(folderLock_);
-        if (fileLock_ >= 0) close(fileLock_);
+        if (folderLock_ >= 0) os().close(folderLock_);
+        if (fileLock_ >= 0) os().close(fileLock_);
         folderLock_ = fileLock_ = -1;
         lockedFolder_.clear();
     }
@@ -317,19 +341,17 @@ public:
         // characters is not read once more.
         std::vector<std::string> hidden;
         if (!watched_hidden_names(dataFolder, hidden)) {
-            // Stepped with an error code: a folder whose listing fails on the
-            // way leaves the rest for the next start, and nothing throws.
-            std::error_code error;
-            for (fs::directory_iterator entry(dataFolder, error), end; !error && entry != end; entry.increment(error)) {
-                std::string name = entry->path().filename().string();
-                if (name[0] == '.') hidden.push_back(name);
-            }
+            // A folder whose listing fails on the way leaves the rest for
+            // the next start.
+            list_folder(dataFolder, [&](const char* name) {
+                if (name[0] == '.') hidden.emplace_back(name);
+            });
         }
         for (const std::string& name : hidden) {
             bool scratch = name.size() > 1 + SCRATCH_ENDING.size() && name.ends_with(SCRATCH_ENDING);
             if (!scratch && !name.starts_with(OLD_PROBE_START)) continue;
             struct stat status {};
-            if (lstat(path_of(name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path_of(name).c_str());
+            if (os().lstat(path_of(name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) os().unlink(path_of(name).c_str());
         }
     }
 
@@ -354,10 +376,12 @@ private:
         entry.size = status.st_size;
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             entry.writeProtected = true;
-        } else if (access(path_of(name).c_str(), W_OK) != 0) {
-            // A file on a folder mounted read-only is the folder's matter;
-            // any other failure of the look leaves nothing sure.
-            if (errno == EACCES)
+        } else if (os().access(path_of(name).c_str(), W_OK) != 0) {
+            // No write for this user, or none for anyone (a file made
+            // immutable: EPERM); a file on a folder mounted read-only is the
+            // folder's matter; any other failure of the look leaves nothing
+            // sure.
+            if (errno == EACCES || errno == EPERM)
                 entry.writeProtected = true;
             else if (errno != EROFS)
                 return unknown(errno);
@@ -370,22 +394,18 @@ private:
     DiskEntry other_case(const std::string& name) {
         std::vector<std::string> candidates;
         if (!watched_names(dataFolder, name, candidates)) {
-            std::error_code error;
-            fs::directory_iterator entries(dataFolder, error);
+            int error = list_folder(dataFolder, [&](const char* candidate) {
+                if (same_name(candidate, name)) candidates.emplace_back(candidate);
+            });
             // A folder that is not there holds nothing; one that cannot be
             // listed may hold the file.
-            if (error) return means_missing(error.value()) ? DiskEntry{} : unknown(error.value());
-            for (; entries != fs::directory_iterator(); entries.increment(error)) {
-                std::string candidate = entries->path().filename().string();
-                if (same_name(candidate, name)) candidates.push_back(candidate);
-            }
-            if (error) return unknown(error.value());
+            if (error != 0) return means_missing(error) ? DiskEntry{} : unknown(error);
             std::sort(candidates.begin(), candidates.end());
         }
         for (const std::string& candidate : candidates) {
             if (candidate == name) continue;
             struct stat status {};
-            if (lstat(path_of(candidate).c_str(), &status) != 0) {
+            if (os().lstat(path_of(candidate).c_str(), &status) != 0) {
                 if (means_missing(errno)) continue;
                 return unknown(errno);
             }
@@ -430,7 +450,7 @@ private:
                 if (bytes.size() >= static_cast<size_t>(LARGEST_DATA_FILE)) return DISK_TOO_LARGE;
                 bytes.resize(2 * bytes.size());
             }
-            ssize_t got = ::read(in, bytes.data() + have, bytes.size() - have);
+            ssize_t got = os().read(in, bytes.data() + have, bytes.size() - have);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return errno;
             if (got == 0) break;
@@ -442,57 +462,99 @@ private:
         return 0;
     }
 
-    // The bytes in the scratch file of the name, flushed for a durable file.
-    // The bytes under the scratch name of a file, made anew (never through
-    // a name left there, which may be another file's); a file that is there
-    // passes its permissions and, where this user may give them, its owner
-    // on to the file that replaces it.
-    int write_scratch(const std::string& name, const std::string& bytes, Keep keep) {
-        const std::string scratch = scratch_of(name);
-        unlink(scratch.c_str());
-        int out = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-        if (out < 0) return errno;
+    // The bytes under a name, whole: written to a scratch file beside it,
+    // which then takes the name (only a free one, with mustBeNew).
+    int put_in_place(const std::string& name, const std::string& bytes, Keep keep, bool mustBeNew) {
+        std::string scratch;
+        if (int error = write_scratch(name, bytes, keep, scratch)) return error;
+        int error = 0;
+        if (mustBeNew)
+            error = rename_no_replace(scratch, path_of(name));
+        else if (os().rename(scratch.c_str(), path_of(name).c_str()) != 0)
+            error = errno;
+        if (error != 0) {
+            os().unlink(scratch.c_str());
+            return error;
+        }
+        if (keep == Keep::Durable) namesChanged_ = true;
+        return 0;
+    }
+
+    // The bytes in a scratch file of the name (its path in scratch), made
+    // anew: never through a name left there, which may be another file's.
+    // Flushed for a durable file. A file that is there passes on its
+    // permissions, and its owner and its group each where this user may
+    // give them, to the file that replaces it.
+    int write_scratch(const std::string& name, const std::string& bytes, Keep keep, std::string& scratch) {
+        int out = -1;
+        for (int turn = 1; out < 0; ++turn) {
+            scratch = scratch_of(name, turn);
+            os().unlink(scratch.c_str());
+            out = os().open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            if (out < 0 && (errno != EEXIST || turn == SCRATCH_NAMES)) return errno;
+        }
         struct stat old {};
-        if (lstat(path_of(name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-            // An owner this user may not give leaves the file this user's.
-            [[maybe_unused]] int owned = fchown(out, old.st_uid, old.st_gid);
-            [[maybe_unused]] int moded = fchmod(out, old.st_mode & 07777);
+        if (os().lstat(path_of(name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+            // A user may give a file its group but not another's owner: the
+            // two asked for together are had together or not at all.
+            if (os().fchown(out, old.st_uid, old.st_gid) != 0) os().fchown(out, static_cast<uid_t>(-1), old.st_gid);
+            os().fchmod(out, old.st_mode & 07777);
         }
         int error = write_all(out, bytes);
-        if (error == 0 && keep == Keep::Durable && flushing && fdatasync(out) != 0 && errno != EINVAL) error = errno;
-        if (close(out) != 0 && error == 0) error = errno;
-        if (error != 0) unlink(scratch.c_str());
+        if (error == 0 && keep == Keep::Durable && flushing) error = flush_to_disk(out, false);
+        if (os().close(out) != 0 && error == 0) error = errno;
+        if (error != 0) os().unlink(scratch.c_str());
         return error;
     }
 
     // The bytes at the end of an existing plain file, its last line ended
-    // first; cut back to its old length when they do not all land.
+    // first; cut back to its old length when they do not all land, and
+    // never below it. A file with a second name (a link from elsewhere) is
+    // not written through it: it is replaced whole, which leaves the other
+    // name with the file as it was.
     int append_to(const DiskEntry& found, const std::string& bytes, Keep keep) {
-        int out = open(path_of(found.name).c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (out < 0) {
-            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-            return errno;
-        }
+        int out = -1;
         struct stat status {};
-        int error = fstat(out, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+        if (int error = open_plain_file(found.name, O_RDWR | O_APPEND, out, status)) return error;
+        if (status.st_nlink > 1) {
+            std::string whole;
+            int error = read_whole(out, status, whole);
+            os().close(out);
+            if (error != 0) return error;
+            if (!whole.empty() && whole.back() != '\r' && whole.back() != '\n') whole += "\r\n";
+            whole += bytes;
+            if (static_cast<int64_t>(whole.size()) > LARGEST_DATA_FILE) return DISK_TOO_LARGE;
+            return put_in_place(found.name, whole, keep, false);
+        }
         const off_t oldLength = status.st_size;
         std::string ending;
-        if (error == 0 && oldLength > 0) {
+        int error = 0;
+        if (oldLength > 0) {
             char last = 0;
-            ssize_t got = pread(out, &last, 1, oldLength - 1);
+            ssize_t got = 0;
+            do got = os().pread(out, &last, 1, oldLength - 1);
+            while (got < 0 && errno == EINTR);
             if (got < 0) error = errno;
             if (got == 1 && last != '\r' && last != '\n') ending = "\r\n";
         }
         if (error == 0 && oldLength + static_cast<int64_t>(ending.size() + bytes.size()) > LARGEST_DATA_FILE)
             error = DISK_TOO_LARGE;
-        if (error == 0) error = write_all(out, ending + bytes);
-        if (error == 0 && keep == Keep::Durable && flushing && fdatasync(out) != 0 && errno != EINVAL) error = errno;
-        if (error != 0 && error != DISK_NOT_A_FILE) {
-            // No torn line is left for the next append, or a power cut, to keep.
-            if (ftruncate(out, oldLength) == 0 && flushing) fdatasync(out);
+        if (error != 0) {
+            os().close(out);
+            return error;
         }
-        if (close(out) != 0 && error == 0) error = errno;
-        return error;
+        error = write_all(out, ending + bytes);
+        bool flushed = keep == Keep::Durable && flushing;
+        if (error == 0 && flushed) error = flush_to_disk(out, false);
+        if (error != 0) {
+            // No torn line is left for the next append, or a power cut, to keep.
+            if (cut_to(out, oldLength) == 0 && flushing) flush_to_disk(out, false);
+            os().close(out);
+            return error;
+        }
+        // Bytes on the disk already: a close has nothing more to tell of them.
+        if (os().close(out) != 0 && !flushed) return errno;
+        return 0;
     }
 
     bool namesChanged_ = false;  // a durable change of the folder's names not yet flushed

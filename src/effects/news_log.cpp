@@ -18,7 +18,8 @@ constexpr int16_t FIRST_NEWS_ROW = 3;
 constexpr int16_t PAGE_FULL_ROW = 20;  // rows 3 to 19: 17 news lines a page
 constexpr int16_t FOOTER_ROW = 21;
 
-const std::string YESTERDAY_FILE = "NEWS.YST";
+// As the news roll-over names it.
+const std::string YESTERDAY_FILE = "news.yst";
 
 bool NewsEnded() { return end_of_file(NEWS_FILE); }
 

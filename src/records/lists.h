@@ -13,6 +13,8 @@ namespace dravenmoor {
 // The user lists: line n of each is user n.
 inline const std::string PASSWORD_LIST = "USERS.DAT";  // passwordCode of each user
 inline const std::string HANDLE_LIST = "USERS.HND";    // handle of each user
+// The number of the last user registered; the game never reads it back.
+inline const std::string USER_COUNT_FILE = "users.num";
 // --- Sleepers lists ---------------------------------------------------------
 // Whether a text is a location code "R-SSS" or "R-SSS-K" (digits).
 bool IsLocationCode(const std::string& code);

@@ -97,6 +97,12 @@ void WriteRankingsScreen(std::vector<std::string>& problems) {
 
 }  // namespace
 
+std::vector<std::string> RemakeRankingsScreen() {
+    std::vector<std::string> problems;
+    WriteRankingsScreen(problems);
+    return problems;
+}
+
 std::vector<std::string> RankCharacters(const std::vector<RankedCharacter>& characters) {
     std::vector<std::string> problems;
     if (MergeRankings(characters, problems)) WriteRankingsScreen(problems);

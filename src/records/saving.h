@@ -5,22 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "records/journal.h"
 #include "state/program_state.h"
 
 namespace dravenmoor {
 
-// --- Saving, registration and the victim's penalty ---------------------------
+// --- Saving and registration ------------------------------------------------
 // What a save did: whether the records hold the character as it is now,
 // and if not, why, in words for the player ("data/USER5 could not be
 // written: the disk is full.").
 struct SaveResult {
     bool saved = true;
     std::string problem;
+    // A registration not saved: NotBegun when nothing of it is kept;
+    // Unfinished or Stuck when it is whole in its journal, and the next
+    // start finishes it (once whoever looks after the game has mended what
+    // problem names, for Stuck).
+    ChangeOutcome registration = ChangeOutcome::NotBegun;
 };
 // Saves the character being played: nothing while revivePoint is empty (an
 // unfinished character is never saved, and that is no failure); the first
-// save registers it as user userNumber (registered becomes 1 only when the
-// record and both lists hold it); later saves write its record.
+// save registers it as user userNumber, as one change of its record, both
+// lists and users.num (registered becomes 1 only once they all hold it);
+// later saves write its record.
 SaveResult SavePlayer();
 // Why the last failing file operation failed, in words for the player:
 // "the disk is full", "the data folder cannot be written", ...
@@ -49,9 +56,22 @@ std::vector<std::string> SaveProblemLines(const SaveResult& save);
 bool SaveThenAnnounce(const std::vector<std::string>& news = {});
 // Shows lines on rows 14 to 22 and waits for a key.
 void TellProblem(const std::vector<std::string>& lines);
+// Appends a line to today's news (a line that tells of a change the records
+// hold already); when it cannot be appended, the player is told that the
+// news misses it, and why, and waits for a key. Returns whether it was.
+bool AnnounceNews(const std::string& line);
+// Tells the player that what was written to a file (its failure just
+// reported) did not reach it: headline first ("The news could not tell of
+// it:"), then the file and why, and waits for a key.
+void TellUnwritten(const std::string& headline, const std::string& fileName);
+// When the save of a death did not reach the records, tells the player
+// why, and that the end of the visit tries once more; nothing otherwise.
+void TellDeathSaveProblem(const SaveResult& save);
 // When the rankings could not be updated in full, tells the player what
 // could not be done (as ShowRankings returns it) and waits for a key;
 // nothing otherwise.
 void TellRankingProblems(const std::vector<std::string>& problems);
+// The lines that tell it; none when everything was done.
+std::vector<std::string> RankingProblemLines(const std::vector<std::string>& problems);
 
 }  // namespace dravenmoor

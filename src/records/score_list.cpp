@@ -134,7 +134,11 @@ bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters, std::vec
     }
     if (lines == read) return true;
     // The backup is a copy for whoever looks after the game: a backup that
-    // cannot be written does not keep the list from its merge.
+    // cannot be written does not keep the list from its merge. Both are one
+    // change of the folder: their names go on the disk together, once, the
+    // backup's first, so that after a power cut the backup is at most one
+    // change older than the list.
+    FileChangeGroup backupAndList;
     if (!WriteDataLines(NEW_LIST_FILE, SCORE_BACKUP, backup)) problems.push_back(CouldNotBe("written", SCORE_BACKUP));
     if (WriteDataLines(NEW_LIST_FILE, SCORE_LIST, lines)) return true;
     problems.push_back(CouldNotBe("written", SCORE_LIST));

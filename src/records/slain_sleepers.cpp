@@ -5,7 +5,8 @@
 // none of it, now or at the next start. The victim's changes follow its
 // record: they are made only once its record holds the penalty, and not at
 // all if its record went its own way since the fight was worked out.
-#include "records/journal.h"
+#include "records/slain_sleepers.h"
+
 #include "records/lists.h"
 #include "records/saving.h"
 #include "records/score_list.h"
@@ -56,7 +57,7 @@ ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& n
     // first; one that cannot be is not rewarded in its records.
     if (registered != 1) SavePlayer();
     ChangeSet changes;
-    changes.what = "A sleeper slain";
+    changes.kind = ChangeKind::SleeperSlain;
     if (registered == 1) changes.replace(UserRecordName(userNumber), UserRecordLines(date_string()));
     const PlayerState attacker = TakePlayerState();
     const int16_t attackerNumber = userNumber;

@@ -58,32 +58,58 @@ std::string GoToSleep(const std::string& sleepers) {
     return "";
 }
 
-void TellSleepProblem(const std::string& problem) {
-    TellProblem({"|12You could not be put to sleep on your square:", "|14" + problem,
-                 "|07The others will not find you asleep there until your next visit. Please tell",
-                 "|07whoever looks after this game."});
+std::vector<std::string> SleepProblemLines(const std::string& problem) {
+    return {"|12You could not be put to sleep on your square:", "|14" + problem,
+            "|07The others will not find you asleep there until your next visit. Please tell",
+            "|07whoever looks after this game."};
 }
 
-}  // namespace
-
-void QuitGame(int16_t noSleep, bool rankAfterSave) {
-    close_all_files();
-    SetPrintColours(7, 0);
-    ClearScreen();
+// What the quit keeps: the character saved, asleep on its square
+// (noSleep 0) and ranked; the record's name goes on the disk before the
+// sleepers list changes, the rest's at the end. Returns the notices of what
+// could not be done, each a notice's lines, to be told once everything is
+// kept.
+std::vector<std::vector<std::string>> KeepTheCharacter(int16_t noSleep, bool rankAfterSave) {
+    std::vector<std::vector<std::string>> notices;
+    FileChangeGroup quit;
     SaveResult save = SavePlayer();
-    TellSaveProblem(save);
+    // The record's name is on the disk before the character lies down on a
+    // list: a power cut in between never leaves it asleep on a square its
+    // record does not hold.
+    if (save.saved && noSleep == 0 && !flush_file_changes()) {
+        save.saved = false;
+        save.problem = "The data folder could not be put on the disk: " + FailureReason() + ".";
+    }
+    if (!save.saved) notices.push_back(SaveProblemLines(save));
     if (noSleep == 0) {
         // The character sleeps on its square, where others can find it until
         // its next visit. A location that is no location code names no list.
         std::string problem;
         std::string sleepers = SleepingSquareList(save, problem);
         if (!sleepers.empty()) problem = GoToSleep(sleepers);
-        if (!problem.empty()) TellSleepProblem(problem);
+        if (!problem.empty()) notices.push_back(SleepProblemLines(problem));
     }
     // The rankings show the character as its records hold it: only once
     // they hold it as it is now, after the save.
     if ((noSleep == 0 || rankAfterSave) && save.saved && registered == 1) {
-        TellRankingProblems(ShowRankings(0));
+        std::vector<std::string> lines = RankingProblemLines(ShowRankings(0));
+        if (!lines.empty()) notices.push_back(lines);
+    }
+    return notices;
+}
+
+}  // namespace
+
+void QuitGame(int16_t noSleep, bool rankAfterSave, const std::string& farewell) {
+    close_all_files();
+    SetPrintColours(7, 0);
+    ClearScreen();
+    // Everything is kept before any notice or the farewell waits for a key:
+    // closing the window there loses nothing the player agreed to keep.
+    for (const std::vector<std::string>& notice : KeepTheCharacter(noSleep, rankAfterSave)) TellProblem(notice);
+    if (!farewell.empty()) {
+        ShowArt(farewell);
+        WaitKey();
     }
     clear_screen();
     end_program();

@@ -43,9 +43,10 @@ void EquipChangeling();
 // player's own quit), puts it to sleep on its square; once the save reached
 // the records, it merges the character into the rankings, at the player's
 // own quit or when rankAfterSave asks for it (a death whose first save
-// failed and so was not ranked yet); then the program ends. What could not
-// be done is told.
-[[noreturn]] void QuitGame(int16_t noSleep, bool rankAfterSave = false);
+// failed and so was not ranked yet). All of it is kept before anything
+// waits for a key: then what could not be done is told, the farewell art
+// file (when one is given) is shown until a key, and the program ends.
+[[noreturn]] void QuitGame(int16_t noSleep, bool rankAfterSave = false, const std::string& farewell = "");
 // Ends the program like QuitGame, but saves nothing and puts nobody to
 // sleep: leaving at the title menu, where the character was only looked at,
 // and a new character that the records refused.
@@ -64,7 +65,7 @@ inline std::string listNotLeft;
 // records, and why not), and what follows them (the rankings only for a
 // death the records hold, the death screens, the end).
 SaveResult TakeDeath();
-[[noreturn]] void ShowDeathAndLeave(bool deathSaved);
+[[noreturn]] void ShowDeathAndLeave(const SaveResult& death);
 // A character that died earlier today and logs in again: the rankings and
 // the death screens once more, without a second penalty, and the end of the
 // visit. It plays again once a new day has refilled its HP.

@@ -4,9 +4,9 @@
 // square of their revive point, where players find them, and saves them.
 //
 // A boss answers a stapled note with the next of its ten replies, kept in
-// its reply file, data/<first four letters of its handle>.RES: lines 1 to 10
-// are the replies in their stored (encoded) form, line 11 the number of the
-// next reply, 1 to 10.
+// its reply file, data/<first four letters of its handle in capitals>.RES:
+// lines 1 to 10 are the replies in their stored (encoded) form, line 11 the
+// number of the next reply, 1 to 10.
 //
 // Each note gets exactly one reply, whatever moment a run stops. The reply
 // file is first rewritten with the next index and a twelfth line that
@@ -89,7 +89,9 @@ bool IsStapledNoteHeadline(const std::string& line) {
            line.compare(line.size() - STAPLED_NOTE_ENDING.size(), std::string::npos, STAPLED_NOTE_ENDING) == 0;
 }
 
-std::string ReplyFileName() { return playerName.substr(0, 4) + ".RES"; }
+// In capitals, as the reply files are made (dravenmoor-boss-data): a name
+// asked as it stands on the disk is found without a look through the folder.
+std::string ReplyFileName() { return upper_case(playerName.substr(0, 4)) + ".RES"; }
 
 // The reply after the given one: 1 follows 10.
 int16_t NextReply(int16_t reply) { return reply == REPLY_COUNT ? 1 : static_cast<int16_t>(reply + 1); }
@@ -315,6 +317,7 @@ void AnswerBossMail() {
                 std::string problem;
                 ChangeOutcome outcome = SendSeduceAnswer(BossAccepts(), true, bossRecordDate, problem);
                 if (outcome == ChangeOutcome::Unfinished) RefuseToPlay(UnfinishedChangeLines(problem));
+                if (outcome == ChangeOutcome::Stuck) RefuseToPlay(StuckChangeLines(problem, {}));
                 if (outcome == ChangeOutcome::NotBegun) {
                     // The rest of the mailbox waits for the next turn.
                     for (std::string* field : fields) field->clear();

@@ -69,12 +69,20 @@ void WaitForYesOrNo() {
 // line beyond them was left by a registration that never completed, and
 // names nobody.
 // A list that is there but cannot be read is no list without the handle:
-// checked is false then, and the handle is not taken.
-bool HandleInUse(const std::string& handle, bool& checked) {
+// unreadable says why then (the list and its failure), and the handle is
+// not taken.
+bool HandleInUse(const std::string& handle, std::string& unreadable) {
     uint64_t before = failure_count();
     size_t users = ReadDataLines(PASSWORD_FILE, PASSWORD_LIST).size();
+    if (failure_count() != before) {
+        unreadable = CouldNotBe("read", PASSWORD_LIST);
+        return false;
+    }
     std::vector<std::string> handles = ReadDataLines(HANDLE_FILE, HANDLE_LIST);
-    checked = failure_count() == before;
+    if (failure_count() != before) {
+        unreadable = CouldNotBe("read", HANDLE_LIST);
+        return false;
+    }
     bool found = false;
     for (size_t line = 0; !found && line < users && line < handles.size(); ++line)
         found = upper_case(handles[line]) == upper_case(handle);
@@ -90,12 +98,13 @@ void AskForHandle() {
         MoveCursor(HANDLE_ROW, HANDLE_COLUMN);
         EditLine(HANDLE_LENGTH, CHARSET_LETTERS, EDIT_CAPITAL_FIRST);
         candidateHandle = trim_left(trim_right(keyPressed));
-        bool checked = true;
-        if (HandleInUse(candidateHandle, checked)) {
+        std::string unreadable;
+        if (HandleInUse(candidateHandle, unreadable)) {
             PrintCentred(HANDLE_MESSAGE_ROW, "That name is already in use. Please choose another.", HANDLE_MESSAGE_COLOUR);
             candidateHandle.clear();
-        } else if (!checked) {
-            PrintCentred(HANDLE_MESSAGE_ROW, "The names in use could not be read. Please try again.", HANDLE_MESSAGE_COLOUR);
+        } else if (!unreadable.empty()) {
+            // The file and why: the names in use could not be read.
+            PrintCentred(HANDLE_MESSAGE_ROW, unreadable, HANDLE_MESSAGE_COLOUR);
             candidateHandle.clear();
         } else {
             PrintCentred(HANDLE_MESSAGE_ROW, "", HANDLE_MESSAGE_COLOUR);
@@ -164,18 +173,26 @@ void ShowHintsAndStory() {
     WaitKey();
 }
 
-// The records refused the new character (the save says why): it is not
-// announced, ranked or put to sleep. The player is told plainly, and the
-// visit ends with nothing saved.
-[[noreturn]] void RefuseUnsavedCharacter(const std::string& problem) {
+// The records did not take the new character (the save says why): it is
+// not announced, ranked or put to sleep. The player is told plainly, and the
+// visit ends: with nothing saved when the registration was refused, or with
+// the registration whole in its journal, which the next start finishes (the
+// character is there then), so that nothing played can cross it.
+[[noreturn]] void LeaveUnsavedCharacter(const SaveResult& save) {
     arrivalLine.clear();
     ClearScreen();
     MoveCursor(1, 1);
-    PrintLine("|12Your character could not be saved:");
-    PrintLine("|14" + problem);
-    PrintLine("");
-    PrintLine("|07Nothing of it was kept, and its password is still free. Please tell");
-    PrintLine("|07whoever looks after this game.");
+    if (save.registration == ChangeOutcome::NotBegun) {
+        PrintLine("|12Your character could not be saved:");
+        PrintLine("|14" + save.problem);
+        PrintLine("");
+        PrintLine("|07Nothing of it was kept, and its password is still free. Please tell");
+        PrintLine("|07whoever looks after this game.");
+    } else {
+        PrintLine("|12Your character could not be saved in full:");
+        PrintLine("|14" + save.problem);
+        for (const std::string& line : KeptChangeLines(save.registration)) PrintLine(line);
+    }
     PrintLine("");
     PrintLine("|10<press any key to continue>");
     WaitKey();
@@ -198,8 +215,8 @@ void CreateCharacter() {
     // The first save registers the character in the user lists; only a
     // character that is saved is announced.
     SaveResult save = SavePlayer();
-    if (!save.saved || registered != 1) RefuseUnsavedCharacter(save.problem);
-    AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
+    if (!save.saved || registered != 1) LeaveUnsavedCharacter(save);
+    AnnounceNews("|11" + arrivalLine);
     arrivalLine.clear();
 }
 

@@ -42,10 +42,10 @@ void EnterWorld() {
 }
 
 void EndVisit() {
-    ShowArt("DRAVEND.ANS");
-    WaitKey();
-    // The quit saves the character, puts it to sleep and then ranks it.
-    QuitGame(0);
+    // The quit saves the character, puts it to sleep and then ranks it, all
+    // before the farewell waits for its key: closing the window there loses
+    // nothing of the visit.
+    QuitGame(0, false, "DRAVEND.ANS");
 }
 
 }  // namespace dravenmoor

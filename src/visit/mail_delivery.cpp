@@ -147,7 +147,7 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
     AppendToMailbox(user, lines);
 }
 
-ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
+ChangeOutcome AnswerWhole(ChangeKind kind, bool withRecord, const std::string& recordDate, const std::string& mailTo,
                           const std::vector<std::string>& mail, const std::vector<std::string>& news,
                           std::string& problem) {
     uint64_t before = failure_count();
@@ -168,7 +168,7 @@ ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::s
     // changed since (by hand, before a start finishes a journal left
     // behind) gets nothing of the answer.
     ChangeSet changes;
-    changes.what = what;
+    changes.kind = kind;
     const int record = withRecord ? changes.replace(UserRecordName(mailboxOwner), UserRecordLines(recordDate)) : -1;
     changes.cutBack(MailboxName(mailboxOwner), kept, added, record);
     if (to != 0 && to != mailboxOwner) changes.append(MailboxName(to), mail, record);
@@ -186,23 +186,45 @@ void AddExperience(int16_t amount) {
     experience = static_cast<int16_t>(std::min<int32_t>(total, EXPERIENCE_MAX));
 }
 
+namespace {
+
+// The longest field of a proposal told in the news: a handle is twelve
+// letters at most, and a kind of proposal is a word.
+constexpr size_t MOST_TOLD_FIELD = 24;
+
+// A name or a field of a proposal as the answer tells it in the news and
+// the mail: the mailbox or record it came from may be damaged, but a line
+// of mail or news holds no control byte and stays short, so its control
+// bytes are dropped and it is cut to its first characters (the journal,
+// which takes nothing else, would otherwise refuse the answer at every
+// visit, and the mail behind it would never be read).
+std::string ToldField(std::string field) {
+    std::erase_if(field, [](char c) { return static_cast<uint8_t>(c) < 32 || c == 127; });
+    if (field.size() > MOST_TOLD_FIELD) field.resize(MOST_TOLD_FIELD);
+    return field;
+}
+
+}  // namespace
+
 ChangeOutcome SendSeduceAnswer(bool accepted, bool withRecord, const std::string& recordDate, std::string& problem) {
     const int16_t experienceBefore = experience;
+    const std::string answerer = ToldField(playerName);
+    const std::string proposer = ToldField(proposerName);
+    const std::string kind = ToldField(proposalKind);
     std::vector<std::string> mail, news;
     if (accepted) {
-        mail = {"|13You just remembered what happened with " + playerName + "...", "|13and it was WILD...", "",
+        mail = {"|13You just remembered what happened with " + answerer + "...", "|13and it was WILD...", "",
                 "|05Experience up by 25!", MAIL_CODE_ACCEPTED};
-        news = {"|13" + playerName + " and " + proposerName + " had wild " + proposalKind + " sex last night!"};
+        news = {"|13" + answerer + " and " + proposer + " had wild " + kind + " sex last night!"};
         AddExperience(SEDUCE_ACCEPT_BONUS);
     } else {
-        mail = {"|06You just remembered what happened with " + playerName + "...",
+        mail = {"|06You just remembered what happened with " + answerer + "...",
                 "|06and it hurt... it was quite a slap...", "", "|01Experience down by 50!", MAIL_CODE_REFUSED};
-        news = {"|06" + playerName + " slapped " + proposerName + " for suggesting a night of " + proposalKind +
-                " sex!"};
+        news = {"|06" + answerer + " slapped " + proposer + " for suggesting a night of " + kind + " sex!"};
         AddExperience(SEDUCE_REFUSE_BONUS);
     }
     ChangeOutcome outcome =
-        AnswerWhole("An answer to a proposal", withRecord, recordDate, proposerNumber, mail, news, problem);
+        AnswerWhole(ChangeKind::Answer, withRecord, recordDate, proposerNumber, mail, news, problem);
     if (outcome != ChangeOutcome::Made) experience = experienceBefore;
     return outcome;
 }
@@ -235,7 +257,9 @@ bool deliveryStopped = false;
 
 // An answer that did not land: nothing of it was kept, and the mailbox from
 // this message on waits for the next visit; or it is in the journal, whole,
-// and the visit ends so that nothing played after it can cross it.
+// and the visit ends so that nothing played after it can cross it (the next
+// start finishes it, or whoever looks after the game must mend a file
+// first).
 void TellAnswerNotKept(ChangeOutcome outcome, const std::string& what, const std::string& problem) {
     if (outcome == ChangeOutcome::Made) return;
     if (outcome == ChangeOutcome::NotBegun) {
@@ -245,9 +269,9 @@ void TellAnswerNotKept(ChangeOutcome outcome, const std::string& what, const std
         deliveryStopped = true;
         return;
     }
-    TellProblem({"|12" + what + " could not be saved in full:", "|14" + problem,
-                 "|07It is kept, and will be finished when the game next starts. Your visit",
-                 "|07ends here. Please tell whoever looks after this game."});
+    std::vector<std::string> lines = {"|12" + what + " could not be saved in full:", "|14" + problem};
+    for (const std::string& line : KeptChangeLines(outcome)) lines.push_back(line);
+    TellProblem(lines);
     LeaveWithoutSaving();
 }
 
@@ -260,7 +284,7 @@ void ApplyAnswer(int16_t change) {
     else
         experience = static_cast<int16_t>(std::max<int32_t>(experience + change, 0));
     std::string problem;
-    ChangeOutcome outcome = AnswerWhole("An answer read", PlayerIsSaved(), date_string(), "", {}, {}, problem);
+    ChangeOutcome outcome = AnswerWhole(ChangeKind::AnswerRead, PlayerIsSaved(), date_string(), "", {}, {}, problem);
     if (outcome != ChangeOutcome::Made) experience = experienceBefore;
     TellAnswerNotKept(outcome, "What the answer brought you", problem);
 }

@@ -64,7 +64,8 @@ int16_t RegisteredUserNumber(const std::string& text);
 // message lands whole or not at all.
 void SendMail(const std::string& userNumberText, const std::vector<std::string>& lines);
 
-// Handles the message just read as one change (records/journal.h, MakeChanges): the
+// Handles the message just read as one change of the kind (an answer to a
+// proposal, or an answer read; records/journal.h, MakeChanges): the
 // reader's record as the player variables hold it, saved with the given
 // last play date (withRecord: a character not saved yet has none); the
 // mailbox without the message; the mail to the user
@@ -73,7 +74,7 @@ void SendMail(const std::string& userNumberText, const std::vector<std::string>&
 // left behind whose record was changed since is carried out in none of
 // them. Once made, the reading goes on after the message. Otherwise the
 // message stays unhandled; problem says why.
-ChangeOutcome AnswerWhole(const std::string& what, bool withRecord, const std::string& recordDate, const std::string& mailTo,
+ChangeOutcome AnswerWhole(ChangeKind kind, bool withRecord, const std::string& recordDate, const std::string& mailTo,
                           const std::vector<std::string>& mail, const std::vector<std::string>& news,
                           std::string& problem);
 

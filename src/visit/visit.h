@@ -39,8 +39,12 @@ void PrepareDataFolder();
 // Tells on a cleared screen why nobody can play now, waits for a key and
 // ends the program, changing nothing more.
 [[noreturn]] void RefuseToPlay(const std::vector<std::string>& lines);
-// The lines that tell of a change kept in its journal and not finished.
+// The lines that tell of a change kept in its journal and not finished:
+// one that the next start finishes, and one that cannot be finished until
+// whoever looks after the game mends what the problem names (the remedy
+// says what to do; none: mend what is named).
 std::vector<std::string> UnfinishedChangeLines(const std::string& problem);
+std::vector<std::string> StuckChangeLines(const std::string& problem, const std::vector<std::string>& remedy);
 // One command per key until the player has said yes to the quit question.
 void RunCommandLoop();
 
@@ -56,8 +60,8 @@ void RollOverNews();
 // The news log, the character off its square's sleepers list, the main
 // screen.
 void EnterWorld();
-// The end screen, a key, and the quit: the character saved, put to sleep
-// and ranked.
+// The quit: the character saved, put to sleep and ranked; then the end
+// screen and a key.
 [[noreturn]] void EndVisit();
 // --- Mail delivery and the boss characters' daily turn ----------------------
 // Shows the player's mailbox one message a screen, lets the player answer

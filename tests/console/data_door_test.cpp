@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <map>
 
 #include "console/data_disk.h"
+#include "console/system_calls.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -102,7 +105,9 @@ TEST(DataDoor, NothingGoesThroughALink) {
             uint64_t failures = failure_count();
             operation.on("USER5");
             EXPECT_EQ(failure_count(), failures + 1);
-            EXPECT_EQ(last_failure_message(), "Path/File access error: USER5 is no plain file");
+            EXPECT_EQ(last_failure_number(), ERR_ACCESS);
+            EXPECT_EQ(last_file_failure().file, "USER5");
+            EXPECT_EQ(last_file_failure().cause, "USER5 is no plain file");
             EXPECT_EQ(Contents(console.folder.dataPath("")), before);
             EXPECT_EQ(console.folder.read("../OUTSIDE"), "outside");
         }
@@ -151,7 +156,8 @@ TEST(DataDoor, AWriteProtectedFileIsNeverChangedMovedOrRemoved) {
             bool asNew = std::string(operation.what) == "write as new";
             EXPECT_EQ(last_failure_number(), asNew ? ERR_FILE_EXISTS : ERR_PERMISSION_DENIED);
             if (!asNew) {
-                EXPECT_EQ(last_failure_message(), "Permission denied: the file is write-protected");
+                EXPECT_EQ(last_file_failure().file, "NEWS.TDY");
+                EXPECT_EQ(last_file_failure().cause, "the file is write-protected");
             }
             EXPECT_EQ(Contents(console.folder.dataPath("")), before);
             chmod(console.folder.dataPath("NEWS.TDY").c_str(), 0644);
@@ -320,4 +326,186 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Put("USER5", FileMode::Write, "Eve");
     EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "flushing off";
     EXPECT_EQ(console.folder.read("USER5"), "Eve\r\n");
+}
+
+// An append never writes through a second name: a news file or a mailbox
+// that is also a file elsewhere (a link from outside the folder, or from
+// another name in it, as a backup made with links leaves) gains the line
+// under its own name alone, and the other name keeps the file as it was.
+TEST(DataDoor, AnAppendNeverWritesThroughASecondName) {
+    struct Case {
+        const char* name;
+        const char* other;  // the second name, from the game folder
+    };
+    const Case cases[] = {{"NEWS.TDY", "OUTSIDE"}, {"MAIL4.ML", "OUTSIDE"}, {"MAIL4.ML", "data/MAIL5.ML"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " also " + c.other);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write(c.name, "12-14-2026\r\n");
+        const std::string other = console.folder.path() + "/" + c.other;
+        fs::create_hard_link(console.folder.dataPath(c.name), other);
+        uint64_t failures = failure_count();
+        Put(c.name, FileMode::Append, "|14Ann came by.");
+        EXPECT_EQ(failure_count(), failures);
+        EXPECT_EQ(console.folder.read(c.name), "12-14-2026\r\n|14Ann came by.\r\n");
+        EXPECT_EQ(fs::hard_link_count(console.folder.dataPath(c.name)), 1u);
+        std::ifstream in(other, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12-14-2026\r\n");
+        Put(c.name, FileMode::Append, "|14Bob left.");
+        EXPECT_EQ(console.folder.read(c.name), "12-14-2026\r\n|14Ann came by.\r\n|14Bob left.\r\n");
+    }
+}
+
+namespace {
+
+// One call of the door's table in place of the system's for a test.
+struct OwnCall {
+    console_detail::SystemCalls saved = console_detail::system_calls();
+    ~OwnCall() { console_detail::system_calls() = saved; }
+};
+
+}  // namespace
+
+// A file rewritten by another account than its owner's keeps its group
+// where its owner cannot be given back: in a game shared by a group, the
+// next player may still write it. Where the owner can be given (root), both
+// are kept.
+TEST(DataDoor, ARewrittenFileKeepsItsGroupWhereItsOwnerCannotBeGiven) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    for (bool ownerGiven : {true, false}) {
+        SCOPED_TRACE(ownerGiven ? "the owner may be given" : "only the group may be given");
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("USERS.DAT", "one\r\n");
+        ASSERT_EQ(chown(console.folder.dataPath("USERS.DAT").c_str(), 4321, 4322), 0);
+        ASSERT_EQ(chmod(console.folder.dataPath("USERS.DAT").c_str(), 0664), 0);
+        OwnCall own;
+        if (!ownerGiven) {
+            // As every user but root: a file is given to no other owner.
+            console_detail::system_calls().fchown = [](int descriptor, uid_t owner, gid_t group) {
+                if (owner != static_cast<uid_t>(-1) && owner != geteuid()) {
+                    errno = EPERM;
+                    return -1;
+                }
+                return console_detail::real_system_calls().fchown(descriptor, owner, group);
+            };
+        }
+        uint64_t failures = failure_count();
+        Put("USERS.DAT", FileMode::Write, "two");
+        EXPECT_EQ(failure_count(), failures);
+        struct stat status {};
+        ASSERT_EQ(stat(console.folder.dataPath("USERS.DAT").c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, ownerGiven ? 4321u : geteuid());
+        EXPECT_EQ(status.st_gid, 4322u);
+        EXPECT_EQ(status.st_mode & 07777, 0664u);
+    }
+}
+
+// Nothing left under a file's scratch name stops the file being written:
+// a folder there (which the game never makes, so it is left as it is),
+// something that is no plain file, or another file's name, whether the
+// write replaces the file or makes it for an append; nor after the next
+// start has cleared what it clears.
+TEST(DataDoor, NothingLeftUnderAScratchNameStopsAWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& scratch, const harness::GameFolder&)> leave;
+        bool stays;  // what was left stays where it is
+    };
+    const Case cases[] = {
+        {"an empty folder", [](const std::string& scratch, const harness::GameFolder&) { fs::create_directory(scratch); },
+         true},
+        {"a folder with a file in it",
+         [](const std::string& scratch, const harness::GameFolder&) {
+             fs::create_directory(scratch);
+             std::ofstream(scratch + "/KEPT") << "kept";
+         },
+         true},
+        {"a named pipe", [](const std::string& scratch, const harness::GameFolder&) { mkfifo(scratch.c_str(), 0666); },
+         false},
+        {"a link to a file outside",
+         [](const std::string& scratch, const harness::GameFolder& folder) {
+             std::ofstream(folder.path() + "/OUTSIDE") << "outside";
+             fs::create_symlink(folder.path() + "/OUTSIDE", scratch);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (FileMode mode : {FileMode::Write, FileMode::Append}) {
+            SCOPED_TRACE(std::string(c.what) + (mode == FileMode::Write ? ", a record replaced" : ", a mailbox made"));
+            Headless console;
+            set_skip_on_error();
+            const std::string name = mode == FileMode::Write ? "USER5" : "MAIL5.ML";
+            if (mode == FileMode::Write) console.folder.write(name, "Ann\r\n");
+            const std::string scratch = console.folder.dataPath("." + name + ".~new");
+            c.leave(scratch, console.folder);
+            for (const char* line : {"Bob", "Cyd"}) {
+                uint64_t failures = failure_count();
+                Put(name, mode, line);
+                EXPECT_EQ(failure_count(), failures) << last_failure_message();
+                int reason = 0;
+                EXPECT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+            }
+            EXPECT_EQ(console.folder.read(name), mode == FileMode::Write ? "Cyd\r\n" : "Bob\r\nCyd\r\n");
+            std::error_code error;
+            EXPECT_EQ(fs::exists(fs::symlink_status(scratch, error)), c.stays);
+            if (fs::exists(scratch + "/KEPT", error)) {
+                EXPECT_EQ(console.folder.read("." + name + ".~new/KEPT"), "kept");
+            }
+            if (fs::exists(console.folder.path() + "/OUTSIDE", error)) {
+                EXPECT_EQ(console.folder.read("../OUTSIDE"), "outside");
+            }
+            for (const std::string& file : console.folder.files()) {
+                EXPECT_TRUE(file == name || file == "." + name + ".~new") << file << " is left";
+            }
+        }
+    }
+}
+
+namespace {
+
+// A file made immutable (chattr +i) while it stands; freed again at the end.
+struct Immutable {
+    std::string path;
+    bool made = false;
+    explicit Immutable(const std::string& file) : path(file) { made = Set(true); }
+    ~Immutable() {
+        if (made) Set(false);
+    }
+    bool Set(bool on) const {
+        int descriptor = open(path.c_str(), O_RDONLY);
+        int flags = 0;
+        bool done = descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    ioctl(descriptor, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+        if (descriptor >= 0) close(descriptor);
+        return done;
+    }
+};
+
+}  // namespace
+
+// A file made immutable by whoever looks after the game is read as ever and
+// never changed: it is write-protected, not a file that cannot be looked at.
+TEST(DataDoor, AnImmutableFileIsReadAndNeverChanged) {
+    for (const Operation& operation : CHANGES) {
+        SCOPED_TRACE(operation.what);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("NEWS.TDY", "12-13-2026\r\n");
+        Immutable frozen(console.folder.dataPath("NEWS.TDY"));
+        if (!frozen.made) GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        const auto before = Contents(console.folder.dataPath(""));
+        uint64_t failures = failure_count();
+        EXPECT_TRUE(data_file_exists("NEWS.TDY"));
+        open_file(7, "NEWS.TDY", FileMode::Read);
+        EXPECT_EQ(take_rest_of_file(7), "12-13-2026\r\n");
+        close_file(7);
+        EXPECT_FALSE(data_file_writable("NEWS.TDY"));
+        EXPECT_EQ(failure_count(), failures + 1);
+        operation.on("NEWS.TDY");
+        bool asNew = std::string(operation.what) == "write as new";
+        EXPECT_EQ(last_failure_number(), asNew ? ERR_FILE_EXISTS : ERR_PERMISSION_DENIED);
+        EXPECT_EQ(Contents(console.folder.dataPath("")), before);
+    }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "console/console_internal.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -156,4 +157,54 @@ TEST(WatchedFolder, FilesMadeWhileTheFolderIsFirstReadAreFound) {
         for (int n = 0; n < made; ++n)
             ASSERT_TRUE(data_file_exists("LATE" + std::to_string(n) + ".TXT")) << n << " of " << made << " made";
     }
+}
+
+// A folder of many names is listed once: the clearing of what stopped runs
+// left and every later lookup in other letters, there or missing, are
+// answered from that one listing, which the notes keep current.
+TEST(WatchedFolder, AFolderOfManyNamesIsListedOnceForNamesInAnyCase) {
+    constexpr int MANY = 3000;
+    Headless console;
+    set_skip_on_error();
+    const fs::path data = fs::path(console.folder.path()) / "data";
+    for (int i = 0; i < MANY; ++i) Write(data / ("USER" + std::to_string(i)), "x");
+    Write(data / "Tolm.RES", "replies");
+    Write(data / "mail7.ml", "mail");
+    Write(data / ".USER7.~new", "half written");
+    const console_detail::FolderIndexCounts before = console_detail::folder_index_counts();
+
+    int reason = 0;
+    ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+    EXPECT_FALSE(fs::exists(data / ".USER7.~new"));
+    struct Look {
+        const char* name;
+        bool there;
+    };
+    for (const Look& look : {Look{"USER0", true}, Look{"user2999", true}, Look{"User1500", true},
+                             Look{"TOLM.RES", true}, Look{"tolm.res", true}, Look{"MAIL7.ML", true},
+                             Look{"USER3000", false}, Look{"NONE.TXT", false}, Look{".user7.~NEW", false}})
+        EXPECT_EQ(data_file_exists(look.name), look.there) << look.name;
+    EXPECT_EQ(GameReads("TOLM.RES"), "replies");
+
+    // Changes made behind the game's back and by the game itself.
+    Write(data / "Late.Txt", "late");
+    EXPECT_EQ(GameReads("LATE.TXT"), "late");
+    fs::remove(data / "Late.Txt");
+    EXPECT_FALSE(data_file_exists("LATE.TXT"));
+    fs::rename(data / "USER5", data / "user5");
+    EXPECT_EQ(GameReads("USER5"), "x");
+    rename_file("USER6", "User6.Old");
+    EXPECT_FALSE(data_file_exists("user6"));
+    EXPECT_TRUE(data_file_exists("USER6.OLD"));
+    Write(data / "USER6", "again");
+    EXPECT_EQ(GameReads("user6"), "again");
+    // Most of the names gone at once, the rest still found.
+    for (int i = 1000; i < MANY; ++i) fs::remove(data / ("USER" + std::to_string(i)));
+    for (const Look& look : {Look{"user999", true}, Look{"user1000", false}, Look{"user2999", false},
+                             Look{"tolm.res", true}, Look{"user6.old", true}})
+        EXPECT_EQ(data_file_exists(look.name), look.there) << look.name;
+
+    const console_detail::FolderIndexCounts after = console_detail::folder_index_counts();
+    EXPECT_EQ(after.listings - before.listings, 1u);
+    release_data_folder();
 }

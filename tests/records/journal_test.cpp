@@ -6,12 +6,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 
+#include "records/data_files.h"
 #include "records/journal.h"
 #include "records/score_list.h"
 #include "records/user_record.h"
@@ -26,9 +28,12 @@ namespace fs = std::filesystem;
 
 const std::string JOURNAL = "CHANGES.JNL";
 
-// Two characters, a mailbox, the news and a sleepers list.
+// Two characters in the user lists, a mailbox, the news and a sleepers
+// list.
 struct Files : Headless {
     Files() {
+        folder.write("USERS.DAT", "*\r\n*\r\n");
+        folder.write("USERS.HND", "Brannoc\r\nZarina\r\n");
         set_skip_on_error();
         ResetProgramState();
         for (int16_t user = 1; user <= 2; ++user) {
@@ -42,6 +47,13 @@ struct Files : Headless {
         folder.write("1-003.SLP", "Zarina\r\nHarro\r\n");
     }
 };
+
+// A data file's bytes, read as the game reads it.
+std::string ReadWhole(const std::string& name) {
+    std::string bytes;
+    for (const std::string& line : ReadDataLines(70, name)) bytes += line + "\r\n";
+    return bytes;
+}
 
 // The entry of Zarina, slain, as the score list writes it.
 RankedCharacter ZarinaSlain() {
@@ -58,7 +70,7 @@ RankedCharacter ZarinaSlain() {
 // right after the journal was written.
 std::string LeaveJournal(const Files& files) {
     ChangeSet changes;
-    changes.what = "A sleeper slain";
+    changes.kind = ChangeKind::SleeperSlain;
     std::vector<std::string> record = FileLines(files.folder.read("USER2"));
     record[1] = record[2] = "2-001";
     const RankedCharacter ranking = ZarinaSlain();
@@ -69,7 +81,7 @@ std::string LeaveJournal(const Files& files) {
     changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
     std::string problem;
     EndRunBeforeFileChange(2);
-    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
     abandon_open_files();
     EndRunBeforeFileChange(0);
     return files.folder.read(JOURNAL);
@@ -79,7 +91,7 @@ std::string LeaveJournal(const Files& files) {
 // left in its journal likewise.
 std::string LeaveAnswer(const Files& files) {
     ChangeSet changes;
-    changes.what = "An answer to a proposal";
+    changes.kind = ChangeKind::Answer;
     files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
                                    "Brannoc\r\n1\r\nhe\r\n|12An old note\r\n%p\r\n");
     userNumber = 2;
@@ -244,8 +256,9 @@ TEST(Journal, NoneIsWrittenOverAnother) {
     const std::string first = LeaveJournal(files);
     auto before = files.folder.contents();
     ChangeSet second;
-    second.what = "An answer read";
-    second.replace("USER1", FileLines(files.folder.read("USER1")));
+    second.kind = ChangeKind::AnswerRead;
+    int record = second.replace("USER2", FileLines(files.folder.read("USER2")));
+    second.cutBack("MAIL2.ML", {}, {}, record);
     std::string problem;
     EXPECT_EQ(MakeChanges(second, problem), ChangeOutcome::NotBegun);
     EXPECT_EQ(problem, "data/CHANGES.JNL could not be written: file already exists.");
@@ -451,6 +464,160 @@ TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
     }
 }
 
+// A signed journal is checked as a whole change of its kind, not only step
+// by step: past its check and the rules of each step, one that ranks or
+// takes off a sleepers list someone the change's records do not name, mails
+// more than a message, makes a mailbox for nobody, or writes into the news
+// anything but one line as the game writes it, is set aside.
+TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
+    std::string fight, answer;
+    {
+        Files answering;
+        answer = Body(LeaveAnswer(answering));
+    }
+    Files files;
+    fight = Body(LeaveJournal(files));
+    // Brannoc's entry, dead: one the score list writes, of someone the
+    // fight's records do not name.
+    userNumber = 1;
+    LoadPlayer();
+    hp = 0;
+    const RankedCharacter brannoc = PlayerRanking();
+    const RankedCharacter zarina = ZarinaSlain();
+    const std::string zarinaEntry = zarina.line1 + "\r\n" + zarina.line2 + "\r\nZarina\r\n0\r\n";
+    const std::string report = "2\r\n|12Brannoc has attacked you in your sleep!\r\n%p\r\n";
+    const std::string news = "1\r\n|12Brannoc attacked and killed Zarina!\r\n";
+    const std::string answered = "2\r\n|13You just remembered what happened with Zarina...\r\n%y\r\n";
+    const std::string answerNews = "|13Zarina and Brannoc had wild passionate sex last night!";
+    auto lines = [](size_t count, const std::string& line, const std::string& last) {
+        std::string text = std::to_string(count) + "\r\n";
+        for (size_t i = 1; i < count; ++i) text += line + "\r\n";
+        return text + last + "\r\n";
+    };
+    const std::pair<std::string, std::string> forged[] = {
+        {"a rank for someone the change does not name",
+         Replaced(fight, zarinaEntry, brannoc.line1 + "\r\n" + brannoc.line2 + "\r\nBrannoc\r\n0\r\n")},
+        {"a rank with nothing else", "Dravenmoor changes 2\r\nA sleeper slain\r\n1\r\nRanking\r\n-1\r\n" +
+                                         zarinaEntry + "End of the changes\r\n"},
+        {"a handle off a sleepers list that no record step names",
+         Replaced(fight, "1-003.SLP\r\nZarina\r\n", "1-003.SLP\r\nHarro\r\n")},
+        {"a 100,000-line report", Replaced(fight, report, lines(100000, "|12A line", "%p"))},
+        {"a report of six lines", Replaced(fight, report, lines(6, "|12A line", "%p"))},
+        {"a report in another mailbox", Replaced(fight, "MAIL2.ML", "MAIL1.ML")},
+        {"an answer of 20,000 lines", Replaced(answer, answered, lines(20000, "|13A line", "%y"))},
+        {"a mailbox made for nobody", Replaced(answer, "MAIL1.ML", "MAIL9.ML")},
+        {"a NUL byte in the news", Replaced(fight, "attacked and killed", "attacked\\00killed")},
+        {"an ESC byte in the news", Replaced(fight, "attacked and killed", "attacked\\1B[2Jkilled")},
+        {"a line of a megabyte in the news", Replaced(fight, news, "1\r\n" + std::string(1 << 20, 'x') + "\r\n")},
+        {"a thousand lines of news", Replaced(fight, news, lines(1000, "|12News", "|12News"))},
+        {"an answer without its news",
+         Replaced(Replaced(answer, "Append\r\n0\r\nNEWS.TDY\r\n22\r\n1\r\n" + answerNews + "\r\n", ""),
+                  "proposal\r\n4\r\n", "proposal\r\n3\r\n")},
+        {"a kind of change the game does not make", Replaced(fight, "A sleeper slain", "A gift")},
+        {"an answer read that mails", Replaced(answer, "An answer to a proposal", "An answer read")},
+        {"a fight's victim made another character", Replaced(fight, "\r\n12\r\nZarina\r\n2-001",
+                                                              "\r\n12\r\nZorro\r\n2-001")},
+    };
+    for (const auto& [what, body] : forged) {
+        SCOPED_TRACE(what);
+        // The forged journal is whole: the game's own check would hold.
+        ExpectSetAside(Signed(body));
+    }
+    // The two as they stand are carried out.
+    for (const std::string& body : {fight, answer}) {
+        Files folder;
+        folder.folder.write(JOURNAL, Signed(body));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+    }
+}
+
+// The writer begins only what every file can take: a fight whose report
+// would grow the victim's mailbox (100 bytes short of the largest size of a
+// data file) past that size is not begun, and says why. A journal of an
+// earlier run that the disk refuses for good (a file that would grow too
+// large, one write-protected, the journal itself write-protected once its
+// steps are made) is kept, and the start says what whoever looks after the
+// game must do, promising nothing; once that is mended, the start finishes
+// it.
+TEST(Journal, AStepAFileCannotTakeIsNotBegunAndOneLeftBehindWaitsForItsMending) {
+    const auto almostFull = static_cast<uintmax_t>(LARGEST_DATA_FILE - 100);
+    {
+        Files files;
+        fs::resize_file(files.folder.dataPath("MAIL2.ML"), almostFull);  // sparse: it takes no room
+        const auto names = files.folder.files();
+        const std::string news = files.folder.read("NEWS.TDY");
+        ChangeSet changes;
+        changes.kind = ChangeKind::SleeperSlain;
+        int victim = changes.replace("USER2", FileLines(files.folder.read("USER2")));
+        changes.append("MAIL2.ML",
+                       {"|12Brannoc has attacked you in your sleep!", "|04And you were, unfortunately, defeated.",
+                        "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
+                        "|04to the shrine. You swear that revenge will one day be yours!", "%p"},
+                       victim);
+        changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
+        std::string problem;
+        EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
+        EXPECT_EQ(problem, "data/MAIL2.ML cannot take the change: it would grow past 64 MB, the most a data file may "
+                           "hold.");
+        EXPECT_EQ(files.folder.files(), names);
+        EXPECT_EQ(files.folder.read("NEWS.TDY"), news);
+        EXPECT_EQ(fs::file_size(files.folder.dataPath("MAIL2.ML")), almostFull);
+    }
+    struct Case {
+        const char* what;
+        std::function<void(Files&)> refuse, mend;
+        std::string remedy;  // its first line
+    };
+    const Case cases[] = {
+        {"a mailbox that would grow too large",
+         [](Files& files) {
+             // The report of two lines would not fit.
+             const auto almostFull = static_cast<uintmax_t>(LARGEST_DATA_FILE - 20);
+             // The journal as an earlier version wrote it, with the mailbox's
+             // length then.
+             const std::string journal = files.folder.read(JOURNAL);
+             files.folder.write(JOURNAL, Signed(Replaced(Body(journal), "MAIL2.ML\r\n20\r\n",
+                                                         "MAIL2.ML\r\n" + std::to_string(almostFull) + "\r\n")));
+             fs::resize_file(files.folder.dataPath("MAIL2.ML"), almostFull);
+         },
+         [](Files& files) { fs::resize_file(files.folder.dataPath("MAIL2.ML"), 0); },
+         "Whoever looks after this game must mend data/MAIL2.ML (a plain file"},
+        {"a record write-protected",
+         [](Files& files) { fs::permissions(files.folder.dataPath("USER2"), fs::perms::owner_write, fs::perm_options::remove); },
+         [](Files& files) { fs::permissions(files.folder.dataPath("USER2"), fs::perms::owner_write, fs::perm_options::add); },
+         "Whoever looks after this game must mend data/USER2 (a plain file"},
+        {"the journal write-protected",
+         [](Files& files) { fs::permissions(files.folder.dataPath(JOURNAL), fs::perms::owner_write, fs::perm_options::remove); },
+         [](Files& files) { fs::permissions(files.folder.dataPath(JOURNAL), fs::perms::owner_write, fs::perm_options::add); },
+         "Every step of the change is made: whoever looks after this game must"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        LeaveJournal(files);
+        c.refuse(files);
+        const std::string journal = files.folder.read(JOURNAL);
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Stuck) << found[0].problem;
+        ASSERT_FALSE(found[0].remedy.empty());
+        EXPECT_EQ(found[0].remedy[0], c.remedy);
+        EXPECT_EQ(files.folder.read(JOURNAL), journal);
+        // Again at the next start, until it is mended.
+        found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Stuck);
+        c.mend(files);
+        found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished) << found[0].problem;
+        EXPECT_FALSE(files.folder.exists(JOURNAL));
+        EXPECT_EQ(files.folder.read("1-003.SLP"), "Harro\r\n");
+    }
+}
+
 // A journal of the version before, which held a mailbox whole in a Replace
 // step, is still carried out when its mailbox is cut back as the game cuts
 // it: its first lines dropped, and an answer to its owner's own proposal
@@ -487,7 +654,10 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
         const char* what;
         std::function<void(ChangeSet&, const std::vector<std::string>&)> steps;
         std::string problem;
+        ChangeKind kind = ChangeKind::SleeperSlain;
     };
+    // Zarina's record as the victim's, and the fight's steps after it.
+    auto zarina = [](ChangeSet& changes) { return changes.replace("USER2", FileLines(ReadWhole("USER2"))); };
     const Case cases[] = {
         {"two steps on one record",
          [](ChangeSet& changes, const std::vector<std::string>& record) {
@@ -529,13 +699,60 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
              changes.replace("USER1", std::vector<std::string>(12, "garbage"));
          },
          "data/USER1 would not hold a record as the game writes one."},
+        {"a rank of someone the change does not name",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             userNumber = 1;
+             LoadPlayer();
+             hp = 0;
+             changes.mergeRanking(PlayerRanking(), zarina(changes));
+         },
+         "the entry for data/DRVSCORE.LST is not the victim's, dead."},
+        {"a handle off a list that is not the victim's",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.removeLine("1-003.SLP", "Harro", zarina(changes));
+         },
+         "data/1-003.SLP would lose a line that is not the victim's, Zarina."},
+        {"a report longer than the game mails",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("MAIL2.ML", {"|12One", "|12Two", "|12Three", "|12Four", "|12Five", "%p"}, zarina(changes));
+         },
+         "data/MAIL2.ML would get mail that is not one message as the game mails it."},
+        {"two lines of news",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("NEWS.TDY", {"|13One", "|13Two"}, zarina(changes));
+         },
+         "data/NEWS.TDY would get more than one line of news."},
+        {"an escape byte in the news",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             changes.append("NEWS.TDY", {"|13One\x1b[2J"}, zarina(changes));
+         },
+         "data/NEWS.TDY would get a line that the game does not write: a control byte, or far too long."},
+        {"an answer to a mailbox of nobody",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             int answerer = zarina(changes);
+             changes.cutBack("MAIL2.ML", {}, {}, answerer);
+             changes.append("MAIL9.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
+             changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
+         },
+         "data/MAIL9.ML would be the mailbox of nobody: data/USERS.DAT has no user 9.", ChangeKind::Answer},
+        {"a registration of another character's record",
+         [&](ChangeSet& changes, const std::vector<std::string>& record) {
+             std::vector<std::string> aldric = record;
+             aldric[0] = "Aldric";
+             int made = changes.replace("USER2", aldric);
+             changes.listLine("USERS.HND", 1, "Aldric", made);
+             changes.listLine("USERS.DAT", 1, "XYZ", made);
+             changes.listLine("users.num", 0, " 2 ", made);
+         },
+         "data/USER2 is another character's: a registration takes over only a record of its own.",
+         ChangeKind::Registration},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Files files;
         const auto before = files.folder.contents();
         ChangeSet changes;
-        changes.what = c.what;
+        changes.kind = c.kind;
         c.steps(changes, FileLines(files.folder.read("USER1")));
         std::string problem;
         EXPECT_EQ(MakeChanges(changes, problem), ChangeOutcome::NotBegun);
@@ -563,10 +780,11 @@ TEST(Journal, AMailboxOfManyMegabytesIsCutBackWithASmallJournal) {
             files.folder.write("MAIL2.ML", "|15Brannoc tried to seduce you into passionate sex!\r\n%s\r\npassionate\r\n"
                                            "Brannoc\r\n1\r\nhe\r\n" + rest);
         ChangeSet changes;
-        changes.what = "An answer to a proposal";
+        changes.kind = ChangeKind::Answer;
         int answerer = changes.replace("USER2", FileLines(files.folder.read("USER2")));
         changes.cutBack("MAIL2.ML", kept, {}, answerer);
         changes.append("MAIL1.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
+        changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
         std::string problem;
         if (stopped) {
             EndRunBeforeFileChange(2);
@@ -609,17 +827,21 @@ TEST(Journal, ACutBackIsMadeOnceAndYieldsToAMailboxChangedSince) {
 
 namespace {
 
-// A change of four files of the fixture: Brannoc's record, Zarina off her
-// sleepers list, a news line and Zarina's score entry.
-ChangeSet FourFiles(const Files& files) {
+// A fight of the fixture, of five files: Brannoc's record, Zarina's
+// record, Zarina off her sleepers list, her score entry and a news line.
+ChangeSet FiveFiles(const Files& files) {
     ChangeSet changes;
-    changes.what = "A change of four files";
+    changes.kind = ChangeKind::SleeperSlain;
     std::vector<std::string> record = FileLines(files.folder.read("USER1"));
     record[7][1] = '7';  // the experience's first digit
     changes.replace("USER1", record);
-    changes.removeLine("1-003.SLP", "Zarina");
-    changes.append("NEWS.TDY", {"|13A line of the change"});
-    changes.mergeRanking(ZarinaSlain());
+    std::vector<std::string> victim = FileLines(files.folder.read("USER2"));
+    victim[1] = victim[2] = "2-001";
+    const RankedCharacter ranking = ZarinaSlain();
+    int slain = changes.replace("USER2", victim);
+    changes.removeLine("1-003.SLP", "Zarina", slain);
+    changes.mergeRanking(ranking, slain);
+    changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, slain);
     return changes;
 }
 
@@ -634,7 +856,7 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         SCOPED_TRACE(insideALargerChange);
         Files files;
         FlushToDisk(true);
-        ChangeSet changes = FourFiles(files);
+        ChangeSet changes = FiveFiles(files);
         TakeFlushes(files.folder);
         std::string problem;
         ChangeOutcome outcome = ChangeOutcome::NotBegun;
@@ -647,10 +869,10 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         ASSERT_EQ(outcome, ChangeOutcome::Made) << problem;
         std::vector<std::string> flushed = TakeFlushes(files.folder);
         const std::vector<std::string> expected = {
-            ".CHANGES.JNL.~new", "(folder)",                                  // the journal
-            ".USER1.~new",       ".1-003.SLP.~new", "NEWS.TDY",
-            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)",           // the steps
-            "(folder)"};                                                      // the journal gone
+            ".CHANGES.JNL.~new", "(folder)",                                            // the journal
+            ".USER1.~new",       ".USER2.~new",        ".1-003.SLP.~new",
+            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "NEWS.TDY",           "(folder)",  // the steps
+            "(folder)"};                                                                // the journal gone
         EXPECT_EQ(flushed, expected);
     }
 }
@@ -661,11 +883,11 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
 // the journal goes.
 TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     Files files;
-    ChangeSet changes = FourFiles(files);
-    // The journal, the four steps (the ranking writes the backup and the
+    ChangeSet changes = FiveFiles(files);
+    // The journal, the five steps (the ranking writes the backup and the
     // list), and the run stopped before the journal goes.
     std::string problem;
-    EndRunBeforeFileChange(7);
+    EndRunBeforeFileChange(8);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
     abandon_open_files();
     EndRunBeforeFileChange(0);
@@ -678,8 +900,8 @@ TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     FlushToDisk(false);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].outcome, StartingChanges::Outcome::Finished);
-    const std::vector<std::string> expected = {"USER1",        "1-003.SLP", "NEWS.TDY", "DRVSCORE.LST",
-                                               "DRVSCORE.LBK", "(folder)",  "(folder)"};
+    const std::vector<std::string> expected = {"USER1",        "USER2",    "1-003.SLP", "DRVSCORE.LST",
+                                               "DRVSCORE.LBK", "NEWS.TDY", "(folder)",  "(folder)"};
     EXPECT_EQ(flushed, expected);
     auto finished = made;
     finished.erase("CHANGES.JNL");
@@ -695,7 +917,7 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         Files files;
         before = files.folder.contents();
         std::string problem;
-        ASSERT_EQ(MakeChanges(FourFiles(files), problem), ChangeOutcome::Made) << problem;
+        ASSERT_EQ(MakeChanges(FiveFiles(files), problem), ChangeOutcome::Made) << problem;
         made = files.folder.contents();
     }
     // The flushes of a change, as the test above counts them.
@@ -712,14 +934,14 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         // The score list's backup: a backup that cannot be written does not
         // keep the list from its merge.
         {6, ChangeOutcome::Made, false},
-        {7, ChangeOutcome::Unfinished, false},                                  // each step's bytes
-        {8, ChangeOutcome::Unfinished, true},                                   // the steps' names
-        {9, ChangeOutcome::Made, false},                                        // the journal gone
+        {7, ChangeOutcome::Unfinished, false}, {8, ChangeOutcome::Unfinished, false},  // each step's bytes
+        {9, ChangeOutcome::Unfinished, true},                                   // the steps' names
+        {10, ChangeOutcome::Made, false},                                       // the journal gone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Files files;
-        ChangeSet changes = FourFiles(files);
+        ChangeSet changes = FiveFiles(files);
         FlushToDisk(true);
         TakeFlushes(files.folder);
         FailFlush(c.failing);
@@ -744,5 +966,33 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         std::map<std::string, std::string> expected = made;
         if (c.failing == 6) expected.erase("DRVSCORE.LBK");
         EXPECT_EQ(files.folder.contents(), expected);
+    }
+}
+
+// A step that the disk refuses in play after the journal is written: one
+// that may pass (a failing disk) leaves the change to the next start; one
+// that stays until someone mends it (the folder refused) is told as such,
+// promising nothing.
+TEST(Journal, AStepRefusedInPlayIsToldAsWhatItIs) {
+    struct Case {
+        int error;
+        ChangeOutcome outcome;
+        std::string firstKeptLine;
+    };
+    const Case cases[] = {
+        {EIO, ChangeOutcome::Unfinished, "|07It is kept, and will be finished when the game next starts. Your visit"},
+        {EACCES, ChangeOutcome::Stuck, "|07It is kept in data/CHANGES.JNL, but cannot be finished until whoever"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        Files files;
+        ChangeSet changes = FiveFiles(files);
+        FailFileChange(3, c.error);  // the journal, Brannoc's record, Zarina's record
+        std::string problem;
+        EXPECT_EQ(MakeChanges(changes, problem), c.outcome) << problem;
+        FailFileChange(0, 0);
+        EXPECT_TRUE(problem.starts_with("data/USER2 could not be written: ")) << problem;
+        EXPECT_EQ(KeptChangeLines(c.outcome).front(), c.firstKeptLine);
+        EXPECT_TRUE(files.folder.exists(JOURNAL));
     }
 }

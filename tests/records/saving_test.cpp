@@ -3,14 +3,15 @@
 // sleeping character.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "records/data_files.h"
-#include "records/journal.h"
 #include "records/lists.h"
 #include "records/penalty_support.h"
 #include "records/saving.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 #include "support/harness.h"
 
@@ -156,48 +157,85 @@ TEST(Saving, FailedRegistrationIsRetriedAndLeavesListsInStep) {
     }
 }
 
-// A registration cut short (the window closed, a No in the error box) is
-// never mistaken for another character's: it is recognised only by its own
-// handle and record, which the same character registering again takes over;
-// another character is refused while they stand (they may be those of a
-// character whose password line was lost), and every lookup leads to the
-// record of the character it names.
-TEST(Saving, InterruptedRegistrationCannotMixUpTwoCharacters) {
-    for (const std::string& broken : {HANDLE_LIST, PASSWORD_LIST}) {
-        SCOPED_TRACE(broken);
-        Headless headless;  // the error box is still in use
-        RefuseWritesTo(broken);  // the list reads, but its write is refused
-        MakeNewCharacter(1, "Aldric", "XYZ");
-        PushKeys("n");  // No in the error box ends the program
-        EXPECT_EQ(RunGame([] { SavePlayer(); }), Outcome::ErrorBoxNo);
-        EXPECT_EQ(registered, 0);
-        set_skip_on_error();
-        EXPECT_EQ(UserOfPassword("XYZ"), 0);
-        // Whatever the handle list says about the unfinished character leads
-        // to its own record.
-        if (int16_t user = UserOfHandle("Aldric"); user != 0) {
-            EXPECT_EQ(ReadDataLine(UserRecordName(user), 1), "Aldric");
+// A registration is one change of four files (the record, both lists and
+// users.num, through the journal). Stopped before any of its changes to a
+// file (the run killed there), or with any of them failing, it leaves no
+// character or, once the next start has finished its journal, a whole one:
+// never lists out of step, and the next newcomer registers after it.
+TEST(Saving, ARegistrationCutAnywhereLeavesNoCharacterOrAWholeOneAndTheNextNewcomerRegisters) {
+    // The journal, USER7, USERS.HND, USERS.DAT, users.num, the journal gone.
+    constexpr int CHANGES = 6;
+    for (bool failing : {false, true}) {
+        for (int change = 1; change <= CHANGES; ++change) {
+            SCOPED_TRACE((failing ? "failing change " : "stopped before change ") + std::to_string(change));
+            Headless headless;
+            set_skip_on_error();
+            headless.folder.write("USERS.DAT", BOSS_PASSWORDS);
+            headless.folder.write("USERS.HND", BOSS_HANDLES);
+            headless.folder.write("users.num", " 6 \r\n");
+            MakeNewCharacter(7, "Aldric", "XYZQ");
+            SaveResult save;
+            if (failing) {
+                FailFileChange(change, EIO);
+                EXPECT_EQ(RunGame([&] { save = SavePlayer(); }), Outcome::Returned);
+                FailFileChange(0, 0);
+                // Nothing begun, or kept whole in the journal (its steps
+                // made, the journal's removal failing, too).
+                EXPECT_FALSE(save.saved);
+                EXPECT_EQ(save.registration, change == 1 ? ChangeOutcome::NotBegun : ChangeOutcome::Unfinished);
+            } else {
+                EndRunBeforeFileChange(change);
+                EXPECT_EQ(RunGame([&] { save = SavePlayer(); }), Outcome::WindowClosed);
+                EndRunBeforeFileChange(0);
+                abandon_open_files();
+            }
+            // The next start finishes what the journal holds.
+            UseHeadlessConsole();
+            SetGameFolder(headless.folder.path());
+            set_skip_on_error();
+            for (const StartingChanges& found : FinishInterruptedChanges())
+                EXPECT_EQ(found.outcome, StartingChanges::Outcome::Finished);
+            EXPECT_FALSE(headless.folder.exists("CHANGES.JNL"));
+            const bool whole = change > 1;
+            EXPECT_EQ(headless.folder.read("USERS.DAT"), BOSS_PASSWORDS + (whole ? "XYZQ\r\n" : ""));
+            EXPECT_EQ(headless.folder.read("USERS.HND"), BOSS_HANDLES + (whole ? "Aldric\r\n" : ""));
+            EXPECT_EQ(headless.folder.read("users.num"), whole ? " 7 \r\n" : " 6 \r\n");
+            EXPECT_EQ(ReadDataLine("USER7", 1), whole ? "Aldric" : "");
+
+            const int16_t next = whole ? 8 : 7;
+            MakeNewCharacter(next, "Brenna", "QRS");
+            SaveResult brenna = SavePlayer();
+            EXPECT_TRUE(brenna.saved) << brenna.problem;
+            EXPECT_EQ(UserOfHandle("Brenna"), next);
+            EXPECT_EQ(UserOfPassword("QRS"), next);
+            EXPECT_EQ(ReadDataLine(UserRecordName(next), 1), "Brenna");
+            if (whole) {
+                EXPECT_EQ(UserOfHandle("Aldric"), 7);
+                EXPECT_EQ(UserOfPassword("XYZQ"), 7);
+            }
         }
-
-        RefuseWritesTo("");
-        MakeNewCharacter(1, "Brenna", "QRS");
-        SaveResult refused = SavePlayer();
-        EXPECT_EQ(registered, 0);
-        EXPECT_EQ(refused.problem, broken == HANDLE_LIST
-                                       ? "data/USERS.DAT is missing a line: data/USER1 belongs to Aldric."
-                                       : "data/USERS.DAT is missing a line: data/USERS.HND names Aldric as user 1.");
-        EXPECT_EQ(ReadDataLine("USER1", 1), "Aldric");
-
-        MakeNewCharacter(1, "Aldric", "XYZ");
-        EXPECT_TRUE(SavePlayer().saved);
-        MakeNewCharacter(2, "Brenna", "QRS");
-        EXPECT_TRUE(SavePlayer().saved);
-        EXPECT_EQ(headless.folder.read("USERS.DAT"), "XYZ\r\nQRS\r\n");
-        EXPECT_EQ(headless.folder.read("USERS.HND"), "Aldric\r\nBrenna\r\n");
-        EXPECT_EQ(ReadDataLine("USER1", 1), "Aldric");
-        EXPECT_EQ(ReadDataLine("USER2", 1), "Brenna");
-        EXPECT_EQ(UserOfHandle("Aldric"), 1);
     }
+}
+
+// A registration goes on the disk as any change of several files does:
+// its journal and the folder's names; the record, both lists and users.num,
+// each on the disk before it takes its name, then the folder's names once;
+// then the journal's removal.
+TEST(Saving, ARegistrationPutsTheFolderOnTheDiskOnceAStage) {
+    Headless headless;
+    set_skip_on_error();
+    headless.folder.write("USERS.DAT", BOSS_PASSWORDS);
+    headless.folder.write("USERS.HND", BOSS_HANDLES);
+    MakeNewCharacter(7, "Aldric", "XYZQ");
+    FlushToDisk(true);
+    TakeFlushes(headless.folder);
+    EXPECT_TRUE(SavePlayer().saved);
+    std::vector<std::string> flushed = TakeFlushes(headless.folder);
+    FlushToDisk(false);
+    const std::vector<std::string> expected = {".CHANGES.JNL.~new", "(folder)",       ".USER7.~new",
+                                               ".USERS.HND.~new",   ".USERS.DAT.~new", ".users.num.~new",
+                                               "(folder)",          "(folder)"};
+    EXPECT_EQ(flushed, expected);
 }
 
 TEST(Penalty, VictimLosesATenthOfExperienceAndHalfItsGoldAndAttackerComesBack) {

@@ -290,3 +290,21 @@ TEST(ScoreList, ACharacterWithoutAHandleIsNeverRanked) {
         EXPECT_FALSE(fixture.folder.exists("DRVSCORE.LBK")) << health;
     }
 }
+
+// The list and its backup are one change of the folder: each on the disk
+// before it takes its name, the backup first, and the folder's names once
+// for both.
+TEST(ScoreList, TheListAndItsBackupPutTheFolderOnTheDiskOnce) {
+    ScoreFixture fixture;
+    fixture.folder.write(SCORE_LIST, OldEntry("Harro", " 500"));
+    playerName = "Zarina";
+    experience = 900;
+    FlushToDisk(true);
+    TakeFlushes(fixture.folder);
+    EXPECT_TRUE(MergeRanking(PlayerRanking()));
+    std::vector<std::string> flushed = TakeFlushes(fixture.folder);
+    FlushToDisk(false);
+    const std::vector<std::string> expected = {".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)"};
+    EXPECT_EQ(flushed, expected);
+    EXPECT_EQ(fixture.folder.read(SCORE_BACKUP), OldEntry("Harro", " 500"));
+}

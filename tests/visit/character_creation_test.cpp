@@ -1,13 +1,16 @@
 // Character creation and the choice of a start place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "records/journal.h"
 #include "records/passwords.h"
 #include "records/score_list.h"
 #include "stages/stages.h"
@@ -428,6 +431,32 @@ TEST(CreateCharacter, TheRefusalNamesItsReason) {
     EXPECT_EQ(Row(7), "<press any key to continue>");
 }
 
+// A registration begun and not finished (the disk fails the password list
+// for a moment) is whole in its journal: the player is told that it is kept
+// and finished when the game next starts, nothing is announced, and the
+// next start makes the character whole.
+TEST(CreateCharacter, ARegistrationKeptInItsJournalIsToldAndFinishedAtTheNextStart) {
+    Creation game;
+    std::string news = game.folder.read("NEWS.TDY");
+    // The journal, the record, the handle list, then the password list.
+    FailFileChange(4, EIO);
+    PushKeys("bob<enter>m1y" + HINTS_STORY_PLACE_KEY);
+    ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+    FailFileChange(0, 0);
+    EXPECT_EQ(Row(1), "Your character could not be saved in full:");
+    EXPECT_EQ(Row(3), "It is kept, and will be finished when the game next starts. Your visit");
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(game.folder.read("NEWS.TDY"), news);
+    EXPECT_TRUE(game.folder.exists("CHANGES.JNL"));
+
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+    EXPECT_EQ(Lines(game.folder.read("USERS.HND")).back(), "Bob");
+    EXPECT_EQ(Lines(game.folder.read("USERS.DAT")).back(), passwordCode);
+    EXPECT_EQ(Lines(game.folder.read("USER4")).front(), "Bob");
+}
+
 // A handle line left by a registration that never completed (beyond the
 // lines of the password list) names nobody: the handle is free, and the
 // registration takes the line over.
@@ -447,7 +476,6 @@ TEST(CreateCharacter, AHandleOfAnUnfinishedRegistrationIsFree) {
 // player is told and asked again, and once the lists read again a name in
 // use is refused as ever.
 TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
-    const std::string UNREAD = "The names in use could not be read. Please try again.";
     for (const char* list : {"USERS.HND", "USERS.DAT"}) {
         SCOPED_TRACE(list);
         Creation game;
@@ -459,7 +487,9 @@ TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
         if (!unreadableFile->made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
         PushKeys("bob<enter>");
         ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
-        EXPECT_EQ(Row(6), CentredRow(UNREAD));
+        // The list and why it could not be read.
+        EXPECT_EQ(Row(6), CentredRow("data/" + std::string(list) +
+                                     " could not be read: the disk failed (input/output error)."));
         EXPECT_EQ(playerName, "");
         unreadableFile.reset();
         std::filesystem::remove(path);
@@ -467,5 +497,29 @@ TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
         PushKeys("bob<enter>");
         ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
         EXPECT_EQ(Row(6), CentredRow(IN_USE));
+    }
+}
+
+// Something that is no plain file under a list's name (a folder, a named
+// pipe) is named as such: no name is taken while the lists cannot be read.
+TEST(CreateCharacter, AListThatIsNoFileIsNamed) {
+    for (bool pipe : {false, true}) {
+        for (const char* list : {"USERS.HND", "USERS.DAT"}) {
+            SCOPED_TRACE(std::string(list) + (pipe ? " pipe" : " folder"));
+            Creation game;
+            game.AddCharacter(StoredPasswordForm("X"), "Bob");
+            passwordLineCount = 4;
+            const std::string path = game.folder.dataPath(list);
+            std::filesystem::remove(path);
+            if (pipe)
+                ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+            else
+                std::filesystem::create_directory(path);
+            PushKeys("ann<enter>");
+            ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+            EXPECT_EQ(Row(6), CentredRow("data/" + std::string(list) + " could not be read: " + list +
+                                         " is no plain file."));
+            EXPECT_EQ(playerName, "");
+        }
     }
 }

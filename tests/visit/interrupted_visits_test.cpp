@@ -9,6 +9,7 @@
 // shows are stand-ins that clear the screen and name themselves on row 1.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -138,15 +139,17 @@ void ExpectWholeFiles(const harness::GameFolder& folder) {
 }
 
 // The user lists name the same users: line n of the password list, line n
-// of the handle list and the record USER<n> are one character's. A handle
-// line beyond the password list's lines (a registration that stopped) is
-// allowed while it waits for the next registration.
+// of the handle list and the record USER<n> are one character's, and no
+// record stands beyond them. A registration that stopped leaves them so, or
+// its journal, which the next start finishes.
 void ExpectListsInStep(const harness::GameFolder& folder) {
+    if (folder.exists("CHANGES.JNL")) return;
     std::vector<std::string> passwords = Lines(folder.read("USERS.DAT"));
     std::vector<std::string> handles = Lines(folder.read("USERS.HND"));
-    ASSERT_GE(handles.size(), passwords.size());
+    ASSERT_EQ(handles.size(), passwords.size());
     for (size_t n = 1; n <= passwords.size(); ++n)
         EXPECT_EQ(Lines(folder.read("USER" + std::to_string(n)))[0], handles[n - 1]) << "user " << n;
+    EXPECT_FALSE(folder.exists("USER" + std::to_string(passwords.size() + 1)));
 }
 
 int16_t Experience(int16_t user) {
@@ -156,11 +159,13 @@ int16_t Experience(int16_t user) {
 }
 
 // Plays the visit once to count its changes to data files, then once for
-// each change, stopped just before it and followed by a complete next visit
-// of the same player; `prepare` makes the data folder (the console started
-// on it), `check` looks at it after the next visit.
+// each change, stopped just before it and followed by a complete visit of
+// each player in between (none by default) and a complete next visit of the
+// same player; `prepare` makes the data folder (the console started on it),
+// `check` looks at it after the next visit.
 void StopAtEveryFileChange(const std::function<void(const harness::GameFolder&)>& prepare, const Driver& player,
-                           int fewestChanges, const std::function<void(const harness::GameFolder&)>& check) {
+                           int fewestChanges, const std::function<void(const harness::GameFolder&)>& check,
+                           const std::vector<Driver>& between = {}, bool failInstead = false) {
     int changes = 0;
     {
         harness::GameFolder folder;
@@ -174,16 +179,34 @@ void StopAtEveryFileChange(const std::function<void(const harness::GameFolder&)>
     }
     ASSERT_GT(changes, fewestChanges);
     for (int stop = 1; stop <= changes; ++stop) {
-        SCOPED_TRACE("stopped before file change " + std::to_string(stop));
+        SCOPED_TRACE((failInstead ? "file change failing: " : "stopped before file change ") + std::to_string(stop));
         harness::GameFolder folder;
         prepare(folder);
         StartRun(folder);
         Driver stopped = player;
-        EndRunBeforeFileChange(stop);
-        ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
+        if (failInstead) {
+            // The disk fails the change for a moment: the visit goes on to
+            // its end, telling what was not kept.
+            FailFileChange(stop, EIO);
+            ASSERT_EQ(stopped.visit(), Outcome::Ended);
+            FailFileChange(0, 0);
+            ASSERT_TRUE(stopped.unknownScreens.empty()) << stopped.unknownScreens[0];
+        } else {
+            EndRunBeforeFileChange(stop);
+            ASSERT_EQ(stopped.visit(), Outcome::WindowClosed);
+        }
         ExpectWholeFiles(folder);
         ExpectListsInStep(folder);
 
+        for (const Driver& other : between) {
+            StartRun(folder);
+            Driver visit = other;
+            EXPECT_EQ(visit.visit(), Outcome::Ended);
+            EXPECT_EQ(visit.errorBoxes, 0);
+            EXPECT_EQ(visit.refusals, 0) << "a visit in between was refused";
+            EXPECT_FALSE(visit.handleRefused);
+            ExpectListsInStep(folder);
+        }
         StartRun(folder);
         Driver next = player;
         EXPECT_EQ(next.visit(), Outcome::Ended);
@@ -262,10 +285,15 @@ TEST(InterruptedVisits, AMailDayStoppedAtAnyFileChangeIsFinishedByTheNextVisit) 
 }
 
 // A new player's first visit on a day whose news and boss turns are done:
-// the creation and its first save, stopped at each file change. The next
-// visit with the same password finds the character or makes it again under
-// the same handle, and the lists end in step with the character once.
-TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep) {
+// the creation and its first save, stopped at each file change (the window
+// closed), or with that change failing on the disk. The lists are in step
+// right after it (or the registration's journal is there); another
+// newcomer then registers; the next visit with the same password finds the
+// character or makes it again under the same handle, and the lists end in
+// step with each character once.
+namespace {
+
+void RegistrationCutAtEveryFileChange(bool failing) {
     harness::GameFolder base;
     StartRun(base);
     Install(base);
@@ -275,17 +303,35 @@ TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep)
     SetScriptEndHook([] { return ""; });
     ASSERT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
     StoredPasswordForm("NEWT");
-    StopAtEveryFileChange(CopyOf(base), Driver{"NEWT", "Newt"}, 5, [](const harness::GameFolder& folder) {
-        std::vector<std::string> passwords = Lines(folder.read("USERS.DAT"));
-        std::vector<std::string> handles = Lines(folder.read("USERS.HND"));
-        EXPECT_EQ(passwords.size(), 5u);
-        EXPECT_EQ(handles.size(), 5u);
-        EXPECT_EQ(handles.back(), "Newt");
-        EXPECT_EQ(passwords.back(), StoredPasswordForm("NEWT"));
-        EXPECT_EQ(visit_test::Occurrences(folder.read("USERS.HND"), "Newt"), 1u);
-        EXPECT_LE(visit_test::Occurrences(folder.read("NEWS.TDY"), "named Newt has arrived"), 1u);
-        EXPECT_EQ(visit_test::Occurrences(folder.read("1-003.SLP"), "Newt\r\n"), 1u);
-    });
+    StoredPasswordForm("WREN");
+    StopAtEveryFileChange(
+        CopyOf(base), Driver{"NEWT", "Newt"}, 5,
+        [](const harness::GameFolder& folder) {
+            std::vector<std::string> passwords = Lines(folder.read("USERS.DAT"));
+            std::vector<std::string> handles = Lines(folder.read("USERS.HND"));
+            EXPECT_EQ(passwords.size(), 6u);
+            EXPECT_EQ(handles.size(), 6u);
+            for (const char* handle : {"Newt", "Wren"}) {
+                EXPECT_EQ(visit_test::Occurrences(folder.read("USERS.HND"), handle), 1u) << handle;
+                EXPECT_LE(visit_test::Occurrences(folder.read("NEWS.TDY"), std::string("named ") + handle), 1u);
+                EXPECT_EQ(visit_test::Occurrences(folder.read("1-003.SLP"), std::string(handle) + "\r\n"), 1u);
+            }
+            for (size_t n = 5; n <= 6; ++n) {
+                const std::string password = StoredPasswordForm(handles[n - 1] == "Newt" ? "NEWT" : "WREN");
+                EXPECT_EQ(passwords[n - 1], password) << handles[n - 1];
+            }
+        },
+        {Driver{"WREN", "Wren"}}, failing);
+}
+
+}  // namespace
+
+TEST(InterruptedVisits, ARegistrationStoppedAtAnyFileChangeLeavesTheListsInStep) {
+    RegistrationCutAtEveryFileChange(false);
+}
+
+TEST(InterruptedVisits, ARegistrationWhoseFileChangeFailsAnywhereLeavesTheListsInStep) {
+    RegistrationCutAtEveryFileChange(true);
 }
 
 // The window closed on the news log, right after the mail: what the mail

@@ -102,3 +102,24 @@ TEST(QuitGame, SavesTheCharacter) {
         EXPECT_EQ(player.folder.exists("1-003.SLP"), c.asleep);
     }
 }
+
+// The quit is one change of the folder: the record, the sleepers list, the
+// score list and its backup each on the disk when they count, the folder's
+// names once, at the end (the rankings screen, made again from the data,
+// is not flushed).
+TEST(QuitGame, PutsTheRecordOnTheDiskBeforeTheSleepersListAndTheRestOnce) {
+    Player player;
+    player.folder.write("1-003.SLP", "Harro\r\n");
+    player.folder.write("RANKTEMP.ANS", "head\r\n");
+    registered = 1;
+    userNumber = 4;
+    revivePoint = "1-003";
+    FlushToDisk(true);
+    TakeFlushes(player.folder);
+    EXPECT_EQ(RunGame([] { QuitGame(0); }), Outcome::Ended);
+    std::vector<std::string> flushed = TakeFlushes(player.folder);
+    FlushToDisk(false);
+    const std::vector<std::string> expected = {".USER4.~new",        "(folder)",           "1-003.SLP",
+                                               ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)"};
+    EXPECT_EQ(flushed, expected);
+}

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "records/data_files.h"
-#include "records/journal.h"
 #include "records/penalty_support.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 #include "support/harness.h"
 #include "visit/visit.h"

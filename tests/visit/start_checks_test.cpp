@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "console/data_disk.h"
 #include "records/data_files.h"
 #include "records/journal.h"
 #include "support/harness.h"
@@ -63,15 +64,15 @@ struct StartFolder : Headless {
 bool Shows(const std::string& screens, const std::string& text) { return screens.find(text) != std::string::npos; }
 
 // A change left in its journal by a run stopped right after the journal was
-// written: Harro's record changed and a news line.
+// written: Harro slain in his sleep, his record changed and a news line.
 void LeaveJournal(const StartFolder& start) {
     set_skip_on_error();
     ChangeSet changes;
-    changes.what = "An answer read";
+    changes.kind = ChangeKind::SleeperSlain;
     std::vector<std::string> record = FileLines(start.folder.read("USER2"));
     record[1] = record[2] = "4-071";
-    changes.replace("USER2", record);
-    changes.append("NEWS.TDY", {"|13A line of the change"});
+    int slain = changes.replace("USER2", record);
+    changes.append("NEWS.TDY", {"|13A line of the change"}, slain);
     std::string problem;
     EndRunBeforeFileChange(2);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
@@ -129,6 +130,24 @@ TEST(StartChecks, AFolderThatCannotBeWrittenIsToldBeforeAnyoneFillsAScreen) {
     EXPECT_EQ(start.all(), before);
     // The refusal stands in the game's own window.
     EXPECT_EQ(window_title(), "Dravenmoor");
+}
+
+// A data folder write-protected by whoever looks after the game, files and
+// all, is never written, even by root, whom the system would let: the
+// start refuses it before anything is made in it, the lock's own file
+// included.
+TEST(StartChecks, AWriteProtectedFolderIsRefusedBeforeAnythingIsMadeInIt) {
+    StartFolder start;
+    const auto before = start.all();
+    const fs::path data = start.folder.dataPath("");
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), readOnly);
+    fs::permissions(data, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    std::string screens = start.start("x", Outcome::Ended);
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_TRUE(Shows(screens, "The game cannot write to its data folder:")) << screens;
+    EXPECT_FALSE(fs::exists(data / console_detail::LOCK_FILE)) << "the lock's file was made";
+    EXPECT_EQ(start.all(), before);
 }
 
 // A journal that the start cannot finish (the disk fails again) is kept,
@@ -204,9 +223,9 @@ TEST(StartChecks, AJournalOnARealDiskThatFillsUpWaitsForRoom) {
 
 // Something that is no plain file under the journal's name (a named pipe, a
 // folder, a link to nothing, a link to a sound journal elsewhere) is no
-// journal to carry out, and no missing one either: the start names it, and
-// nobody plays until it is moved away. Nothing in the folder, and nothing a
-// link leads to, is changed.
+// journal to carry out, and no missing one either: the start names it, says
+// that it must be moved away, promising nothing, and nobody plays until it
+// is. Nothing in the folder, and nothing a link leads to, is changed.
 TEST(StartChecks, AJournalThatIsNoPlainFileLetsNobodyPlay) {
     struct Case {
         const char* what;
@@ -236,7 +255,11 @@ TEST(StartChecks, AJournalThatIsNoPlainFileLetsNobodyPlay) {
         std::string screens = start.start("yx", Outcome::Ended);
         alarm(0);
         EXPECT_TRUE(Shows(screens, "data/CHANGES.JNL could not be read: CHANGES.JNL is no plain file.")) << screens;
-        EXPECT_TRUE(Shows(screens, "Nobody can play until then.")) << screens;
+        EXPECT_TRUE(Shows(screens, "This will not mend by itself.\nWhat stands under data/CHANGES.JNL is no journal of "
+                                   "this game: whoever\nlooks after this game must move it out of the data folder.\n"
+                                   "Nobody can play until then."))
+            << screens;
+        EXPECT_FALSE(Shows(screens, "will be finished when the game next")) << screens;
         EXPECT_FALSE(Shows(screens, "Rekajiggering")) << screens;
         EXPECT_EQ(start.all(), before);
         EXPECT_TRUE(fs::exists(fs::symlink_status(start.folder.dataPath("CHANGES.JNL"))));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 
+#include "records/data_files.h"
 #include "records/passwords.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
@@ -169,22 +171,73 @@ TEST(VisitRun, PlayAndQuit) {
 
 
 // Closing the window while the visit waits for a key ends it there: no file
-// changes, whichever wait it was.
-TEST(VisitRun, ClosingAtAKeyWaitLeavesEveryFile) {
+// changes at the news log, a command or the quit question. At the end
+// screen the quit has been kept already: the files are those of a visit
+// that ended by its last key.
+TEST(VisitRun, ClosingAtAKeyWaitLeavesEveryFileButTheQuitIsKeptBeforeTheEndScreen) {
+    std::map<std::string, std::string> quit;
+    {
+        Headless console(TODAY);
+        WriteVisitData(console.folder, TODAYS_NEWS);
+        ResetProgramState();  // the region names the boss characters are ranked with
+        ASSERT_EQ(RunGame(PlayBossTurns), Outcome::Returned);
+        PushKeys(LOG_IN + "qqyx");
+        ASSERT_EQ(RunGame(RunMainProgram), Outcome::Ended);
+        quit = Snapshot(console.folder);
+    }
     const char* waits[] = {"news log", "command", "quit question", "end screen"};
     for (int closeAt = 1; closeAt <= 4; ++closeAt) {
         SCOPED_TRACE(waits[closeAt - 1]);
         Headless console(TODAY);
         WriteVisitData(console.folder, TODAYS_NEWS);
         // The boss characters have had their day already.
+        ResetProgramState();
         ASSERT_EQ(RunGame(PlayBossTurns), Outcome::Returned);
         auto before = Snapshot(console.folder);
         CloseAtWait(LOG_IN_WAITS + closeAt);
         PushKeys(LOG_IN + "qqyx");
         EXPECT_EQ(RunGame(RunMainProgram), Outcome::WindowClosed);
         EXPECT_EQ(PendingKeys(), 5 - closeAt);
-        EXPECT_EQ(Snapshot(console.folder), before);
+        auto after = Snapshot(console.folder);
+        if (closeAt < 4) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // Each folder has a password salt of its own.
+        for (auto* files : {&after, &quit, &before})
+            for (const char* salted : {"PWSALT.DAT", "USERS.DAT"}) files->erase(salted);
+        EXPECT_EQ(after, quit);
+        EXPECT_NE(quit, before);
     }
+}
+
+// A walk north and the quit, with the keys running out at the end screen
+// (a closed window): the record holds the walk and its turn, and the
+// character sleeps on its new square.
+TEST(VisitRun, AVisitWhoseWindowClosesAtTheEndScreenIsKept) {
+    harness::GameFolder folder;
+    for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+        folder.copyShipped(entry.path().filename().string());
+    UseHeadlessConsole();
+    SetGameFolder(folder.path());
+    SetTestClock(TODAY, 36000);
+    ResetPlayerState();
+    playerName = "Zarina";
+    locationCode = revivePoint = "1-003";
+    turnsLeft = 250;
+    hp = hpMax = 20;
+    folder.write("USERS.DAT", folder.read("USERS.DAT") + StoredPasswordForm("ZARINA") + "\r\n");
+    folder.write("USERS.HND", folder.read("USERS.HND") + "Zarina\r\n");
+    WriteUserRecord(4);
+    int status = 0;
+    std::string out = RunRunner({"--date", TODAY, "--time", "36000", "--keys", LOG_IN + "q8qy", folder.path()}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(Contains(out, "=== waiting ===")) << out;
+    std::vector<std::string> record = FileLines(folder.read("USER4"));
+    ASSERT_GE(record.size(), 5u);
+    EXPECT_EQ(record[1], "1-011") << out;
+    EXPECT_EQ(record[4], " 249 ");
+    EXPECT_EQ(Occurrences(folder.read("1-011.SLP"), "Zarina\r\n"), 1u);
 }
 
 TEST(EnterWorld, TheCharacterLeavesItsSquaresSleepersList) {
@@ -220,7 +273,8 @@ TEST(EnterWorld, TheCharacterLeavesItsSquaresSleepersList) {
 }
 
 // Closed while the news log waits, the character is still asleep on its
-// square; closed at the end screen, it is neither saved nor put to sleep.
+// square; closed at the end screen, it has been saved, put to sleep there
+// and ranked already.
 TEST(EnterWorld, ClosingLeavesTheSleepersList) {
     for (bool atEnd : {false, true}) {
         SCOPED_TRACE(atEnd);
@@ -234,10 +288,14 @@ TEST(EnterWorld, ClosingLeavesTheSleepersList) {
         CloseAtWait(1);
         PushKeys("q");
         EXPECT_EQ(RunGame(atEnd ? EndVisit : EnterWorld), Outcome::WindowClosed);
-        if (atEnd) {
-            EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
+        if (!atEnd) {
+            EXPECT_EQ(Snapshot(console.folder), before);
+            continue;
         }
-        EXPECT_EQ(Snapshot(console.folder), before);
+        EXPECT_EQ(Cells(12, 30, 37), "FAREWELL");
+        EXPECT_EQ(console.folder.read("1-003.SLP"), "Zarina\r\n");
+        EXPECT_EQ(ReadDataLine("USER4", 2), "1-003");
+        EXPECT_NE(console.folder.read("DRVSCORE.LST").find("Zarina"), std::string::npos);
     }
 }
 

@@ -19,6 +19,7 @@
 // like "Herald of Night=22,The Varkalen=26") or "at" (one foe against the
 // strongest player of LEVEL). NAME picks the foes whose names hold it.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -231,22 +232,49 @@ void ShowRoadBosses(Bench& bench, const World& world, int seed, const std::strin
 
 }  // namespace
 
+namespace {
+
+// What the tool takes, told for --help and with every argument it does not.
+constexpr const char* USAGE =
+    "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]\n"
+    "  DATA_DIR  a world's data folder (default: data)\n"
+    "  SEED      the first seed of the fights, a whole number (default: 1)\n"
+    "  WHAT      all, newcomers, road, harmless, bosses, a stage's number,\n"
+    "            foes [NAME], lowest [NAME], bounds [NAME [CLAIMS]] or at NAME LEVEL [CLAIMS]\n";
+
+int BadArguments(const std::string& problem) {
+    std::fprintf(stderr, "dravenmoor-balance: %s\n%s", problem.c_str(), USAGE);
+    return 2;
+}
+
+bool WholeNumber(const std::string& text, int& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string dataDir = argc > 1 ? argv[1] : "data";
-    int seed = argc > 2 ? std::atoi(argv[2]) : 1;
-    std::string what = argc > 3 ? argv[3] : "all";
-    std::error_code error;
-    if (!std::filesystem::is_directory(dataDir, error)) {
-        std::fprintf(stderr,
-                     "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]\n"
-                     "  DATA_DIR  a world's data folder (default: data)\n"
-                     "  SEED      the first seed of the fights (default: 1)\n"
-                     "  WHAT      all, newcomers, road, harmless, bosses, a stage's number,\n"
-                     "            foes [NAME], lowest [NAME], bounds [NAME [CLAIMS]] or at NAME LEVEL [CLAIMS]\n"
-                     "%s is no folder.\n",
-                     dataDir.c_str());
-        return 2;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(USAGE, stdout);
+        return 0;
     }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-') return BadArguments(std::string(argv[i]) + " is no option of this tool");
+    if (argc > 7) return BadArguments("it takes at most six arguments");
+    std::string dataDir = argc > 1 ? argv[1] : "data";
+    int seed = 1;
+    if (argc > 2 && !WholeNumber(argv[2], seed)) return BadArguments(std::string(argv[2]) + " is no seed");
+    std::string what = argc > 3 ? argv[3] : "all";
+    bool known = what == "all" || what == "newcomers" || what == "road" || what == "harmless" || what == "bosses" ||
+                 what == "foes" || what == "lowest" || what == "bounds" || what == "at";
+    for (const RoadStage& stage : RoadStages()) known = known || what == std::to_string(stage.stage);
+    if (!known) return BadArguments(what + " is nothing it can fight");
+    int atLevel = 0;
+    if (what == "at" && (argc < 6 || !WholeNumber(argv[5], atLevel) || atLevel < 1))
+        return BadArguments("at takes a foe's name and a level");
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataDir, error)) return BadArguments(dataDir + " is no folder.");
     World world(dataDir);
     if (what == "foes" || what == "lowest" || what == "bounds") {
         ShowFoes(world, seed, argc > 4 ? argv[4] : "", what != "bounds", what == "lowest", ClaimsFrom(argc > 5 ? argv[5] : ""),
@@ -259,7 +287,7 @@ int main(int argc, char** argv) {
         // those of its stage or below, the champions left aside; for a
         // champion, every one.
         std::vector<Foe> foes = FoesOf(world);
-        int16_t level = static_cast<int16_t>(std::atoi(argv[5]));
+        int16_t level = static_cast<int16_t>(atLevel);
         Claims claims = ClaimsFrom(argc > 6 ? argv[6] : "");
         for (const Foe& foe : foes) {
             if (foe.name.find(argv[4]) == std::string::npos) continue;

@@ -212,6 +212,8 @@ void WritePrepared(const std::string& folder, const std::map<std::string, std::s
         AppendLine(data / "USERS.DAT", storedForms.at(character.password));
         AppendLine(data / (SquareOf(character.location) + ".SLP"), character.handle);
     }
+    // The count of users, as the game writes it.
+    std::ofstream(data / "users.num", std::ios::binary) << " " << users << " \r\n";
 }
 
 }  // namespace dravenmoor::crashtest

@@ -69,7 +69,8 @@ DayPlan& Day();
 std::string PlanDay(const std::string& folder);
 
 // Writes the prepared characters into the folder's data/, with the stored
-// form of each password.
+// form of each password, and the count of users (users.num) as the game
+// keeps it.
 void WritePrepared(const std::string& folder, const std::map<std::string, std::string>& storedForms);
 
 // The square of a location code ("2-096" for "2-096-1").

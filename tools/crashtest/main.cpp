@@ -1,7 +1,11 @@
 // dravenmoor-crashtest: whole visits on a copy of the shipped world, killed
-// as a program is killed, and what the next visits find.
+// as a program is killed or cut off by a power cut, and what the next visits
+// find.
 //
-//   dravenmoor-crashtest [--kills N] [--workers W] [--seed S]
+//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]
+//
+// Without --power-cuts, 1000 kills unless --kills says otherwise; with it,
+// no kills unless --kills asks for them.
 //
 // One day of nine visits (crashtest/day.h). Yorick is made (the day's first
 // start rolls the news over and plays the boss characters' turn), buys a
@@ -25,9 +29,13 @@
 // - the data folder is one of the states the clean visit passes through
 //   (scratch files of an unfinished write aside): every data file is before
 //   or after its change, never in between;
-// - the promises of crashtest/promises.h hold: nothing announced that the
-//   records do not hold or twice, an attack on a sleeper all or nothing
-//   (or its journal there), every character asleep on its own square;
+// - the promises of crashtest/promises.h hold: the user lists in step (or
+//   a registration's journal there), nothing announced that the records do
+//   not hold or twice, an attack on a sleeper all or nothing (or its
+//   journal there), every character asleep on its own square;
+// - after a kill of a visit that makes a character, a newcomer made in a
+//   copy of the folder is registered: a cut registration never stops the
+//   next one;
 // - the visit is played again, and the rest of the day after it: every
 //   visit starts without an error box, the killed visit's character logs in
 //   again (or, when its registration never completed, is made again under
@@ -38,18 +46,22 @@
 //   is answered no more often than it was made, and the promises hold again,
 //   now with every attack of the day whole.
 //
-// Exit status 0 when every kill passed, 1 when one did not, 2 for bad
-// arguments.
+// The power cuts (crashtest/power_cuts.h) cut each visit off before one of
+// its calls of the door that change something, on a disk that forgets what
+// was not flushed, and hold the folder to the same promises and to what the
+// player was told.
+//
+// Exit status 0 when every kill and cut passed, 1 when one did not, 2 for
+// bad arguments.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -58,7 +70,9 @@
 
 #include "crashtest/day.h"
 #include "crashtest/player.h"
+#include "crashtest/power_cuts.h"
 #include "crashtest/promises.h"
+#include "crashtest/visits.h"
 #include "records/passwords.h"
 #include "support/harness.h"
 #include "visit/visit.h"
@@ -68,210 +82,6 @@ namespace {
 using namespace dravenmoor;
 using namespace dravenmoor::crashtest;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The data files of a folder by name; scratch files of unfinished writes
-// (named with a leading dot) are not data files.
-Files DataFiles(const std::string& folder) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data")) {
-        std::string name = entry.path().filename().string();
-        if (!name.starts_with(".")) files[name] = ReadFile(entry.path());
-    }
-    return files;
-}
-
-// The scratch files of interrupted writes in a folder (".NAME.~new").
-int ScratchFiles(const std::string& folder) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data")) {
-        std::string name = entry.path().filename().string();
-        if (name.starts_with(".") && name.ends_with(".~new")) ++count;
-    }
-    return count;
-}
-
-void PutDataFiles(const std::string& folder, const Files& files) {
-    fs::path data = fs::path(folder) / "data";
-    fs::remove_all(data);
-    fs::create_directory(data);
-    for (const auto& [name, bytes] : files) std::ofstream(data / name, std::ios::binary) << bytes;
-}
-
-// What differs between two folders' data files, in a few words.
-std::string Difference(const Files& a, const Files& b) {
-    for (const auto& [name, bytes] : a) {
-        auto other = b.find(name);
-        if (other == b.end()) return name + " only in the first";
-        if (other->second != bytes) return name + " differs";
-    }
-    for (const auto& [name, bytes] : b)
-        if (!a.count(name)) return name + " only in the second";
-    return "";
-}
-
-using harness::FileLines;
-using harness::Occurrences;
-
-// One visit played in this process on the folder, from the program's start.
-struct Played {
-    harness::Outcome outcome;
-    Player player;
-    int changes;
-    double seconds;  // how long it took
-};
-
-Played PlayVisit(const std::string& folder, const Visit& visit, int stopBeforeChange = 0) {
-    UseHeadlessConsole();
-    SetGameFolder(folder);
-    SetTestClock(DAY, visit.seconds);
-    Player player(visit.plan);
-    SetScriptEndHook([&player] { return player.next(); });
-    if (stopBeforeChange > 0) EndRunBeforeFileChange(stopBeforeChange);
-    auto start = std::chrono::steady_clock::now();
-    harness::Outcome outcome = harness::RunGame(RunMainProgram);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {outcome, player, FileChangeCount(), took.count()};
-}
-
-// What went wrong with a visit that should have been played to its end.
-std::string VisitProblem(const Played& played, const std::string& which) {
-    const Player& player = played.player;
-    if (player.errorBoxes > 0) return which + " showed an error box";
-    if (!player.stuck.empty()) return which + " stopped at a screen:\n" + player.stuck;
-    if (player.refused) return which + ": the records refused the character";
-    if (player.nameTaken) return which + ": the handle was taken";
-    if (played.outcome != harness::Outcome::Ended) return which + " did not end as a visit ends";
-    if (!player.loggedIn && !player.created) return which + ": the character neither logged in nor was made";
-    // A character that died earlier today sees its death again instead.
-    if (!player.reachedWorld && !player.died) return which + " never reached the world";
-    return "";
-}
-
-// The promises that hold whatever was killed when.
-std::string FolderProblem(const std::string& folder, int proposals) {
-    Files files = DataFiles(folder);
-    for (const auto& [name, bytes] : files) {
-        bool text = !name.ends_with(".ANS") || name == "DRAVHIGH.ANS";
-        if (text && !bytes.empty() && !bytes.ends_with("\r\n")) return name + " ends in the middle of a line";
-    }
-    std::vector<std::string> passwords = FileLines(files["USERS.DAT"]);
-    std::vector<std::string> handles = FileLines(files["USERS.HND"]);
-    if (handles.size() < passwords.size()) return "USERS.HND has fewer lines than USERS.DAT";
-    for (size_t n = 1; n <= passwords.size(); ++n) {
-        std::vector<std::string> record = FileLines(files["USER" + std::to_string(n)]);
-        if (record.empty() || record[0] != handles[n - 1]) return "USER" + std::to_string(n) + " is not " + handles[n - 1];
-        for (size_t m = 1; m < n; ++m)
-            if (handles[m - 1] == handles[n - 1]) return handles[n - 1] + " is registered twice";
-    }
-    for (const char* handle : {"Yorick", "Zarina"}) {
-        if (Occurrences(files["NEWS.TDY"], std::string("named ") + handle + " has arrived") > 1)
-            return std::string(handle) + " was announced twice";
-    }
-    for (const auto& [name, bytes] : files) {
-        if (!name.ends_with(".SLP")) continue;
-        std::vector<std::string> sleepers = FileLines(bytes);
-        for (size_t i = 0; i < sleepers.size(); ++i)
-            if (std::count(sleepers.begin(), sleepers.end(), sleepers[i]) > 1)
-                return sleepers[i] + " sleeps twice in " + name;
-    }
-    size_t answers = Occurrences(files["NEWS.TDY"], " had wild ") + Occurrences(files["NEWS.TDY"], " slapped ");
-    if (answers > static_cast<size_t>(proposals)) return "a proposal was answered more often than it was made";
-    return "";
-}
-
-// The stored form of each password of the day, in the base folder's salt.
-std::map<std::string, std::string>& StoredForms() {
-    static std::map<std::string, std::string> forms;
-    return forms;
-}
-
-struct Reference {
-    Files before;                 // the folder before the visit
-    std::vector<Files> states;    // states[n]: after n changes; the last is the visit's end
-    double seconds = 0;           // how long the clean visit took
-};
-
-// The problems of a text that separates them by "; ".
-std::vector<std::string> ProblemList(const std::string& problems) {
-    std::vector<std::string> parts;
-    for (size_t at = 0; at < problems.size();) {
-        size_t end = std::min(problems.find("; ", at), problems.size());
-        parts.push_back(problems.substr(at, end - at));
-        at = end + 2;
-    }
-    return parts;
-}
-
-// Each of the problems with the moment in front.
-std::string Told(const std::string& moment, const std::string& problems) {
-    std::string told;
-    for (const std::string& problem : ProblemList(problems)) told += (told.empty() ? "" : "; ") + moment + problem;
-    return told;
-}
-
-// The folders before each visit of the clean day.
-std::vector<Files> Starts(const std::vector<Reference>& day) {
-    std::vector<Files> starts;
-    for (const Reference& reference : day) starts.push_back(reference.before);
-    return starts;
-}
-
-// What the clean visit did not do of what it is there for.
-std::string CleanVisitProblem(const Played& clean, size_t v, const Files& after) {
-    const Visit& visit = Day().visits[v];
-    std::string which = "clean visit " + std::to_string(v + 1);
-    std::string problem = VisitProblem(clean, which);
-    if (problem.empty() && std::count(visit.plan.steps.begin(), visit.plan.steps.end(), Step::Seduce) > 0 &&
-        clean.player.proposals == 0)
-        problem = which + " made no proposal";
-    std::vector<std::string> news = FileLines(FileOf(after, "NEWS.TDY"));
-    if (problem.empty() && !visit.cleanNews.empty() &&
-        std::none_of(news.begin(), news.end(), [&](const std::string& line) { return line.starts_with(visit.cleanNews); }))
-        problem = which + " wrote no news line \"" + visit.cleanNews + "...\"";
-    return problem;
-}
-
-// Plays the clean day and the states of each of its visits.
-bool PlayCleanDay(const std::string& folder, std::vector<Reference>& day) {
-    for (size_t v = 0; v < Day().visits.size(); ++v) {
-        day.push_back({DataFiles(folder), {}, 0});
-        Reference& reference = day.back();
-        Played clean = PlayVisit(folder, Day().visits[v]);
-        Files after = DataFiles(folder);
-        std::string problem = CleanVisitProblem(clean, v, after);
-        if (problem.empty())
-            problem = Told("after clean visit " + std::to_string(v + 1) + ": ",
-                           PromiseProblem(after, Starts(day), {v + 1, false, false}));
-        if (!problem.empty()) {
-            std::fprintf(stderr, "crashtest: %s\n", problem.c_str());
-            return false;
-        }
-        reference.seconds = clean.seconds;
-        harness::GameFolder scratch;
-        for (int change = 1; change <= clean.changes; ++change) {
-            PutDataFiles(scratch.path(), reference.before);
-            PlayVisit(scratch.path(), Day().visits[v], change);
-            reference.states.push_back(DataFiles(scratch.path()));
-        }
-        reference.states.push_back(after);
-        const Player& player = clean.player;
-        std::printf("crashtest: clean visit %zu: %s %s, %d bought, %d battles, %d proposals%s%s; %d changes to data "
-                    "files, %.2f s\n",
-                    v + 1, Day().visits[v].plan.handle.c_str(), player.created ? "made" : "logged in", player.purchases,
-                    player.battles, player.proposals, player.usedItem ? ", used an item" : "",
-                    player.died ? ", died" : "", clean.changes, clean.seconds);
-    }
-    std::printf("crashtest: the clean day's news:\n");
-    for (const std::string& line : FileLines(DataFiles(folder)["NEWS.TDY"])) std::printf("  %s\n", line.c_str());
-    return true;
-}
 
 // One kill: the visit of the day, and either the change it is killed
 // before or the moment after its start.
@@ -347,87 +157,84 @@ std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>&
     // A promise broken right after the kill is told, and the day played on
     // to show what the next visits make of it.
     std::string broken = Told("right after the kill: ", PromiseProblem(now, starts, {kill.visit, true, journal}));
-    auto withBroken = [&broken](const std::string& problem) {
-        return broken.empty() ? problem : problem.empty() ? broken : broken + "; " + problem;
-    };
-    // Whether the killed visit's character had its password line: then it
-    // logs in again, else it is made again.
-    std::vector<std::string> passwords = FileLines(now["USERS.DAT"]);
-    const Plan& killedPlan = Day().visits[kill.visit].plan;
-    bool exists = std::find(passwords.begin(), passwords.end(), StoredForms()[killedPlan.password]) != passwords.end();
-    int proposals = 0;
-    for (size_t v = kill.visit; v < Day().visits.size(); ++v) {
-        Played next = PlayVisit(folder.path(), Day().visits[v]);
-        std::string which = v == kill.visit ? "the visit played again" : "visit " + std::to_string(v + 1);
-        std::string problem = VisitProblem(next, which);
-        if (problem.empty() && v == kill.visit && exists && !next.player.loggedIn)
-            problem = killedPlan.handle + " could not log in again";
-        if (problem.empty() && v == kill.visit && !exists && !next.player.created)
-            problem = killedPlan.handle + " was not made again";
-        if (!problem.empty()) return withBroken(problem);
-        proposals += next.player.proposals;
-    }
-    // The proposals of the clean visits before the killed one, and at most
-    // one of the killed visit itself.
-    for (size_t v = 0; v <= kill.visit; ++v) proposals += v == 1 ? 1 : 0;
-    std::string problem = FolderProblem(folder.path(), proposals);
-    if (problem.empty() && ScratchFiles(folder.path()) > 0) problem = "scratch files of interrupted writes are left";
-    if (problem.empty()) problem = PromiseProblem(DataFiles(folder.path()), starts, {Day().visits.size(), false, false});
-    return withBroken(Told("after the day: ", problem));
+    return Joined(broken, PlayDayOn(folder.path(), kill.visit, day[kill.visit].registers, starts));
 }
 
-}  // namespace
+// What the workers found, added up.
+struct Tally {
+    int passed = 0, failed = 0, missed = 0, scratch = 0;
+    std::map<std::string, int> counts;  // the workers' "count NAME N" lines
+};
 
-int main(int argc, char** argv) {
-    int kills = 1000;
-    int workers = 4;
-    unsigned seed = 20270302;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n");
-            return 2;
+// Runs trials 0 to count - 1 in worker processes (trial i in worker
+// workerOf(i)); run(i, report) writes the trial's lines to the report:
+// "passed|FAILED|missed SCRATCH NAME", then each problem on a line that
+// begins with two blanks, and "count NAME N" for the tally. Prints every
+// failure with its problems.
+Tally RunWorkers(size_t count, int workers, const std::function<int(size_t)>& workerOf,
+                 const std::function<void(size_t, FILE*)>& run) {
+    std::vector<std::pair<pid_t, int>> running;
+    for (int w = 0; w < workers; ++w) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) break;
+        std::fflush(stdout);
+        pid_t worker = fork();
+        if (worker == 0) {
+            close(pipeEnds[0]);
+            FILE* report = fdopen(pipeEnds[1], "w");
+            for (size_t i = 0; i < count; ++i) {
+                if (workerOf(i) != w) continue;
+                run(i, report);
+                std::fflush(report);
+            }
+            fclose(report);
+            _exit(0);
         }
-        int value = std::atoi(argv[++i]);
-        if (option == "--kills" && value > 0)
-            kills = value;
-        else if (option == "--workers" && value > 0)
-            workers = value;
-        else if (option == "--seed")
-            seed = static_cast<unsigned>(value);
-        else {
-            std::fprintf(stderr, "usage: dravenmoor-crashtest [--kills N] [--workers W] [--seed S]\n");
-            return 2;
+        close(pipeEnds[1]);
+        running.push_back({worker, pipeEnds[0]});
+    }
+    Tally tally;
+    for (auto [worker, readEnd] : running) {
+        FILE* report = fdopen(readEnd, "r");
+        char line[4096];
+        while (std::fgets(line, sizeof line, report)) {
+            std::string text = line;
+            if (text.starts_with("passed") || text.starts_with("FAILED")) tally.scratch += std::atoi(line + 7);
+            if (text.starts_with("passed")) ++tally.passed;
+            if (text.starts_with("FAILED")) {
+                ++tally.failed;
+                std::printf("crashtest: %s", line);
+            }
+            if (text.starts_with("  ")) std::printf("%s", line);
+            if (text.starts_with("missed")) ++tally.missed;
+            if (text.starts_with("count ")) {
+                std::istringstream words(text.substr(6));
+                std::string name;
+                int n = 0;
+                words >> name >> n;
+                tally.counts[name] += n;
+            }
         }
+        fclose(report);
+        waitpid(worker, nullptr, 0);
     }
+    return tally;
+}
 
-    // The shipped world with its password salt made once, so that a
-    // password has one stored form in every copy, and the prepared
-    // characters written into it.
-    harness::GameFolder base;
-    for (const auto& entry : fs::directory_iterator(harness::ShippedDataFolder()))
-        base.copyShipped(entry.path().filename().string());
-    std::string lack = PlanDay(base.path());
-    if (!lack.empty()) {
-        std::fprintf(stderr, "crashtest: the world does not hold the day: %s\n", lack.c_str());
-        return 1;
-    }
-    UseHeadlessConsole();
-    // A killed process leaves what it wrote with the system, whether it was
-    // flushed or not: the kills test the order of the changes, not the disk.
-    FlushToDisk(false);
-    SetGameFolder(base.path());
-    for (const Visit& visit : Day().visits)
-        StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
-    for (const Prepared& character : Day().prepared)
-        StoredForms()[character.password] = StoredPasswordForm(character.password);
-    WritePrepared(base.path(), StoredForms());
-    std::vector<Reference> day;
-    if (!PlayCleanDay(base.path(), day)) return 1;
-    const std::vector<Files> starts = Starts(day);
+// A trial's first lines in a report, its problems, and its failure on the
+// errors of the worker.
+void Report(FILE* report, const char* outcome, int scratch, const std::string& name, const std::string& problem) {
+    std::fprintf(report, "%s %d %s\n", outcome, scratch, name.c_str());
+    if (problem.empty()) return;
+    std::fprintf(stderr, "crashtest: %s: %s\n", name.c_str(), problem.c_str());
+    // Each problem of the first line on a line of its own.
+    for (const std::string& part : ProblemList(problem.substr(0, problem.find('\n'))))
+        std::fprintf(report, "  %s\n", part.c_str());
+}
 
-    // Every change of every visit once, then moments at random. A short run
-    // takes the changes at even steps and keeps a quarter for moments.
+// Every change of every visit once, then moments at random. A short run
+// takes the changes at even steps and keeps a quarter for moments.
+std::vector<Kill> PlanKills(const std::vector<Reference>& day, int kills, unsigned seed) {
     std::vector<Kill> planned;
     for (size_t v = 0; v < day.size(); ++v)
         for (int change = 1; change < static_cast<int>(day[v].states.size()); ++change)
@@ -444,64 +251,143 @@ int main(int argc, char** argv) {
         double moment = std::uniform_real_distribution<double>(0, day[visit].seconds)(random);
         planned.push_back({visit, 0, moment});
     }
+    return planned;
+}
 
-    // The workers share the kills; each reports its failures on a pipe.
-    std::vector<std::pair<pid_t, int>> running;
-    for (int w = 0; w < workers; ++w) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) return 1;
-        std::fflush(stdout);
-        pid_t worker = fork();
-        if (worker == 0) {
-            close(pipeEnds[0]);
-            FILE* report = fdopen(pipeEnds[1], "w");
-            for (size_t k = static_cast<size_t>(w); k < planned.size(); k += static_cast<size_t>(workers)) {
-                Kill kill = planned[k];
-                // A moment after the visit's end kills nothing: an earlier one is tried.
-                bool killed = false;
-                int scratch = 0;
-                std::string problem;
-                for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
-                    problem = TryKill(day, starts, kill, killed, scratch);
-                    if (!killed) kill.moment /= 2;
-                }
-                std::fprintf(report, "%s %d %s\n", killed ? (problem.empty() ? "passed" : "FAILED") : "missed",
-                             scratch, kill.name().c_str());
-                if (!problem.empty()) {
-                    std::fprintf(stderr, "crashtest: %s: %s\n", kill.name().c_str(), problem.c_str());
-                    // Each problem of the first line on a line of its own.
-                    for (const std::string& part : ProblemList(problem.substr(0, problem.find('\n'))))
-                        std::fprintf(report, "  %s\n", part.c_str());
-                }
-                std::fflush(report);
+bool RunKills(const std::vector<Reference>& day, const std::vector<Files>& starts, int kills, int workers,
+              unsigned seed) {
+    std::vector<Kill> planned = PlanKills(day, kills, seed);
+    Tally tally = RunWorkers(
+        planned.size(), workers, [workers](size_t i) { return static_cast<int>(i % static_cast<size_t>(workers)); },
+        [&](size_t i, FILE* report) {
+            Kill kill = planned[i];
+            // A moment after the visit's end kills nothing: an earlier one is tried.
+            bool killed = false;
+            int scratch = 0;
+            std::string problem;
+            for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
+                problem = TryKill(day, starts, kill, killed, scratch);
+                if (!killed) kill.moment /= 2;
             }
-            fclose(report);
-            _exit(0);
-        }
-        close(pipeEnds[1]);
-        running.push_back({worker, pipeEnds[0]});
-    }
-
-    int passed = 0, failed = 0, missed = 0, scratch = 0;
-    for (auto [worker, readEnd] : running) {
-        FILE* report = fdopen(readEnd, "r");
-        char line[4096];
-        while (std::fgets(line, sizeof line, report)) {
-            std::string text = line;
-            if (text.starts_with("passed") || text.starts_with("FAILED")) scratch += std::atoi(line + 7);
-            if (text.starts_with("passed")) ++passed;
-            if (text.starts_with("FAILED")) {
-                ++failed;
-                std::printf("crashtest: %s", line);
-            }
-            if (text.starts_with("  ")) std::printf("%s", line);
-            if (text.starts_with("missed")) ++missed;
-        }
-        fclose(report);
-        waitpid(worker, nullptr, 0);
-    }
+            Report(report, killed ? (problem.empty() ? "passed" : "FAILED") : "missed", scratch, kill.name(), problem);
+        });
     std::printf("crashtest: %d visits killed: %d passed, %d failed%s; %d scratch files left by the kills, each gone after the next start\n",
-                passed + failed, passed, failed,
-                missed > 0 ? (", " + std::to_string(missed) + " ended before their moment").c_str() : "", scratch);
-    return failed == 0 && passed + failed > 0 ? 0 : 1;
+                tally.passed + tally.failed, tally.passed, tally.failed,
+                tally.missed > 0 ? (", " + std::to_string(tally.missed) + " ended before their moment").c_str() : "",
+                tally.scratch);
+    return tally.failed == 0 && tally.passed + tally.failed > 0;
+}
+
+bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& starts, int cuts, int workers,
+                  unsigned seed) {
+    std::vector<VisitCalls> visits;
+    for (size_t v = 0; v < day.size(); ++v) {
+        visits.push_back(FollowCalls(v, day[v].before));
+        std::printf("crashtest: visit %zu: %d calls of the door's table, %zu of them change something\n", v + 1,
+                    visits.back().calls, visits.back().changes.size());
+    }
+    std::vector<PowerCutPlan> planned = PlanPowerCuts(visits, cuts, seed);
+    // Neighbouring cuts often leave the same folder: each worker takes runs
+    // of them, and plays the day on from a folder it has seen only once.
+    constexpr size_t RUN = 8;
+    PlayedOn playedOn;
+    Tally tally = RunWorkers(
+        planned.size(), workers, [workers](size_t i) { return static_cast<int>(i / RUN % static_cast<size_t>(workers)); },
+        [&](size_t i, FILE* report) {
+            PowerCutResult result = TryPowerCut(day, visits, starts, planned[i], playedOn);
+            Report(report, result.cut ? (result.problem.empty() ? "passed" : "FAILED") : "missed", 0,
+                   PowerCutName(planned[i], visits), result.problem);
+            std::fprintf(report, "count states %d\ncount played %d\n", result.states, result.played);
+            for (const std::string& name : result.emptied) std::fprintf(report, "count emptied:%s 1\n", name.c_str());
+        });
+    std::string emptied;
+    for (const auto& [name, count] : tally.counts)
+        if (name.starts_with("emptied:"))
+            emptied += (emptied.empty() ? "" : ", ") + name.substr(8) + " " + std::to_string(count) + " times";
+    std::printf("crashtest: %d power cuts: %d passed, %d failed%s; %d states looked at (as the strictest disk leaves them, "
+                "and with some unflushed changes kept), the day played on from %d of them%s\n",
+                tally.passed + tally.failed, tally.passed, tally.failed,
+                tally.missed > 0 ? (", " + std::to_string(tally.missed) + " not cut").c_str() : "", tally.counts["states"],
+                tally.counts["played"],
+                emptied.empty() ? "" : ("; left empty, to be made again when needed: " + emptied).c_str());
+    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
+}
+
+constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int kills = -1;
+    int cuts = -1;
+    int workers = 4;
+    unsigned seed = 20270302;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::fputs(USAGE, stdout);
+            std::puts("Kills the visits of a day on copies of the shipped world, and cuts their power,\n"
+                      "and checks what the next visits find (scripts/crashtest tells more).");
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s", USAGE);
+            return 2;
+        }
+        std::string text = argv[++i];
+        int value = std::atoi(text.c_str());
+        bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (option == "--kills" && number)
+            kills = value;
+        else if (option == "--power-cuts" && number)
+            cuts = value;
+        else if (option == "--workers" && number && value > 0)
+            workers = value;
+        else if (option == "--seed" && number)
+            seed = static_cast<unsigned>(value);
+        else {
+            std::fprintf(stderr, "%s", USAGE);
+            return 2;
+        }
+    }
+    // Without either, the kills alone; with one, the other is 0.
+    if (kills < 0 && cuts < 0) kills = 1000;
+    kills = std::max(kills, 0);
+    cuts = std::max(cuts, 0);
+    if (kills == 0 && cuts == 0) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+
+    // The shipped world with its password salt made once, so that a
+    // password has one stored form in every copy, and the prepared
+    // characters written into it.
+    harness::GameFolder base;
+    for (const auto& entry : fs::directory_iterator(harness::ShippedDataFolder()))
+        base.copyShipped(entry.path().filename().string());
+    std::string lack = PlanDay(base.path());
+    if (!lack.empty()) {
+        std::fprintf(stderr, "crashtest: the world does not hold the day: %s\n", lack.c_str());
+        return 1;
+    }
+    UseHeadlessConsole();
+    // A killed process leaves what it wrote with the system, whether it was
+    // flushed or not: the kills test the order of the changes, not the disk.
+    // The power cuts flush to a disk of their own (support/power_cut.h).
+    FlushToDisk(false);
+    SetGameFolder(base.path());
+    for (const Visit& visit : Day().visits)
+        StoredForms()[visit.plan.password] = StoredPasswordForm(visit.plan.password);
+    for (const Prepared& character : Day().prepared)
+        StoredForms()[character.password] = StoredPasswordForm(character.password);
+    WritePrepared(base.path(), StoredForms());
+    std::vector<Reference> day;
+    // The kills need the states between two changes; the power cuts follow
+    // each file through the calls of the door.
+    if (!PlayCleanDay(base.path(), day, kills > 0)) return 1;
+    const std::vector<Files> starts = Starts(day);
+    bool passed = true;
+    if (kills > 0) passed = RunKills(day, starts, kills, workers, seed) && passed;
+    if (cuts > 0) passed = RunPowerCuts(day, starts, cuts, workers, seed) && passed;
+    return passed ? 0 : 1;
 }

@@ -12,6 +12,9 @@ constexpr int MOST_KEYS = 2000;
 // Walks between Highfold and the Long Pass before the fight is given up.
 constexpr int MOST_WALKS = 60;
 
+// What the quit's end screen says.
+constexpr char END_SCREEN[] = "Thank you for visiting";
+
 bool Shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
 
 // The direction key of the first enemy the play screen names on row 12.
@@ -94,7 +97,25 @@ std::string Player::playScreenKeys() {
     }
 }
 
+void Player::look(int now) {
+    const std::string screen = ScreenText();
+    if (Shows(screen, "could not be saved")) sawVictory_ = sawSleeperVictory_ = false;
+    // The command bar stays below the battle and its victory: the map is
+    // back once the victory has gone from the screen.
+    if (Shows(screen, "VICTORY!!")) {
+        sawVictory_ = true;
+        sawSleeperVictory_ = step_ < plan_.steps.size() && plan_.steps[step_] == Step::AttackSleeper;
+    } else if (harness::Row(25).starts_with("?Help Examine") && !Shows(screen, "[A]ttack")) {
+        if (created && toldMade < 0) toldMade = now;
+        if (sawVictory_) toldVictory = now;
+        if (sawSleeperVictory_) toldSleeperVictory = now;
+        sawVictory_ = sawSleeperVictory_ = false;
+    }
+    if (Shows(screen, END_SCREEN) && toldEnded < 0) toldEnded = now;
+}
+
 std::string Player::next() {
+    if (moment) look(moment());
     if (++keys_ > MOST_KEYS) {
         stuck = "more than " + std::to_string(MOST_KEYS) + " keys:\n" + ScreenText();
         return "";

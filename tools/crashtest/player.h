@@ -5,6 +5,7 @@
 // finishes a visit from whatever state an earlier, killed visit left behind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,19 @@ public:
     bool usedItem = false;     // the plan's item was used from the pack
     std::string stuck;         // the screen it knew no answer for
 
+    // What the player was told is kept, noted when it looks at the screen:
+    // the moment (a count the test chooses, such as the changes made so
+    // far) at which it was told (the first time; for a victory, the last),
+    // -1 while it was not.
+    std::function<int()> moment;  // the count at a key wait; unset: nothing is noted
+    int toldMade = -1;            // its newly made character stood in the world
+    int toldVictory = -1;         // the map was shown again after a victory (the fight saved)
+    int toldSleeperVictory = -1;  // ... the victory over a sleeper
+    int toldEnded = -1;           // the quit's end screen was shown
+    // Notes what the screen shows now: at every key wait while moment is
+    // set, and by the test at a power cut.
+    void look(int now);
+
 private:
     std::string playScreenKeys();
     void advance();
@@ -67,6 +81,8 @@ private:
     int keys_ = 0;
     bool bought_ = false;
     bool packDone_ = false;  // the item was asked for in the pack
+    bool sawVictory_ = false;        // a victory was shown, the map not yet again
+    bool sawSleeperVictory_ = false;
 };
 
 }  // namespace dravenmoor::crashtest

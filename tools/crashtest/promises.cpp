@@ -221,6 +221,8 @@ void AttackProblems(const Files& now, const std::vector<Files>& starts, const Mo
     if (FightInJournal(attack.victim, moment)) return;
     if (stage == Stage::Ended && attack.certain && !all)
         problems.push_back(fight + " is not whole after its visit: " + state);
+    else if (stage == Stage::UnderWay && moment.victoryTold && !all)
+        problems.push_back(fight + " is not whole, though its victory was told and saved: " + state);
     else if (!all && !none)
         problems.push_back(fight + " is half done: " + state);
 }
@@ -260,10 +262,33 @@ void SleeperProblems(const Files& now, const std::vector<Files>& starts, const M
     }
 }
 
+// The user lists in step: the password list and the handle list name the
+// same users, each record USER<n> up to their end is its handle's, and no
+// record stands beyond them. A registration cut anywhere leaves no
+// character or a whole one; while its journal is there, the next start
+// finishes it.
+void UserListProblems(const Files& now, const Moment& moment, std::vector<std::string>& problems) {
+    if (moment.journal) return;
+    std::vector<std::string> passwords = FileLines(FileOf(now, "USERS.DAT"));
+    std::vector<std::string> handles = FileLines(FileOf(now, "USERS.HND"));
+    if (passwords.size() != handles.size())
+        problems.push_back("the user lists are out of step: USERS.DAT has " + std::to_string(passwords.size()) +
+                           " lines, USERS.HND " + std::to_string(handles.size()));
+    size_t users = std::min(passwords.size(), handles.size());
+    for (size_t n = 1; n <= users; ++n) {
+        std::vector<std::string> record = FileLines(FileOf(now, "USER" + std::to_string(n)));
+        if (record.empty() || record[0] != handles[n - 1])
+            problems.push_back("USER" + std::to_string(n) + " is not " + handles[n - 1] + "'s record");
+    }
+    const std::string beyond = "USER" + std::to_string(users + 1);
+    if (now.count(beyond)) problems.push_back(beyond + " stands beyond the user lists");
+}
+
 }  // namespace
 
 std::string PromiseProblem(const Files& now, const std::vector<Files>& starts, const Moment& moment) {
     std::vector<std::string> problems;
+    UserListProblems(now, moment, problems);
     NewsProblems(now, starts.front(), problems);
     for (const SleeperAttack& attack : Day().attacks) AttackProblems(now, starts, moment, attack, problems);
     SleeperProblems(now, starts, moment, problems);

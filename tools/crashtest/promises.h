@@ -20,11 +20,19 @@
 //   finishes it. Once the visit has ended, an attack that cannot be lost is
 //   whole. Nothing of this is asked once the victim has played again (its
 //   visit reads the report and wakes it).
+// - The user lists are in step (as many password lines as handle lines,
+//   each record up to their end its handle's, none beyond them), unless a
+//   data file of the visit's own is there (a registration's journal, which
+//   the next start finishes): a registration cut anywhere leaves no
+//   character or a whole one.
 // - Every character sleeps on at most one sleepers list, the one of its
 //   record's square, and on exactly one unless a visit of it is under way
 //   (the killed one), it died (no HP in its record, or slain in its sleep
 //   and not played since), or it is a boss character whose daily turn is
 //   still to come.
+// - Once the killed visit's player was told of a victory over the sleeper
+//   and the fight was saved (the map shown again after it), the attack is
+//   whole, or its journal is there for the next start to finish.
 #pragma once
 
 #include <string>
@@ -37,8 +45,9 @@ namespace dravenmoor::crashtest {
 // When the folder is looked at.
 struct Moment {
     size_t visitsEnded;  // the day's visits played to their end, in order
-    bool killed;         // the next visit was killed and is not yet played again
+    bool killed;         // the next visit was killed (or cut off) and is not yet played again
     bool journal;        // the killed visit left a data file that neither its start nor its end has
+    bool victoryTold = false;  // the killed visit's player saw its victory and the map again
 };
 
 // Every promise the folder breaks, in words and separated by "; ", or "".

@@ -1,0 +1,33 @@
+// A sleeping character slain by the player: the attacker's reward and the
+// victim's penalty, settled as one change of several files (journal.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/journal.h"
+
+namespace dravenmoor {
+
+// What a slain sleeper is told and what everyone learns: the report appended
+// to its mailbox and the line appended to the news (empty: none).
+struct SleeperKillNotes {
+    std::string mailbox;
+    std::vector<std::string> report;
+    std::string newsFile;
+    std::vector<std::string> news;
+};
+// Settles a sleeper slain by the player as one change: the player's state is
+// saved as its record, and the victim's record gets the death penalty (1/10
+// of its experience and 1/2 of its gold lost, back to its revive point,
+// listed dead in the score list, full HP, its own last play date); it leaves
+// its sleepers list and the notes are appended. A victim without a readable
+// record is left alone (and gets no notes). problem says why when the
+// outcome is not Made. Once made, the player state is loaded from the
+// player's record; otherwise it is left as it was.
+ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& notes, std::string& problem);
+// The settlement without notes.
+void PenalizeVictim(int16_t victimNumber);
+
+}  // namespace dravenmoor

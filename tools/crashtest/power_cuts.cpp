@@ -1,0 +1,375 @@
+#include "crashtest/power_cuts.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "console/data_disk.h"
+#include "crashtest/promises.h"
+#include "support/power_cut.h"
+#include "visit/visit.h"
+
+namespace dravenmoor::crashtest {
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::FileLines;
+
+// Files the game makes again whenever it needs them (the rankings screen,
+// the place's picture), and never flushes: a cut after the folder's names
+// were flushed may leave one empty, which the game makes again before it
+// shows it.
+const std::set<std::string> REMADE = {"DRAVHIGH.ANS", "CURLOC.ANS"};
+
+// The file beside data/ in which a cut visit leaves what it was told.
+constexpr char NOTES[] = "cut-notes";
+
+// What the cut visit's process noted at the cut.
+struct CutNotes {
+    std::string call;       // the call cut before, "(end)" once the visit had ended
+    std::string survivors;  // what the second look keeps of the unflushed changes
+    int made = -1, victory = -1, sleeperVictory = -1, ended = -1;  // Player's told moments
+};
+
+// The names of the data folder a change call names ("rename A B": A and B).
+std::vector<std::string> NamesOf(const std::string& call) {
+    std::istringstream words(call);
+    std::vector<std::string> names;
+    std::string word;
+    words >> word;
+    while (words >> word)
+        if (word != "(folder)") names.push_back(word);
+    return names;
+}
+
+std::optional<std::string> HeldNow(const std::string& folder, const std::string& name) {
+    std::string path = folder + "/data/" + name;
+    if (!fs::is_regular_file(fs::symlink_status(path))) return std::nullopt;
+    return ReadFile(path);
+}
+
+std::optional<std::string> ValueIn(const Files& files, const std::string& name) {
+    auto file = files.find(name);
+    return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
+}
+
+// Every file of a folder's data/ (scratch files too) with the visit, as one key.
+size_t StateKey(size_t visit, const std::string& folder) {
+    std::string all = std::to_string(visit);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string bytes = ReadFile(folder + "/data/" + name);
+        all += "\n" + name + " " + std::to_string(bytes.size()) + "\n" + bytes;
+    }
+    return std::hash<std::string>{}(all);
+}
+
+// What survives of the unflushed changes in the second look, drawn by the seed.
+harness::Survivors DrawSurvivors(const harness::Unflushed& unflushed, unsigned seed, std::string& told) {
+    std::mt19937 random(seed);
+    harness::Survivors survivors;
+    survivors.names = std::uniform_int_distribution<size_t>(0, unflushed.names.size())(random);
+    for (const std::string& name : unflushed.bytes)
+        if (std::bernoulli_distribution(0.5)(random)) survivors.bytes.insert(name);
+    told = std::to_string(survivors.names) + " of " + std::to_string(unflushed.names.size()) + " changes of names";
+    if (survivors.names > 0) told += " (the last kept: " + unflushed.names[survivors.names - 1] + ")";
+    for (const std::string& name : survivors.bytes) told += ", the bytes of " + name;
+    return survivors;
+}
+
+// Plays the visit in a child process on a disk whose power is cut before
+// the planned call: the folder is left as the strictest disk leaves it, the
+// kept folder's data/ as the drawn survivors leave it, and the notes beside
+// data/. Returns false when the child did not end as cut.
+bool CutVisit(const std::string& folder, const std::string& kept, const PowerCutPlan& cut) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        const Visit& visit = Day().visits[cut.visit];
+        SetUpVisit(folder, visit);
+        FlushToDisk(true);
+        harness::PowerCutDisk disk(console_detail::data_folder());
+        Player player(visit.plan);
+        player.moment = [&disk] { return disk.changes(); };
+        SetScriptEndHook([&player] { return player.next(); });
+        auto powerFails = [&](int done, const std::string& call) {
+            player.look(done);
+            CutNotes notes{call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded};
+            harness::Survivors survivors = DrawSurvivors(disk.unflushed(), cut.seed, notes.survivors);
+            PutDataFiles(kept, disk.afterCut(survivors));
+            disk.cut();
+            std::ofstream(folder + "/" + NOTES) << notes.call << "\n"
+                                               << notes.survivors << "\n"
+                                               << notes.made << " " << notes.victory << " " << notes.sleeperVictory
+                                               << " " << notes.ended << "\n";
+            // The power is off: nothing more happens.
+            ::kill(getpid(), SIGKILL);
+        };
+        disk.beforeEachChange([&](int number, const std::string& call) {
+            if (number == cut.beforeCall) powerFails(number - 1, call);
+        });
+        harness::RunGame(RunMainProgram);
+        powerFails(disk.changes(), "(end)");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+CutNotes ReadNotes(const std::string& folder) {
+    std::ifstream in(folder + "/" + NOTES);
+    CutNotes notes;
+    std::getline(in, notes.call);
+    std::getline(in, notes.survivors);
+    in >> notes.made >> notes.victory >> notes.sleeperVictory >> notes.ended;
+    return notes;
+}
+
+std::string Sizes(const std::vector<std::pair<int, std::optional<std::string>>>& held) {
+    std::string sizes;
+    for (const auto& [moment, value] : held)
+        sizes += (sizes.empty() ? "" : ", ") + (value ? std::to_string(value->size()) + " bytes" : "none");
+    return sizes;
+}
+
+// Every data file as it was at some moment of the clean visit.
+std::string HeldProblem(const Files& now, const VisitCalls& calls, std::vector<std::string>& emptied) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : now) names.insert(name);
+    for (const auto& [name, held] : calls.held) names.insert(name);
+    std::string problems;
+    for (const std::string& name : names) {
+        std::optional<std::string> value = ValueIn(now, name);
+        auto held = calls.held.find(name);
+        if (held == calls.held.end()) {
+            problems = Joined(problems, name + " is there, though the clean visit never made it");
+            continue;
+        }
+        if (std::any_of(held->second.begin(), held->second.end(), [&](const auto& was) { return was.second == value; }))
+            continue;
+        if (value && value->empty() && REMADE.count(name)) {
+            emptied.push_back(name);
+            continue;
+        }
+        problems = Joined(problems, name + (value ? " holds " + std::to_string(value->size()) + " bytes" : " is missing") +
+                                        ", never so in the clean visit (" + Sizes(held->second) + ")");
+    }
+    return problems;
+}
+
+// The user lists in step, as the next start must find them: the password
+// list names users 1 to k (empty lines at its end name nobody), the handle
+// list has k lines, USER1 to USERk are theirs, no record stands at k + 1,
+// and users.num says k.
+std::string ListsProblem(const Files& now) {
+    std::vector<std::string> passwords = FileLines(FileOf(now, "USERS.DAT"));
+    while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
+    std::vector<std::string> handles = FileLines(FileOf(now, "USERS.HND"));
+    size_t users = passwords.size();
+    std::string lists = "(USERS.DAT " + std::to_string(users) + " users, USERS.HND " + std::to_string(handles.size()) + " lines)";
+    if (handles.size() != users) return "the user lists are out of step " + lists;
+    for (size_t n = 1; n <= users; ++n) {
+        std::string record = "USER" + std::to_string(n);
+        std::vector<std::string> lines = FileLines(FileOf(now, record));
+        if (lines.empty() || lines[0] != handles[n - 1]) return record + " is not " + handles[n - 1] + "'s " + lists;
+    }
+    std::string beyond = "USER" + std::to_string(users + 1);
+    if (now.count(beyond)) return beyond + " stands beyond the user lists " + lists;
+    if (now.count("users.num") && std::atoi(FileOf(now, "users.num").c_str()) != static_cast<int>(users))
+        return "users.num says " + std::to_string(std::atoi(FileOf(now, "users.num").c_str())) + " users " + lists;
+    return "";
+}
+
+// Nothing the player was told is kept is lost.
+std::string ToldProblem(const Files& now, const CutNotes& notes, const Reference& reference, const VisitCalls& calls,
+                        const Plan& plan) {
+    const Files& end = reference.states.back();
+    std::vector<std::string> handles = FileLines(FileOf(end, "USERS.HND"));
+    auto at = std::find(handles.begin(), handles.end(), plan.handle);
+    if (at == handles.end()) return "";
+    size_t number = static_cast<size_t>(at - handles.begin()) + 1;
+    const std::string record = "USER" + std::to_string(number);
+    auto line = [&](const std::string& name, size_t n) {
+        std::vector<std::string> lines = FileLines(FileOf(now, name));
+        return n <= lines.size() ? lines[n - 1] : "";
+    };
+    std::string problems;
+    if (notes.made >= 0 && (line("USERS.HND", number) != plan.handle ||
+                            line("USERS.DAT", number) != StoredForms()[plan.password] || line(record, 1) != plan.handle))
+        problems = Joined(problems, plan.handle + " stood in the world as a new character (after change call " +
+                                        std::to_string(notes.made) + "), but is not registered whole as user " +
+                                        std::to_string(number));
+    int keptFrom = std::max(notes.made, notes.victory);
+    auto held = calls.held.find(record);
+    if (keptFrom >= 0 && held != calls.held.end()) {
+        // The record as it was when the player was told, and every later one.
+        auto told = std::find_if(held->second.rbegin(), held->second.rend(),
+                                 [&](const auto& was) { return was.first <= keptFrom; });
+        auto from = told == held->second.rend() ? held->second.begin() : std::prev(told.base());
+        std::optional<std::string> value = ValueIn(now, record);
+        if (std::none_of(from, held->second.end(), [&](const auto& was) { return was.second == value; }))
+            problems = Joined(problems, record + " (" + plan.handle + ") is older than what the player was told after change call " +
+                                            std::to_string(keptFrom) +
+                                            (keptFrom == notes.victory ? " (the map after a victory)" : " (the world as a new character)"));
+    }
+    if (notes.ended >= 0 && ValueIn(now, record) != ValueIn(end, record))
+        problems = Joined(problems, record + " (" + plan.handle + ") does not hold the visit, though the quit's end screen was shown (after change call " +
+                                        std::to_string(notes.ended) + ")");
+    return problems;
+}
+
+}  // namespace
+
+VisitCalls FollowCalls(size_t visit, const Files& before) {
+    harness::GameFolder folder;
+    PutDataFiles(folder.path(), before);
+    const Visit& plan = Day().visits[visit];
+    SetUpVisit(folder.path(), plan);
+    bool flushing = FlushingToDisk();
+    FlushToDisk(true);
+    VisitCalls calls;
+    for (const auto& [name, bytes] : before) calls.held[name].push_back({0, bytes});
+    std::vector<std::string> touched;  // the names the last change call named
+    auto look = [&](int done) {
+        for (const std::string& name : touched) {
+            if (name.starts_with(".")) continue;
+            auto& held = calls.held[name];
+            if (held.empty()) held.push_back({0, std::nullopt});
+            std::optional<std::string> now = HeldNow(folder.path(), name);
+            if (held.back().second != now) held.push_back({done, now});
+        }
+        touched.clear();
+    };
+    {
+        harness::PowerCutDisk disk(console_detail::data_folder());
+        disk.beforeEachChange([&](int number, const std::string& call) {
+            look(number - 1);
+            calls.changes.push_back(call);
+            touched = NamesOf(call);
+        });
+        Player player(plan.plan);
+        player.moment = [&disk] { return disk.changes(); };
+        SetScriptEndHook([&player] { return player.next(); });
+        harness::RunGame(RunMainProgram);
+        look(disk.changes());
+        calls.calls = disk.calls();
+        for (int told : {player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded})
+            if (told >= 0) calls.told.push_back(told);
+    }
+    FlushToDisk(flushing);
+    return calls;
+}
+
+bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || call.starts_with("fdatasync "); }
+
+std::vector<PowerCutPlan> PlanPowerCuts(const std::vector<VisitCalls>& visits, int count, unsigned seed) {
+    // The strictest disk changes only at a flush: a cut before a flush
+    // leaves what every cut since the one before it leaves, with the most
+    // unflushed for the second look and the most the player was told. The
+    // riskiest is the first flush after the player was told something.
+    std::vector<PowerCutPlan> afterTold, flushes, others;
+    unsigned n = 0;
+    for (size_t v = 0; v < visits.size(); ++v) {
+        const std::vector<std::string>& changes = visits[v].changes;
+        std::vector<int> told = visits[v].told;
+        for (size_t call = 1; call <= changes.size() + 1; ++call) {
+            PowerCutPlan cut{v, static_cast<int>(call), seed + n++};
+            bool flush = call > changes.size() || IsFlush(changes[call - 1]);
+            // Made once call - 1 calls were: told before this call.
+            auto before = std::remove_if(told.begin(), told.end(), [&](int moment) { return flush && moment < static_cast<int>(call); });
+            bool first = before != told.end();
+            told.erase(before, told.end());
+            (first ? afterTold : flush ? flushes : others).push_back(cut);
+        }
+    }
+    auto evenly = [](const std::vector<PowerCutPlan>& from, size_t wanted) {
+        if (from.size() <= wanted) return from;
+        std::vector<PowerCutPlan> taken;
+        for (size_t i = 0; i < wanted; ++i) taken.push_back(from[from.size() * i / wanted]);
+        return taken;
+    };
+    size_t wanted = static_cast<size_t>(std::max(count, 0));
+    std::vector<PowerCutPlan> planned;
+    for (const std::vector<PowerCutPlan>* kind : {&afterTold, &flushes, &others}) {
+        std::vector<PowerCutPlan> taken = evenly(*kind, wanted - planned.size());
+        planned.insert(planned.end(), taken.begin(), taken.end());
+    }
+    std::sort(planned.begin(), planned.end(), [](const PowerCutPlan& a, const PowerCutPlan& b) { return a.seed < b.seed; });
+    return planned;
+}
+
+std::string PowerCutName(const PowerCutPlan& cut, const std::vector<VisitCalls>& visits) {
+    const std::vector<std::string>& changes = visits[cut.visit].changes;
+    std::string visit = "visit " + std::to_string(cut.visit + 1);
+    if (cut.beforeCall > static_cast<int>(changes.size()))
+        return visit + " once ended (" + std::to_string(changes.size()) + " change calls)";
+    return visit + " before change call " + std::to_string(cut.beforeCall) + " of " + std::to_string(changes.size()) +
+           " (" + changes[static_cast<size_t>(cut.beforeCall - 1)] + ")";
+}
+
+PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
+                           const std::vector<Files>& starts, const PowerCutPlan& cut, PlayedOn& playedOn) {
+    PowerCutResult result;
+    harness::GameFolder folder, kept;
+    PutDataFiles(folder.path(), day[cut.visit].before);
+    if (!CutVisit(folder.path(), kept.path(), cut)) {
+        result.problem = "the visit's process did not end at the cut";
+        return result;
+    }
+    result.cut = true;
+    const VisitCalls& calls = visits[cut.visit];
+    const Reference& reference = day[cut.visit];
+    CutNotes notes = ReadNotes(folder.path());
+    std::string planned = cut.beforeCall > static_cast<int>(calls.changes.size())
+                              ? "(end)"
+                              : calls.changes[static_cast<size_t>(cut.beforeCall - 1)];
+    if (notes.call != planned) {
+        result.problem = "the visit was cut at \"" + notes.call + "\", not at \"" + planned + "\" as its clean play";
+        return result;
+    }
+    std::vector<std::pair<std::string, std::string>> looks = {{"", folder.path()}};
+    if (StateKey(cut.visit, kept.path()) != StateKey(cut.visit, folder.path()))
+        looks.push_back({"kept " + notes.survivors + ": ", kept.path()});
+    for (const auto& [which, path] : looks) {
+        ++result.states;
+        Files now = DataFiles(path);
+        // A data file of the visit's own (an attack's journal) holds what
+        // the next start finishes.
+        bool journal = std::any_of(now.begin(), now.end(), [&](const auto& file) {
+            return !reference.before.count(file.first) && !reference.states.back().count(file.first);
+        });
+        Moment moment{cut.visit, true, journal, notes.sleeperVictory >= 0};
+        std::string problem = HeldProblem(now, calls, result.emptied);
+        // A change of several files may be half made while its journal is
+        // there for the next start to finish.
+        if (!journal) problem = Joined(problem, ListsProblem(now));
+        problem = Joined(problem, PromiseProblem(now, starts, moment));
+        problem = Joined(problem, ToldProblem(now, notes, reference, calls, Day().visits[cut.visit].plan));
+        problem = Told("right after the cut: ", problem);
+        size_t key = StateKey(cut.visit, path);
+        auto known = playedOn.find(key);
+        if (known == playedOn.end()) {
+            known = playedOn.emplace(key, PlayDayOn(path, cut.visit, reference.registers, starts)).first;
+            ++result.played;
+        }
+        result.problem = Joined(result.problem, Told(which, Joined(problem, known->second)));
+    }
+    return result;
+}
+
+}  // namespace dravenmoor::crashtest
