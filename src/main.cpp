@@ -32,40 +32,33 @@ void run_logic_thread() {
     logic_thread_ended();
 }
 
-// The game plays on the data/ of the folder it is started in; in the source
-// tree that is the shipped world, which a visit would change. Says so and
-// returns true there.
-bool refuses_source_tree() {
-    if (!is_source_tree(GameFolder())) return false;
-    std::fputs("dravenmoor: this folder holds the game's sources, and its data/ is the shipped world,\n"
-               "which a game played here would change. Start the game with scripts/play: it plays\n"
-               "in play/, on a copy of data/ made the first time.\n",
-               stderr);
-    return true;
-}
-
-// What the game is told on its command line: nothing. It says how it is
-// started, before any window opens.
+// What the game is told on its command line: nothing but --help. It says
+// how it is started, before any window opens. Every refusal of a folder to
+// play on (the source tree's shipped world among them) stands in the
+// window, where whoever started the game sees it.
 constexpr const char* USAGE =
-    "usage: dravenmoor\n"
+    "usage: dravenmoor [--help]\n"
     "Plays Dravenmoor in a window, on the data/ folder of the folder it is started\n"
-    "in (a copy of the game's shipped data/). It takes no options. scripts/play\n"
-    "builds the game and starts it in play/, with a data/ of its own.\n";
+    "in (a copy of the game's shipped data/). It takes no other option.\n"
+    "scripts/play builds the game and starts it in play/, with a data/ of its own.\n"
+    "The words of the special modes are in data/PASSMODE.DAT: change the shipped\n"
+    "ones, which anyone who reads the game's sources knows.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
-        std::string argument = argv[1];
-        bool help = argument == "--help" || argument == "-h";
-        if (!help) std::fprintf(stderr, "dravenmoor: %s is nothing the game takes.\n", argument.c_str());
+        const std::string first = argv[1];
+        const bool asksForHelp = first == "--help" || first == "-h";
+        const bool help = asksForHelp && argc == 2;
+        // The first argument the game does not take: anything after --help too.
+        if (!help) std::fprintf(stderr, "dravenmoor: %s is nothing the game takes.\n", asksForHelp ? argv[2] : argv[1]);
         std::fputs(USAGE, help ? stdout : stderr);
         return help ? 0 : 2;
     }
     // Whatever the window's threads allocate comes from the one heap, which
     // grows in large steps: the logic thread starts in fewer system calls.
     mallopt(M_ARENA_MAX, 1);
-    if (refuses_source_tree()) return 1;
     ConsoleFont font;
     std::string error;
     if (!load_console_font(CONSOLE_FONT_PATH, font, error)) {

@@ -134,9 +134,6 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) return usage("no folder given");
     if (!std::filesystem::is_directory(dir)) return usage(dir + " is not a folder");
-    if (is_source_tree(dir))
-        return usage(dir + " holds the game's sources: a run would change the shipped world in its data/; "
-                           "copy data/ into a folder of your own and run there");
 
     // The game's thread allocates from the one heap, as in the window.
     mallopt(M_ARENA_MAX, 1);

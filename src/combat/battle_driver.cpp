@@ -30,11 +30,13 @@ void OpenBattleScreen() {
     PrintPlain(std::string(BLANK_STRIP_WIDTH, ' '));
 }
 
-void SetUpOpponent(int16_t target) {
-    if (battleKind > BATTLE_KIND_PVP_OFFSET)
-        LoadSleeperOpponent(target);
-    else
-        LoadMonster(target);
+// A monster is read before the battle opens: one whose level file is
+// there but cannot be read refuses the fight, with the file and why on the
+// message line, and the enemy stays where it was.
+bool RefuseUnreadableMonster(int16_t target) {
+    if (LoadMonster(target)) return false;
+    ShowMessage("|12" + CouldNotBe("read", last_file_failure().file));
+    return true;
 }
 
 void AnnounceOpponent() {
@@ -148,13 +150,13 @@ bool CloseBattle(std::vector<std::string> notice) {
 }  // namespace
 
 bool RunBattle(int16_t target) {
-    if (battleKind > BATTLE_KIND_PVP_OFFSET && RefuseSleeperAttack(target)) {
+    if (battleKind > BATTLE_KIND_PVP_OFFSET ? RefuseSleeperAttack(target) : RefuseUnreadableMonster(target)) {
         battleKind = BATTLE_KIND_NORMAL;
         keyPressed.clear();
         return false;
     }
     OpenBattleScreen();
-    SetUpOpponent(target);
+    if (battleKind > BATTLE_KIND_PVP_OFFSET) LoadSleeperOpponent(target);
     AnnounceOpponent();
     SnapshotPlayerStats();
     RunBattleRounds();

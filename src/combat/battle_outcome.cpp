@@ -61,7 +61,7 @@ void LoseBattle() {
         if (battleKind > BATTLE_KIND_PVP_OFFSET)
             ReportAttackerSlain();
         else
-            AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " was killed in battle by " + enemyName + "!");
+            AnnounceNews("|12" + playerName + " was killed in battle by " + enemyName + "!");
     }
     battleMenu.fill(0);
     MoveCursor(DEFEAT_PANEL_ROW, DEFEAT_PANEL_COLUMN);
@@ -69,7 +69,7 @@ void LoseBattle() {
                              "|10  <press any key>"})
         PrintBattleLine(MENU_PANE, line);
     WaitKey();
-    ShowDeathAndLeave(death.saved);
+    ShowDeathAndLeave(death);
 }
 
 void EscapeBattle() {

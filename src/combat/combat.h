@@ -154,8 +154,11 @@ void ResetCombatState();
 bool RunBattle(int16_t target);
 
 // --- Steps of the battle ----------------------------------------------------------
-// The monster or boss of an enemy level file as the opponent.
-void LoadMonster(int16_t target);
+// The monster or boss of an enemy level file as the opponent. False, and
+// nothing loaded, when the file is there but cannot be read (a failing
+// disk, something that is no plain file; reported); a missing file gives a
+// nameless foe.
+bool LoadMonster(int16_t target);
 // "ENEMIES.L" and the level with at least two digits.
 std::string EnemyLevelFileName(int16_t level);
 // Whether entry 1-10 of an enemy level file holds a whole record with a

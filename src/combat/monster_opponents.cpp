@@ -12,6 +12,7 @@
 
 #include "combat/combat.h"
 #include "records/random_integers.h"
+#include "records/saving.h"
 
 #include "console/no_platform.h"
 
@@ -74,7 +75,7 @@ bool MonsterIsThere(int16_t level, int16_t entry) {
     return whole && named;
 }
 
-void LoadMonster(int16_t target) {
+bool LoadMonster(int16_t target) {
     enemyHasGodbook = 0;  // no monster and no boss holds it
     int16_t level = 0;
     int16_t entry = 0;
@@ -101,9 +102,14 @@ void LoadMonster(int16_t target) {
             if (!ReadMonster(static_cast<int16_t>(entry - 1)))
                 expRewardMin = expRewardMax = goldRewardMin = goldRewardMax = 0;
             close_file(ENEMY_FILE);
+        } else if (IsReadError(last_failure_number())) {
+            // A file that is there but cannot be read is never taken for a
+            // missing one: there is no opponent to fight.
+            return false;
         }
     }
     enemyHpMax = enemyHp;
+    return true;
 }
 
 }  // namespace dravenmoor

@@ -51,46 +51,48 @@ struct VictimRecord {
 };
 
 // Reads the record of user number. Returns false when it cannot be read
-// whole: a missing file, or one that ends before line 11. What was read
-// before the failure stays in record, the rest is empty.
+// whole: a missing file, or one that ends before line 11 (damaged, and
+// reported so when it names a character). What was read before the failure
+// stays in record, the rest is empty.
 bool ReadVictimRecord(int16_t number, VictimRecord& record) {
     record = {};
     uint64_t before = failure_count();
     open_file(VICTIM_RECORD_FILE, UserRecordName(number), FileMode::Read);
     if (failure_count() != before) return false;
-    auto dropLine = [] { read_line_from_file(VICTIM_RECORD_FILE); };
-    auto dropNumber = [] { read_number_field(VICTIM_RECORD_FILE); };
-    auto number16 = [] { return read_number_field(VICTIM_RECORD_FILE); };
-    record.name = read_line_from_file(VICTIM_RECORD_FILE);
-    record.location = read_line_from_file(VICTIM_RECORD_FILE);
-    dropLine();  // revive point
-    dropLine();  // date
-    record.turns = read_line_from_file(VICTIM_RECORD_FILE);
-    dropLine();  // items
-    record.spells = read_line_from_file(VICTIM_RECORD_FILE);
-    dropNumber();  // experience
-    record.level = number16();
-    dropNumber();  // HP
-    dropNumber();  // MP
-    record.hpMax = number16();
-    dropNumber();  // maximum MP
-    dropNumber();  // gold
-    record.evasion = number16();
-    dropNumber();  // next threshold
-    record.weapon = number16();
-    dropNumber();  // armour
-    record.attackMin = number16();
-    record.attackMax = number16();
-    record.defense = number16();
-    record.element = number16();
-    record.resist = number16();
-    record.weak = number16();
-    record.strength = number16();
-    dropNumber();  // completions
-    record.sex = read_line_from_file(VICTIM_RECORD_FILE);
-    dropNumber();  // preference
+    RecordReader lines(VICTIM_RECORD_FILE);
+    record.name = lines.text();
+    record.location = lines.text();
+    lines.text();  // revive point
+    lines.text();  // date
+    record.turns = lines.text();
+    lines.text();  // items
+    record.spells = lines.text();
+    lines.number();  // experience
+    record.level = lines.number();
+    lines.number();  // HP
+    lines.number();  // MP
+    record.hpMax = lines.number();
+    lines.number();  // maximum MP
+    lines.number();  // gold
+    record.evasion = lines.number();
+    lines.number();  // next threshold
+    record.weapon = lines.number();
+    lines.done();
+    lines.number();  // armour
+    record.attackMin = lines.number();
+    record.attackMax = lines.number();
+    record.defense = lines.number();
+    record.element = lines.number();
+    record.resist = lines.number();
+    record.weak = lines.number();
+    record.strength = lines.number();
+    lines.number();  // completions
+    lines.done();
+    record.sex = lines.text();
+    lines.number();  // preference
     close_file(VICTIM_RECORD_FILE);
-    return failure_count() == before;
+    if (lines.endedAt() != 0 && !record.name.empty()) ReportDamagedRecord(number, lines.endedAt());
+    return lines.endedAt() == 0 && failure_count() == before;
 }
 
 // Whether the character of a record sleeps on the list of its record's
@@ -143,13 +145,17 @@ int16_t TimesLevel(int16_t level, int16_t perLevel) {
     return value;
 }
 
-// The attack line and the outcome's lines, appended as one block.
+// The attack line and the outcome's lines, appended as one block; a
+// mailbox that does not take them is told.
 void MailAttackReport(const std::vector<std::string>& outcome) {
-    open_file(MAILBOX_FILE, "MAIL" + victimNumberText + ".ML", FileMode::Append);
+    const std::string mailbox = "MAIL" + victimNumberText + ".ML";
+    uint64_t before = failure_count();
+    open_file(MAILBOX_FILE, mailbox, FileMode::Append);
     print_to_file(MAILBOX_FILE, "|12" + playerName + " has attacked you in your sleep!");
     for (const std::string& line : outcome) print_to_file(MAILBOX_FILE, line);
     print_to_file(MAILBOX_FILE, MAIL_CODE_END);
     close_file(MAILBOX_FILE);
+    if (failure_count() != before) TellUnwritten(enemyName + " could not be told of the fight:", mailbox);
 }
 
 }  // namespace
@@ -160,10 +166,15 @@ bool RefuseSleeperAttack(int16_t target) {
         return true;
     }
     // A character without a readable record, or without a name, is no
-    // opponent: no free victory, no made-up record, no mail.
+    // opponent: no free victory, no made-up record, no mail. A record that
+    // is there but cannot be read is told with its file and why.
     VictimRecord record;
+    uint64_t before = failure_count();
     if (!ReadVictimRecord(target, record) || record.name.empty()) {
-        ShowMessage("|12That character is nowhere to be found.");
+        if (failure_count() != before && IsReadError(last_failure_number()))
+            ShowMessage("|12" + CouldNotBe("read", UserRecordName(target)));
+        else
+            ShowMessage("|12That character is nowhere to be found.");
         return true;
     }
     // Slain today, it lies dead until tomorrow: it cannot be slain again.
@@ -222,13 +233,13 @@ void LoadSleeperOpponent(int16_t target) {
 
 void ReportAttackerSlain() {
     MailAttackReport({"|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat."});
-    AppendLine(TODAYS_NEWS_FILE, "|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
+    AnnounceNews("|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
 }
 
 void ReportAttackerEscaped() {
     MailAttackReport({"|11But, " + attackerSubjectPronoun + " ran away like a frightened cat."});
-    AppendLine(TODAYS_NEWS_FILE, "|10" + playerName + " attacked " + enemyName + ", but feared for " +
-                              attackerPossessivePronoun + " life and ran!");
+    AnnounceNews("|10" + playerName + " attacked " + enemyName + ", but feared for " + attackerPossessivePronoun +
+                 " life and ran!");
 }
 
 std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {

@@ -71,6 +71,32 @@ uint64_t failure_count();
 int last_failure_number();
 const std::string& last_failure_message();
 
+// A failing operation on a file of the data folder, in parts: the file (""
+// for the data folder itself), what was being done to it ("read",
+// "written", "appended to", "deleted", "renamed data/NEWS.YST", "put on the
+// disk") and why, in words for whoever looks after the game ("the disk
+// failed (input/output error)", "the file is write-protected", "USER5 is no
+// plain file", "there is no such file in /home/ann/dravenmoor/data").
+struct FileFailure {
+    std::string file;
+    std::string doing;
+    std::string cause;
+    // The failure stays until whoever looks after the game mends it
+    // (something that is no plain file, a file far too large, a file or
+    // folder that may not be changed); a full or failing disk may not.
+    bool lasts = false;
+};
+// Reports a failing operation on a data file as report_failure does, with a
+// message that names the file, what failed and why, after the title of its
+// number: "Disk full: data/NEWS.TDY could not be written: the disk is full".
+void report_file_failure(int number, const std::string& title, const FileFailure& failure,
+                         Where where = Where::current());
+// The parts of the last failure when it was a data file's (all "" after any
+// other failure): for words of the caller's own that name the file.
+const FileFailure& last_file_failure();
+// "data/NAME" for a data file, "the data folder" for "".
+std::string data_file_words(const std::string& name);
+
 // ---------------------------------------------------------------------------
 // Numbers
 
@@ -185,8 +211,10 @@ enum class FileMode { Read, Write, Append, WriteNew, Remake };
 
 // The name is a plain file name inside data/, matched without regard to case.
 void open_file(int16_t number, const std::string& name, FileMode mode, Where where = Where::current());
-void close_file(int16_t number);
-void close_all_files();
+// A failing close (a write or append that did not land) is reported at the
+// caller's line.
+void close_file(int16_t number, Where where = Where::current());
+void close_all_files(Where where = Where::current());
 // A change of several files: the files changed between the two are each on
 // the disk when they count, and what the folder says of their names is put
 // on the disk once, at the end, instead of once a file. Pairs may nest.
@@ -256,8 +284,11 @@ bool data_file_writable(const std::string& name, Where where = Where::current())
 // holds already claims it again. Once claimed, what runs that were stopped
 // in the middle of a write left behind (their scratch files) is removed.
 // Unavailable: the folder is there but no lock can be had (reason: the
-// system's error number).
-enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable };
+// system's error number). WriteProtected: the folder is write-protected or
+// on a disk that takes no writes (reason: why, in the terms of
+// system_error_words); it is refused before any lock, so that nothing is
+// made in it, the lock's own file included.
+enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable, WriteProtected };
 FolderClaim claim_data_folder(int& reason);
 void release_data_folder();
 // Why files cannot be made, changed or removed in the data folder, in words

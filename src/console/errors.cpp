@@ -15,12 +15,14 @@ bool skipOnError = false;
 uint64_t failures = 0;
 int lastNumber = 0;
 std::string lastMessage;
+FileFailure lastFileFailure;
 
 constexpr int BOX_TOP = 9;
 constexpr int BOX_LEFT = 20;
 constexpr int BOX_WIDTH = 42;
 constexpr int BOX_HEIGHT = 8;   // with a message of one line
-constexpr size_t MESSAGE_LINES = 5;
+// A message that names a file by its full path may take several rows.
+constexpr size_t MESSAGE_LINES = 8;
 constexpr uint8_t BOX_FG = 15;
 constexpr uint8_t BOX_BG = 4;
 constexpr uint8_t BUTTON_FG = 0;
@@ -94,6 +96,7 @@ void errors_reset() {
     failures = 0;
     lastNumber = 0;
     lastMessage.clear();
+    lastFileFailure = {};
 }
 
 // Shows the box over the screen and waits for Y or Enter (true) or N or
@@ -132,14 +135,33 @@ bool ask_error_box(int number, const std::string& message, int line) {
 void set_skip_on_error() { skipOnError = true; }
 bool skip_on_error_armed() { return skipOnError; }
 
-void report_failure(int number, const std::string& message, Where where) {
+namespace {
+
+// Counts and keeps the failure; before set_skip_on_error() the box asks
+// whether to go on.
+void record_failure(int number, const std::string& message, const FileFailure& file, Where where) {
     ++failures;
     lastNumber = number;
     lastMessage = message;
+    lastFileFailure = file;
     if (skipOnError) return;
     if (!console_detail::ask_error_box(number, message, static_cast<int>(where.line())))
         throw ProgramEnd{ProgramEnd::Reason::ErrorBoxNo};
 }
+
+}  // namespace
+
+void report_failure(int number, const std::string& message, Where where) { record_failure(number, message, {}, where); }
+
+std::string data_file_words(const std::string& name) { return name.empty() ? "the data folder" : "data/" + name; }
+
+void report_file_failure(int number, const std::string& title, const FileFailure& failure, Where where) {
+    std::string message = title + ": " + data_file_words(failure.file) + " could not be " + failure.doing;
+    if (!failure.cause.empty()) message += ": " + failure.cause;
+    record_failure(number, message, failure, where);
+}
+
+const FileFailure& last_file_failure() { return lastFileFailure; }
 
 uint64_t failure_count() { return failures; }
 int last_failure_number() { return lastNumber; }

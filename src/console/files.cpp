@@ -36,6 +36,9 @@ struct OpenFile {
 };
 
 std::map<int, OpenFile> openFiles;
+// The name a file number failed to open, until it is opened or closed: a
+// read of it then says which file it is.
+std::map<int, std::string> failedOpens;
 int changeGroups = 0;  // begin_file_changes not yet ended
 // The first failure to put the folder's names on the disk since
 // flush_file_changes last told of one. An ordinary change whose names
@@ -54,50 +57,94 @@ constexpr size_t MAX_FIELD = 400;
 
 const std::string LINE_END = "\r\n";
 
-// Reports a data file that is there but could not be read or looked at.
-void report_read_failure(const std::string& name, int error, Where where) {
+// A failure of the disk in words: "the disk failed (input/output error)".
+std::string disk_failed(int error) { return "the disk failed (" + lower_case(std::strerror(error)) + ")"; }
+
+// A name that may not become a path: shown as it is, control bytes and all
+// (the box shows them as blanks).
+void report_bad_name(const std::string& name, Where where) {
+    report_failure(ERR_BAD_FILE_NAME, "Bad file name: \"" + name + "\" is no plain file name in the data folder",
+                   where);
+}
+
+// What is missing: the file, or the whole data folder.
+std::string missing_words() {
+    if (data_disk().folder_problem() == ENOENT) return "there is no data folder at " + data_folder_in_full();
+    return "there is no such file in " + data_folder_in_full();
+}
+
+// Reports a data file that could not be read or looked at: it is missing,
+// something that is no plain file stands under its name, it is far too
+// large, or the disk failed. A file that is there but could not be read is
+// 57 or 75, which the game's readers never take for a missing file.
+void report_read_failure(const std::string& name, int error, Where where, const std::string& doing = "read") {
     switch (error) {
+        case ENOENT:
+            report_file_failure(ERR_FILE_NOT_FOUND, "File not found", {name, doing, missing_words()}, where);
+            return;
         case DISK_TOO_LARGE:
         case EFBIG:
-            report_failure(ERR_ACCESS, "Path/File access error: " + name + " is far too large to be a data file",
-                           where);
+            report_file_failure(ERR_ACCESS, "Path/File access error",
+                                {name, doing, name + " is far too large to be a data file", true}, where);
             return;
         case DISK_NOT_A_FILE:
-            report_failure(ERR_ACCESS, "Path/File access error: " + name + " is no plain file", where);
+            report_file_failure(ERR_ACCESS, "Path/File access error", {name, doing, name + " is no plain file", true},
+                                where);
             return;
-        case DISK_BAD_NAME: report_failure(ERR_BAD_FILE_NAME, "Bad file name", where); return;
-        default:
-            report_failure(ERR_DEVICE_IO,
-                           "Device I/O error: " + name + " could not be read (" + std::strerror(error) + ")", where);
+        case DISK_BAD_NAME: report_bad_name(name, where); return;
+        case EACCES:
+        case EPERM:
+            report_file_failure(ERR_DEVICE_IO, "Device I/O error",
+                                {name, doing,
+                                 "the system does not let the game read it (" + lower_case(std::strerror(error)) + ")",
+                                 true},
+                                where);
+            return;
+        default: report_file_failure(ERR_DEVICE_IO, "Device I/O error", {name, doing, disk_failed(error)}, where);
     }
 }
 
-// Reports a write, delete or rename in the data folder that was refused: a
-// full disk, a file or folder that cannot be written, a folder that is not
-// there, a file that may not be changed.
-void report_write_failure(const std::string& name, int error, Where where) {
+// Reports a write, append, delete or rename in the data folder that failed:
+// a full disk, a file or folder that cannot be written, a folder that is
+// not there, a file that may not be changed, a disk that failed. doing is
+// what was being done to the file ("written", "renamed data/NEWS.YST").
+void report_write_failure(const std::string& name, int error, Where where, const std::string& doing = "written") {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: report_failure(ERR_DISK_FULL, "Disk full: " + name + " could not be written", where); return;
+        case EFBIG:
+            report_file_failure(ERR_DISK_FULL, "Disk full", {name, doing, "the disk is full"}, where);
+            return;
         case DISK_FILE_PROTECTED:
-            report_failure(ERR_PERMISSION_DENIED, "Permission denied: the file is write-protected", where);
+            report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
+                                {name, doing, "the file is write-protected", true}, where);
             return;
         case DISK_FOLDER_PROTECTED:
         case EACCES:
-        case EPERM:
         case EROFS:
-            report_failure(ERR_PERMISSION_DENIED, "Permission denied: the data folder cannot be written", where);
+            report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
+                                {name, doing, "the data folder cannot be written", true}, where);
+            return;
+        case EPERM:
+            // A file made unchangeable on the disk itself, or a folder that
+            // keeps other users' files from being moved.
+            report_file_failure(ERR_PERMISSION_DENIED, "Permission denied",
+                                {name, doing, "the system does not let the game change it (operation not permitted)", true},
+                                where);
             return;
         case ENOENT:
         case ENOTDIR:
-            report_failure(ERR_PATH_NOT_FOUND, "Path not found: no data folder at " + data_folder_in_full(), where);
+            report_file_failure(ERR_PATH_NOT_FOUND, "Path not found",
+                                {name, doing, "there is no data folder at " + data_folder_in_full()}, where);
             return;
-        case EEXIST: report_failure(ERR_FILE_EXISTS, "File already exists", where); return;
+        case EEXIST:
+            report_file_failure(ERR_FILE_EXISTS, "File already exists",
+                                {name, doing, "file already exists"}, where);
+            return;
         case DISK_NOT_A_FILE:
         case DISK_TOO_LARGE:
-        case DISK_BAD_NAME: report_read_failure(name, error, where); return;
-        default: report_failure(ERR_ACCESS, "Path/File access error", where);
+        case DISK_BAD_NAME: report_read_failure(name, error, where, doing); return;
+        default: report_file_failure(ERR_ACCESS, "Path/File access error", {name, doing, disk_failed(error)}, where);
     }
 }
 
@@ -109,22 +156,23 @@ OpenFile* find_open(int16_t number) {
 // Whether a file may be opened for writing or appending: there or not, it
 // can be changed, and the folder can take the change. Reports why not.
 // length gets the file's length (0 for a missing one).
-bool may_write(const std::string& name, bool mustBeNew, Where where, int64_t& length) {
+bool may_write(const std::string& name, FileMode mode, Where where, int64_t& length) {
+    const std::string doing = mode == FileMode::Append ? "appended to" : "written";
     DiskEntry found = data_disk().look(name);
     length = found.kind == DiskEntry::Kind::File ? found.size : 0;
     switch (found.kind) {
-        case DiskEntry::Kind::Unknown: report_read_failure(name, found.error, where); return false;
-        case DiskEntry::Kind::NoFile: report_read_failure(name, DISK_NOT_A_FILE, where); return false;
+        case DiskEntry::Kind::Unknown: report_read_failure(name, found.error, where, doing); return false;
+        case DiskEntry::Kind::NoFile: report_read_failure(name, DISK_NOT_A_FILE, where, doing); return false;
         case DiskEntry::Kind::File:
-            if (mustBeNew) {
-                report_failure(ERR_FILE_EXISTS, "File already exists", where);
+            if (mode == FileMode::WriteNew) {
+                report_write_failure(name, EEXIST, where, doing);
                 return false;
             }
             break;
         case DiskEntry::Kind::Missing: break;
     }
     if (int problem = data_disk().change_problem(name)) {
-        report_write_failure(name, problem, where);
+        report_write_failure(name, problem, where, doing);
         return false;
     }
     return true;
@@ -144,7 +192,12 @@ void after_change() {
 OpenFile* readable(int16_t number, Where where) {
     OpenFile* file = find_open(number);
     if (!file) {
-        report_failure(ERR_INPUT_PAST_END, "Input past end of file", where);
+        auto failed = failedOpens.find(number);
+        if (failed == failedOpens.end())
+            report_failure(ERR_INPUT_PAST_END, "Input past end of file", where);
+        else
+            report_file_failure(ERR_INPUT_PAST_END, "Input past end of file",
+                                {failed->second, "read further", "it could not be opened"}, where);
         return nullptr;
     }
     if (file->mode != FileMode::Read) {
@@ -152,7 +205,8 @@ OpenFile* readable(int16_t number, Where where) {
         return nullptr;
     }
     if (file->position >= file->data.size()) {
-        report_failure(ERR_INPUT_PAST_END, "Input past end of file", where);
+        report_file_failure(ERR_INPUT_PAST_END, "Input past end of file",
+                            {file->name, "read further", "there is nothing more in it"}, where);
         return nullptr;
     }
     return file;
@@ -199,7 +253,10 @@ void files_reset() {
 
 int OpenFileCount() { return static_cast<int>(openFiles.size()); }
 
-void abandon_open_files() { openFiles.clear(); }
+void abandon_open_files() {
+    openFiles.clear();
+    failedOpens.clear();
+}
 
 bool is_plain_file_name(const std::string& name) {
     if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
@@ -220,21 +277,16 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
         return;
     }
     if (!is_plain_file_name(name)) {
-        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        report_bad_name(name, where);
         return;
     }
     OpenFile file;
     file.mode = mode;
     file.name = name;
+    // Kept until the open succeeds; the error box may end the program.
+    failedOpens[number] = name;
     if (mode == FileMode::Read) {
         int error = data_disk().read(name, file.data);
-        if (error == ENOENT) {
-            if (data_disk().folder_problem() == ENOENT)
-                report_failure(ERR_FILE_NOT_FOUND, "File not found: no data folder at " + data_folder_in_full(), where);
-            else
-                report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
-            return;
-        }
         if (error != 0) {
             report_read_failure(name, error, where);
             return;
@@ -244,13 +296,15 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
         if (end != std::string::npos) file.data.resize(end);
     } else {
         int64_t length = 0;
-        if (!may_write(name, mode == FileMode::WriteNew, where, length)) return;
+        if (!may_write(name, mode, where, length)) return;
         if (mode == FileMode::Append) file.fullLength = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
     }
+    failedOpens.erase(number);
     openFiles.emplace(number, std::move(file));
 }
 
-void close_file(int16_t number) {
+void close_file(int16_t number, Where where) {
+    failedOpens.erase(number);
     auto found = openFiles.find(number);
     if (found == openFiles.end()) return;
     OpenFile file = std::move(found->second);
@@ -265,13 +319,13 @@ void close_file(int16_t number) {
     }
     // The failure is reported last, as the error box may end the program.
     if (error != 0)
-        report_write_failure(file.name, error, Where::current());
+        report_write_failure(file.name, error, where, file.mode == FileMode::Append ? "appended to" : "written");
     else
         after_change();
 }
 
-void close_all_files() {
-    while (!openFiles.empty()) close_file(static_cast<int16_t>(openFiles.begin()->first));
+void close_all_files(Where where) {
+    while (!openFiles.empty()) close_file(static_cast<int16_t>(openFiles.begin()->first), where);
 }
 
 void begin_file_changes() { ++changeGroups; }
@@ -281,28 +335,21 @@ bool flush_file_changes(Where where) {
     int error = unflushedNames;
     unflushedNames = 0;
     if (error == 0) return true;
-    report_failure(ERR_DEVICE_IO,
-                   "Device I/O error: the data folder could not be put on the disk (" + std::string(std::strerror(error)) +
-                       ")",
-                   where);
+    report_file_failure(ERR_DEVICE_IO, "Device I/O error", {"", "put on the disk", disk_failed(error)}, where);
     return false;
 }
 
 bool settle_data_file(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) {
-        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        report_bad_name(name, where);
         return false;
     }
     int error = data_disk().settle(name);
     if (error == 0) return true;
-    if (error == DISK_NOT_A_FILE || error == DISK_TOO_LARGE) {
-        report_read_failure(name, error, where);
-        return false;
-    }
-    report_failure(ERR_DEVICE_IO,
-                   "Device I/O error: " + name + " could not be put on the disk (" + std::string(std::strerror(error)) +
-                       ")",
-                   where);
+    if (error == DISK_NOT_A_FILE || error == DISK_TOO_LARGE)
+        report_read_failure(name, error, where, "put on the disk");
+    else
+        report_file_failure(ERR_DEVICE_IO, "Device I/O error", {name, "put on the disk", disk_failed(error)}, where);
     return false;
 }
 
@@ -435,14 +482,14 @@ void print_to_file(int16_t number, std::string&& text, bool lineEnd, Where where
 
 // Whether the file a delete or rename acts on is there; reports why not
 // (none there, or it cannot be looked at).
-bool found_to_change(const std::string& name, Where where) {
+bool found_to_change(const std::string& name, const std::string& doing, Where where) {
     DiskEntry found = data_disk().look(name);
     if (found.kind == DiskEntry::Kind::Unknown) {
-        report_read_failure(name, found.error, where);
+        report_read_failure(name, found.error, where, doing);
         return false;
     }
     if (found.kind == DiskEntry::Kind::Missing) {
-        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+        report_read_failure(name, ENOENT, where, doing);
         return false;
     }
     return true;
@@ -450,36 +497,39 @@ bool found_to_change(const std::string& name, Where where) {
 
 void delete_file(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) {
-        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        report_bad_name(name, where);
         return;
     }
-    if (!found_to_change(name, where)) return;
+    if (!found_to_change(name, "deleted", where)) return;
     int error = data_disk().remove(name);
     if (error == ENOENT)
-        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+        report_read_failure(name, ENOENT, where, "deleted");
     else if (error != 0)
-        report_write_failure(name, error, where);
+        report_write_failure(name, error, where, "deleted");
     else
         after_change();
 }
 
 void rename_file(const std::string& from, const std::string& to, Where where) {
     if (!is_plain_file_name(from) || !is_plain_file_name(to)) {
-        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        report_bad_name(is_plain_file_name(from) ? to : from, where);
         return;
     }
-    if (!found_to_change(from, where)) return;
+    const std::string doing = "renamed " + data_file_words(to);
+    if (!found_to_change(from, doing, where)) return;
     DiskEntry taken = data_disk().look(to);
     if (taken.kind == DiskEntry::Kind::Unknown) {
+        // The new name cannot be looked at: it is that name's failure.
         report_read_failure(to, taken.error, where);
         return;
     }
     int error = data_disk().rename(from, to);
     if (error == ENOENT)
-        report_failure(ERR_FILE_NOT_FOUND, "File not found", where);
+        report_read_failure(from, ENOENT, where, doing);
+    else if (error == DISK_NOT_A_FILE && taken.kind == DiskEntry::Kind::NoFile)
+        report_file_failure(ERR_ACCESS, "Path/File access error", {from, doing, to + " is no plain file", true}, where);
     else if (error != 0)
-        report_write_failure(error == DISK_NOT_A_FILE && taken.kind == DiskEntry::Kind::NoFile ? to : from, error,
-                             where);
+        report_write_failure(from, error, where, doing);
     else
         after_change();
 }
@@ -501,7 +551,7 @@ bool data_file_exists(const std::string& name, Where where) {
 
 int64_t data_file_size(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) {
-        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        report_bad_name(name, where);
         return -1;
     }
     DiskEntry found = data_disk().look(name);
@@ -512,14 +562,22 @@ int64_t data_file_size(const std::string& name, Where where) {
 
 bool data_file_writable(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) {
-        report_failure(ERR_BAD_FILE_NAME, "Bad file name", where);
+        report_bad_name(name, where);
         return false;
     }
     int64_t length = 0;
-    return may_write(name, false, where, length);
+    return may_write(name, FileMode::Write, where, length);
 }
 
 FolderClaim claim_data_folder(int& reason) {
+    // A folder that cannot be written is only looked at: whoever protected
+    // it finds nothing made in it, not even the lock's own file (which the
+    // system would let root make).
+    int problem = data_disk().folder_problem();
+    if (problem == DISK_FOLDER_PROTECTED || problem == EROFS) {
+        reason = problem;
+        return FolderClaim::WriteProtected;
+    }
     FolderClaim claim = data_disk().lock(reason);
     // With the folder this run's own, nothing another run was writing is
     // still being written: what runs that were stopped left behind goes.

@@ -67,10 +67,13 @@ void ShowMaps();
 void LocatePlayer(int16_t argument);
 void RelocateToPlayer();
 // A line of the handle list found for a typed handle: its user number (0
-// when no line matched) and the handle as the list stores it.
+// when no line matched) and the handle as the list stores it. A list that
+// is there but could not be read finds nobody, and unreadable says why in
+// words for the player ("data/USERS.HND could not be read: ...").
 struct FoundHandle {
     int16_t userNumber = 0;
     std::string handle;
+    std::string unreadable;
 };
 // The first line of the handle list equal to the typed handle, compared in
 // upper case without the blanks around the typed text. An empty typed

@@ -11,6 +11,7 @@
 #include "effects/effects_internal.h"
 #include "records/data_files.h"
 #include "records/lists.h"
+#include "records/saving.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
 #include "world/world.h"
@@ -83,7 +84,13 @@ FoundHandle SearchHandleList(const std::string& typedHandle) {
     std::string wanted = ComparedForm(typedHandle);
     if (wanted.empty()) return found;
     int16_t lineNumber = 0;
-    for (const std::string& handleLine : ReadDataLines(HANDLE_LIST_FILE, HANDLE_LIST)) {
+    uint64_t before = failure_count();
+    std::vector<std::string> handles = ReadDataLines(HANDLE_LIST_FILE, HANDLE_LIST);
+    if (failure_count() != before) {
+        found.unreadable = CouldNotBe("read", HANDLE_LIST);
+        return found;
+    }
+    for (const std::string& handleLine : handles) {
         ++lineNumber;
         if (upper_case(handleLine) == wanted) {
             found.userNumber = lineNumber;
@@ -101,7 +108,7 @@ void LocatePlayer(int16_t argument) {
     keyPressed = ComparedForm(keyPressed);
     FoundHandle found = SearchHandleList(keyPressed);
     if (found.userNumber == 0) {
-        messageText = NOBODY_FOUND;
+        messageText = found.unreadable.empty() ? NOBODY_FOUND : found.unreadable;
         inventory(argument == VIDEO_LOCATOR_ARGUMENT ? ITEM_VIDEO_LOCATOR : ITEM_PLAYER_LOCATOR) = 1;
     } else {
         std::string foundLocation = RecordedLocation(found.userNumber);
@@ -120,7 +127,7 @@ void RelocateToPlayer() {
     AskForHandle(RELOCATE_PROMPT_COLUMN, "Relocate whom? ;");
     FoundHandle found = SearchHandleList(keyPressed);
     if (found.userNumber == 0) {
-        messageText = NOBODY_FOUND;
+        messageText = found.unreadable.empty() ? NOBODY_FOUND : found.unreadable;
         inventory(ITEM_RELOCATOR) = 1;
         return;
     }

@@ -277,18 +277,10 @@ std::string Problem(const std::string& file, const std::string& doing) {
 std::string Unflushed() { return "The data folder could not be put on the disk: " + FailureReason() + "."; }
 
 bool FailureLasts() {
-    switch (last_failure_number()) {
-        case ERR_PERMISSION_DENIED:  // a file or the folder write-protected
-        case ERR_BAD_FILE_NAME: return true;
-        case ERR_ACCESS: {
-            // Something that is no plain file, or a file far too large; an
-            // access error without either is a disk that failed.
-            const std::string& message = last_failure_message();
-            return message.find("no plain file") != std::string::npos ||
-                   message.find("far too large") != std::string::npos;
-        }
-        default: return false;
-    }
+    // A name that is none stays one; every other lasting failure (a file or
+    // folder write-protected, something that is no plain file, a file far
+    // too large) is told so by the console's report of it.
+    return last_failure_number() == ERR_BAD_FILE_NAME || last_file_failure().lasts;
 }
 
 }  // namespace dravenmoor::journal_detail

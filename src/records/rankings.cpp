@@ -102,6 +102,12 @@ void WriteRankingsScreen(const ScoreListHead& listHead, std::vector<std::string>
 
 }  // namespace
 
+std::vector<std::string> RemakeRankingsScreen() {
+    std::vector<std::string> problems;
+    WriteRankingsScreen(problems);
+    return problems;
+}
+
 std::vector<std::string> RankCharacters(const std::vector<RankedCharacter>& characters) {
     std::vector<std::string> problems;
     ScoreListHead listHead(RANKS_SHOWN);

@@ -66,8 +66,26 @@ bool SaveThenAnnounce(const std::vector<std::string>& news) {
         return false;
     }
     for (const std::string& line : news)
-        if (!line.empty()) AppendLine(TODAYS_NEWS_FILE, line);
+        if (!line.empty() && !AnnounceNews(line)) break;  // told once
     return true;
+}
+
+void TellDeathSaveProblem(const SaveResult& save) {
+    if (save.saved) return;
+    TellProblem({"|12Your death could not be saved:", "|14" + save.problem,
+                 "|07The game tries once more as your visit ends. Please tell whoever looks after",
+                 "|07this game."});
+}
+
+void TellUnwritten(const std::string& headline, const std::string& fileName) {
+    TellProblem({"|12" + headline, "|14" + CouldNotBe("written", fileName),
+                 "|07Please tell whoever looks after this game."});
+}
+
+bool AnnounceNews(const std::string& line) {
+    if (AppendLine(TODAYS_NEWS_FILE, line)) return true;
+    TellUnwritten("The news could not tell of it:", TODAYS_NEWS_FILE);
+    return false;
 }
 
 }  // namespace dravenmoor

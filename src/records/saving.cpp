@@ -119,28 +119,17 @@ ChangeOutcome RegisterPlayer(std::string& problem) {
 }  // namespace
 
 std::string FailureReason() {
-    switch (last_failure_number()) {
-        case ERR_DISK_FULL: return "the disk is full";
-        case ERR_PATH_NOT_FOUND: return "the data folder is missing";
-        case ERR_DEVICE_IO: {
-            // "Device I/O error: USER5 could not be read (Input/output
-            // error)" gives "the disk failed (input/output error)": the
-            // caller names the file.
-            const std::string& message = last_failure_message();
-            size_t open = message.rfind(" (");
-            std::string cause = open == std::string::npos ? "" : " " + lower_case(message.substr(open + 1));
-            return "the disk failed" + cause;
-        }
-        default: {
-            // The console's message, in its own words ("Permission denied:
-            // the data folder cannot be written" gives "the data folder
-            // cannot be written", "Path/File access error: USER5 is no
-            // plain file" gives "USER5 is no plain file").
-            const std::string& message = last_failure_message();
-            size_t detail = message.find(": ");
-            return detail == std::string::npos ? lower_case(message) : message.substr(detail + 2);
-        }
-    }
+    // A data file's failure says its cause itself ("the disk is full", "the
+    // disk failed (input/output error)", "USER5 is no plain file"): the
+    // caller names the file.
+    const FileFailure& file = last_file_failure();
+    if (!file.cause.empty()) return file.cause;
+    // Any other failure in the console's own words ("Permission denied:
+    // the data folder cannot be written" gives "the data folder cannot be
+    // written").
+    const std::string& message = last_failure_message();
+    size_t detail = message.find(": ");
+    return detail == std::string::npos ? lower_case(message) : message.substr(detail + 2);
 }
 
 std::string DataPath(const std::string& name) { return "data/" + name; }

@@ -56,6 +56,17 @@ std::vector<std::string> SaveProblemLines(const SaveResult& save);
 bool SaveThenAnnounce(const std::vector<std::string>& news = {});
 // Shows lines on rows 14 to 22 and waits for a key.
 void TellProblem(const std::vector<std::string>& lines);
+// Appends a line to today's news (a line that tells of a change the records
+// hold already); when it cannot be appended, the player is told that the
+// news misses it, and why, and waits for a key. Returns whether it was.
+bool AnnounceNews(const std::string& line);
+// Tells the player that what was written to a file (its failure just
+// reported) did not reach it: headline first ("The news could not tell of
+// it:"), then the file and why, and waits for a key.
+void TellUnwritten(const std::string& headline, const std::string& fileName);
+// When the save of a death did not reach the records, tells the player
+// why, and that the end of the visit tries once more; nothing otherwise.
+void TellDeathSaveProblem(const SaveResult& save);
 // When the rankings could not be updated in full, tells the player what
 // could not be done (as ShowRankings returns it) and waits for a key;
 // nothing otherwise.

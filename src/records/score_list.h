@@ -61,6 +61,11 @@ std::string PadRight(int16_t width, const std::string& text);
 // Returns what could not be done, as MergeRanking tells it, the rankings
 // screen's own files as well; none when all of it was done.
 std::vector<std::string> ShowRankings(int16_t mode);
+// Makes the rankings screen again from the template and the score list as
+// they are, merging nobody: the screen is made again from the data whenever
+// it is shown (never flushed, it may be empty or old after a power cut).
+// Returns what could not be done; the old screen stays then.
+std::vector<std::string> RemakeRankingsScreen();
 // Merges the characters into the score list (MergeRankings) and rebuilds the
 // rankings screen once, leaving the screen alone: several characters ranked
 // with one write of each file. Returns what could not be done.

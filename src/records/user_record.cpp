@@ -276,21 +276,55 @@ void LoadPlayer() {
         LoadEmptyState();
         return;
     }
-    playerName = read_line_from_file(USER_RECORD_FILE);
-    locationCode = read_line_from_file(USER_RECORD_FILE);
-    revivePoint = read_line_from_file(USER_RECORD_FILE);
-    messageText = read_line_from_file(USER_RECORD_FILE);  // the last play date
-    turnsLeft = read_number_field(USER_RECORD_FILE);
-    SetEntries(inventory, ITEM_COUNT, read_line_from_file(USER_RECORD_FILE));
-    SetEntries(knownSpells, SPELL_COUNT, read_line_from_file(USER_RECORD_FILE));
-    for (int16_t* number : LineEightNumbers()) *number = read_number_field(USER_RECORD_FILE);
-    for (int16_t* number : LineNineNumbers()) *number = read_number_field(USER_RECORD_FILE);
-    playerSex = read_line_from_file(USER_RECORD_FILE);
-    playerPreference = read_number_field(USER_RECORD_FILE);
+    // Every read of lines 1 to 11 finds its line: a record that ends before
+    // one of them is damaged (cut short by a faulty disk or by hand).
+    RecordReader record(USER_RECORD_FILE);
+    playerName = record.text();
+    locationCode = record.text();
+    revivePoint = record.text();
+    messageText = record.text();  // the last play date
+    turnsLeft = record.number();
+    record.done();
+    SetEntries(inventory, ITEM_COUNT, record.text());
+    SetEntries(knownSpells, SPELL_COUNT, record.text());
+    for (int16_t* value : LineEightNumbers()) *value = record.number();
+    record.done();
+    for (int16_t* value : LineNineNumbers()) *value = record.number();
+    record.done();
+    playerSex = record.text();
+    playerPreference = record.number();
+    const int endedAt = record.endedAt();
     // A record of eleven lines leaves the tryst flag as it was.
-    if (!end_of_file(USER_RECORD_FILE)) trystToday = read_number_field(USER_RECORD_FILE);
-    ReadExactValues();
+    if (endedAt == 0 && !end_of_file(USER_RECORD_FILE)) trystToday = read_number_field(USER_RECORD_FILE);
+    if (endedAt == 0) ReadExactValues();
     close_file(USER_RECORD_FILE);
+    if (endedAt == 0) return;
+    // A record cut short reads as missing when it names nobody (as an empty
+    // one does); one that names a character is damaged: it is reported as
+    // there but not readable, so that it is never played, nor saved over
+    // with the values it lacks.
+    const bool named = !playerName.empty();
+    LoadEmptyState();
+    if (named) ReportDamagedRecord(userNumber, endedAt);
+}
+
+bool RecordReader::ended() {
+    if (endedAt_ == 0 && end_of_file(file_)) endedAt_ = line_;
+    return endedAt_ != 0;
+}
+
+std::string RecordReader::text() {
+    std::string line = ended() ? std::string() : read_line_from_file(file_);
+    ++line_;
+    return line;
+}
+
+int16_t RecordReader::number() { return ended() ? int16_t{0} : read_number_field(file_); }
+
+void ReportDamagedRecord(int16_t number, int line) {
+    report_file_failure(
+        ERR_ACCESS, "Path/File access error",
+        {UserRecordName(number), "read", "it is damaged, cut short before its line " + std::to_string(line)});
 }
 
 bool LiesDeadToday(int16_t number) {

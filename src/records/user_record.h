@@ -21,8 +21,33 @@ void WriteUserRecord(int16_t number, const std::string& lastPlayDate);
 // The lines that WriteUserRecord writes for the player state.
 std::vector<std::string> UserRecordLines(const std::string& lastPlayDate);
 // Reads the record of userNumber into the player state; its last play date
-// goes into messageText.
+// goes into messageText. A record cut short before its eleventh line reads
+// as missing (the empty state); when it names a character it is damaged,
+// and reported as a record that is there but cannot be read (75), so that
+// it is neither played nor saved over.
 void LoadPlayer();
+// Reads a record open for reading under a file number, line by line in
+// order, and notes the line before which it ended: a read past its end is
+// not made, and gives "" or 0.
+class RecordReader {
+public:
+    explicit RecordReader(int16_t fileNumber) : file_(fileNumber) {}
+    // The next line as text.
+    std::string text();
+    // The next number field of a line of number fields; done() ends the line.
+    int16_t number();
+    void done() { ++line_; }
+    // The line (1 on) before which the record ended; 0 while it has not.
+    int endedAt() const { return endedAt_; }
+
+private:
+    bool ended();
+    int16_t file_;
+    int line_ = 1;
+    int endedAt_ = 0;
+};
+// Reports the record of user number as damaged: cut short before the line.
+void ReportDamagedRecord(int16_t number, int line);
 // Whether the lines are a record exactly as UserRecordLines writes one: the
 // numbers in their forms and ranges, holdings and spells a byte each, the
 // exact values only of entries without a byte of their own. A record that

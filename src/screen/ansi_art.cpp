@@ -359,8 +359,19 @@ void InterpretAnsiEscape(const std::string& byte, int16_t fileNumber) {
     PrintItem(byte);
 }
 
+// A screen file that is there but cannot be read (a failing disk,
+// something that is no plain file) is told in its place, in bright red,
+// with the file and why; a missing one draws nothing.
 void RenderAnsiFile(const std::string& fileName) {
+    uint64_t before = failure_count();
     open_file(ART_FILE, fileName, FileMode::Read);
+    if (failure_count() != before &&
+        (last_failure_number() == ERR_DEVICE_IO || last_failure_number() == ERR_ACCESS)) {
+        const FileFailure& failure = last_file_failure();
+        RenderAnsiBytes(std::string(1, ESC) + "[0;1;31m" + data_file_words(fileName) + " could not be read: " +
+                        failure.cause + ". Please tell whoever looks after this game." + ESC + "[0m\r\n");
+        return;
+    }
     const std::string art = take_rest_of_file(ART_FILE);
     close_file(ART_FILE);
     RenderAnsiBytes(art);

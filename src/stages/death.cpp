@@ -11,11 +11,13 @@
 namespace dravenmoor {
 
 // The rankings, the two death screens and the end of the visit, without a
-// place on a sleepers list. A death that the records do not hold is not
-// ranked yet; the end of the visit tries the save once more, tells of it,
-// and ranks the death once the records hold it. Rankings that could not be
-// updated are told.
-void ShowDeathAndLeave(bool deathSaved) {
+// place on a sleepers list. A death that the records do not hold is told
+// and not ranked yet; the end of the visit tries the save once more, tells
+// of it, and ranks the death once the records hold it. Rankings that could
+// not be updated are told.
+void ShowDeathAndLeave(const SaveResult& death) {
+    const bool deathSaved = death.saved;
+    TellDeathSaveProblem(death);
     if (deathSaved) TellRankingProblems(ShowRankings(0));
     ShowArt("YOU-DIED.ANS");
     WaitKey();
@@ -35,11 +37,9 @@ SaveResult TakeDeath() {
     return SavePlayer();
 }
 
-void HandlePlayerDeath() {
-    ShowDeathAndLeave(TakeDeath().saved);
-}
+void HandlePlayerDeath() { ShowDeathAndLeave(TakeDeath()); }
 
 // One death, one penalty: the losses were taken when the character died.
-void HandleEarlierDeath() { ShowDeathAndLeave(true); }
+void HandleEarlierDeath() { ShowDeathAndLeave(SaveResult{}); }
 
 }  // namespace dravenmoor

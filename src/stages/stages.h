@@ -65,7 +65,7 @@ inline std::string listNotLeft;
 // records, and why not), and what follows them (the rankings only for a
 // death the records hold, the death screens, the end).
 SaveResult TakeDeath();
-[[noreturn]] void ShowDeathAndLeave(bool deathSaved);
+[[noreturn]] void ShowDeathAndLeave(const SaveResult& death);
 // A character that died earlier today and logs in again: the rankings and
 // the death screens once more, without a second penalty, and the end of the
 // visit. It plays again once a new day has refilled its HP.

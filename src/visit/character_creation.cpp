@@ -69,12 +69,20 @@ void WaitForYesOrNo() {
 // line beyond them was left by a registration that never completed, and
 // names nobody.
 // A list that is there but cannot be read is no list without the handle:
-// checked is false then, and the handle is not taken.
-bool HandleInUse(const std::string& handle, bool& checked) {
+// unreadable says why then (the list and its failure), and the handle is
+// not taken.
+bool HandleInUse(const std::string& handle, std::string& unreadable) {
     uint64_t before = failure_count();
     size_t users = ReadDataLines(PASSWORD_FILE, PASSWORD_LIST).size();
+    if (failure_count() != before) {
+        unreadable = CouldNotBe("read", PASSWORD_LIST);
+        return false;
+    }
     std::vector<std::string> handles = ReadDataLines(HANDLE_FILE, HANDLE_LIST);
-    checked = failure_count() == before;
+    if (failure_count() != before) {
+        unreadable = CouldNotBe("read", HANDLE_LIST);
+        return false;
+    }
     bool found = false;
     for (size_t line = 0; !found && line < users && line < handles.size(); ++line)
         found = upper_case(handles[line]) == upper_case(handle);
@@ -90,12 +98,13 @@ void AskForHandle() {
         MoveCursor(HANDLE_ROW, HANDLE_COLUMN);
         EditLine(HANDLE_LENGTH, CHARSET_LETTERS, EDIT_CAPITAL_FIRST);
         candidateHandle = trim_left(trim_right(keyPressed));
-        bool checked = true;
-        if (HandleInUse(candidateHandle, checked)) {
+        std::string unreadable;
+        if (HandleInUse(candidateHandle, unreadable)) {
             PrintCentred(HANDLE_MESSAGE_ROW, "That name is already in use. Please choose another.", HANDLE_MESSAGE_COLOUR);
             candidateHandle.clear();
-        } else if (!checked) {
-            PrintCentred(HANDLE_MESSAGE_ROW, "The names in use could not be read. Please try again.", HANDLE_MESSAGE_COLOUR);
+        } else if (!unreadable.empty()) {
+            // The file and why: the names in use could not be read.
+            PrintCentred(HANDLE_MESSAGE_ROW, unreadable, HANDLE_MESSAGE_COLOUR);
             candidateHandle.clear();
         } else {
             PrintCentred(HANDLE_MESSAGE_ROW, "", HANDLE_MESSAGE_COLOUR);
@@ -207,7 +216,7 @@ void CreateCharacter() {
     // character that is saved is announced.
     SaveResult save = SavePlayer();
     if (!save.saved || registered != 1) LeaveUnsavedCharacter(save);
-    AppendLine(TODAYS_NEWS_FILE, "|11" + arrivalLine);
+    AnnounceNews("|11" + arrivalLine);
     arrivalLine.clear();
 }
 

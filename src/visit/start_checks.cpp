@@ -28,6 +28,11 @@ void ShowLinesAndWait(const std::vector<std::string>& lines) {
     keyPressed.clear();
 }
 
+[[noreturn]] void RefuseUnwritableFolder(const std::string& problem) {
+    RefuseToPlay({"|12The game cannot write to its data folder:", "|14" + data_folder_path(), "|14(" + problem + ")",
+                  "|07Nothing could be saved, so nobody can play until it can be written.", ASK_FOR_HELP});
+}
+
 }  // namespace
 
 void RefuseToPlay(const std::vector<std::string>& lines) {
@@ -54,6 +59,13 @@ std::vector<std::string> StuckChangeLines(const std::string& problem, const std:
 }
 
 void PrepareDataFolder() {
+    // The source tree's own data/ is the shipped world: no game is played
+    // there, nor on a data/ that leads to it, and nothing is made in it.
+    if (is_source_tree(GameFolder()))
+        RefuseToPlay({"|12The data folder here is the shipped world, in the game's sources:",
+                      "|14" + data_folder_path(), "|07A game played on it would change it.",
+                      "|07Start the game with scripts/play: it plays in play/, on a copy of data/",
+                      "|07made the first time. Or start it in a folder of your own that holds a copy."});
     int reason = 0;
     switch (claim_data_folder(reason)) {
         case FolderClaim::InUse:
@@ -70,14 +82,14 @@ void PrepareDataFolder() {
                           "|07The game plays on the data/ folder of the folder it is started in.",
                           "|07Start it in a folder that holds a copy of the game's data/, or start it",
                           "|07with scripts/play, which makes one for you."});
+        case FolderClaim::WriteProtected:
+            RefuseUnwritableFolder(system_error_words(reason));
         case FolderClaim::Claimed:
             break;
     }
+    // Protected since the claim looked.
     std::string problem = data_folder_write_problem();
-    if (!problem.empty())
-        RefuseToPlay({"|12The game cannot write to its data folder:", "|14" + data_folder_path(),
-                      "|14(" + problem + ")", "|07Nothing could be saved, so nobody can play until it can be written.",
-                      ASK_FOR_HELP});
+    if (!problem.empty()) RefuseUnwritableFolder(problem);
     for (const StartingChanges& found : FinishInterruptedChanges()) {
         // A fight's journal from an earlier version of the game has no check
         // that this one can trust; any other that fails it is damaged.

@@ -1,6 +1,8 @@
 // The title menu, shown once the login is confirmed: enter the game, quit, or
 // look at the rankings, the quick hints, the instructions, the history and
 // the art gallery, none of which needs a character.
+#include "records/saving.h"
+#include "records/score_list.h"
 #include "screen/screen.h"
 #include "stages/stages.h"
 #include "visit/visit.h"
@@ -28,9 +30,11 @@ const Picture GALLERY[] = {
 
 bool IsMenuKey(const std::string& key) { return key.size() == 1 && MENU_KEYS.find(key) != std::string::npos; }
 
-// The rankings as last built, and a prompt printed straight on the console
-// where the art left its cursor.
+// The rankings, made again from the score list (a screen that a power cut
+// left empty or old is never shown), and a prompt printed straight on the
+// console where the art left its cursor.
 void ShowRankingsScreen() {
+    TellRankingProblems(RemakeRankingsScreen());
     ShowArt("DRAVHIGH.ANS");
     print_wrap_check(PRESS_ANY_KEY);
     print_text(PRESS_ANY_KEY, true);

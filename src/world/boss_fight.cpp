@@ -2,6 +2,7 @@
 // fight, and a victory that the records hold is told in today's news.
 #include "combat/combat.h"
 #include "records/data_files.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "world/world.h"
 
@@ -23,15 +24,20 @@ bool IsBossLine(const std::string& line) {
 }  // namespace
 
 void FightBoss() {
+    uint64_t before = failure_count();
     bool present = FindScriptEntry(LOC_TAG_BOSS, false);
     std::string bossLine = present ? ReadScriptLine() : std::string();
     CloseLocationScript();
     // A line that names no monster of its level file (entry 00, one past the
     // file's records, a missing file) is no boss either: no empty opponent,
-    // no free victory, no news.
+    // no free victory, no news. A script or level file that is there but
+    // cannot be read is told: the boss may be there.
     if (!IsBossLine(bossLine) ||
         !MonsterIsThere(ScriptNumber(bossLine.substr(0, 2)), ScriptNumber(bossLine.substr(2, 2)))) {
-        ShowMessage(NO_BOSS);
+        if (failure_count() != before && IsReadError(last_failure_number()))
+            ShowMessage("|12" + CouldNotBe("read", last_file_failure().file));
+        else
+            ShowMessage(NO_BOSS);
         return;
     }
     // The enemy travels to the battle in the north and south encounters.
@@ -44,9 +50,9 @@ void FightBoss() {
     // The victory is news once the battle's save holds it.
     if (RunBattle(BOSS_BATTLE_ARGUMENT)) {
         if (bossLine.starts_with(BOSS_KEY_FINAL))
-            AppendLine(TODAYS_NEWS_FILE, "|11" + playerName + " has slain The Varkalen and saved Orlavia!");
+            AnnounceNews("|11" + playerName + " has slain The Varkalen and saved Orlavia!");
         else
-            AppendLine(TODAYS_NEWS_FILE, "|14" + playerName + " encountered the " + messageText + " and emerged victorious!");
+            AnnounceNews("|14" + playerName + " encountered the " + messageText + " and emerged victorious!");
     }
     messageText.clear();
 }

@@ -4,6 +4,7 @@
 // record and its mailbox.
 #include "records/data_files.h"
 #include "records/lists.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "world/other_players_internal.h"
 #include "world/world.h"
@@ -19,10 +20,14 @@ constexpr int16_t MAILBOX_FILE = 76;
 
 // The user number of a handle: the first line of the handle list that holds
 // it byte for byte (letter case and blanks count), or 0. An empty handle is
-// nobody, also where the list holds an empty line.
-int16_t UserNumberOf(const std::string& handle) {
+// nobody, also where the list holds an empty line. A list that is there but
+// could not be read holds nobody, and readable is false.
+int16_t UserNumberOf(const std::string& handle, bool& readable) {
+    readable = true;
     if (handle.empty()) return 0;
+    uint64_t before = failure_count();
     std::vector<std::string> handles = ReadDataLines(HANDLE_LIST_FILE, HANDLE_LIST);
+    readable = failure_count() == before;
     for (size_t line = 0; line < handles.size() && line < static_cast<size_t>(INT16_MAX); ++line)
         if (handles[line] == handle) return static_cast<int16_t>(line + 1);
     return 0;
@@ -62,7 +67,15 @@ bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
 }
 
 void ConfrontPlayer(const std::string& handle) {
-    int16_t targetUserNumber = UserNumberOf(handle);
+    bool readable = true;
+    int16_t targetUserNumber = UserNumberOf(handle, readable);
+    // Nobody is taken for "no such user" while the list cannot be read.
+    if (!readable) {
+        std::string problem = "|12" + CouldNotBe("read", HANDLE_LIST);
+        ShowMessage(problem);
+        keyPressed.clear();
+        return;
+    }
     // The player's own character is nobody to attack, court or write to.
     if (targetUserNumber != 0 && (targetUserNumber == userNumber || handle == playerName)) {
         ShowMessage("You can't bother yourself!");

@@ -187,6 +187,14 @@ void ShowLocation(int16_t mode) {
     ShowDescription(mode);
     ShowOffer();
     CloseLocationScript();
+    // A script that is there but cannot be read leaves the place empty: the
+    // player is told why in its description's place.
+    const std::string problem = LocationScriptProblem();
+    if (!problem.empty() && mode > 0) {
+        MoveCursor(DESCRIPTION_FIRST_ROW, 1);
+        PrintLine("|12" + problem);
+        PrintLine("|07Please tell whoever looks after this game.");
+    }
 }
 
 void RedrawMainScreen(int16_t mode) {

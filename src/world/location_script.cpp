@@ -2,6 +2,7 @@
 // and read, the tag scan, the key-item lines, the exit branches, the copy of
 // the art block and the kinds of action line.
 #include "records/lists.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "world/world.h"
 
@@ -16,19 +17,34 @@ const std::string SCRIPT_EXTENSION = ".LOC";
 
 std::string FirstTwo(const std::string& line) { return line.substr(0, 2); }
 
+std::string scriptProblem;
+
 }  // namespace
 
 bool OpenLocationScript() {
     CloseLocationScript();
     scriptLine.clear();
+    scriptProblem.clear();
     // Only a location code becomes a file name; anything else reads as a
     // missing script.
     if (!IsLocationCode(locationCode)) return false;
     const std::string name = locationCode + SCRIPT_EXTENSION;
-    if (!data_file_exists(name)) return false;
-    open_file(SCRIPT_FILE_NUMBER, name, FileMode::Read);
+    uint64_t before = failure_count();
+    bool there = data_file_exists(name);
+    if (failure_count() == before) {
+        if (!there) return false;
+        open_file(SCRIPT_FILE_NUMBER, name, FileMode::Read);
+    }
+    // A script that is there but could not be looked at or read: reported
+    // once, and not read on.
+    if (failure_count() != before) {
+        if (IsReadError(last_failure_number())) scriptProblem = CouldNotBe("read", name);
+        return false;
+    }
     return true;
 }
+
+const std::string& LocationScriptProblem() { return scriptProblem; }
 
 bool FindScriptEntry(const std::string& tag, bool prefixOnly) {
     OpenLocationScript();

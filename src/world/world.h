@@ -83,8 +83,14 @@ inline std::string scriptLine;
 
 // Opens the script of locationCode under SCRIPT_FILE_NUMBER, from line 1.
 // False (and nothing open) for a missing script or a text that is no
-// location code: the script then reads as empty.
+// location code: the script then reads as empty. A script that is there but
+// cannot be read (a failing disk, something that is no plain file) reads as
+// empty too, and LocationScriptProblem says why.
 bool OpenLocationScript();
+// Why the script the last OpenLocationScript looked for is there but could
+// not be read, in words for the player ("data/1-003.LOC could not be read:
+// the disk failed (input/output error)."); "" when it was read or is missing.
+const std::string& LocationScriptProblem();
 // Opens the script afresh and reads lines until one matches the tag (its
 // first two characters, with prefixOnly) or the script ends. The entry is
 // present when the script has not ended: a tag on the last line counts as

@@ -232,6 +232,48 @@ TEST(RunBattle, AMissingLevelFileIsAFreeButEmptyVictory) {
     EXPECT_EQ(encounterLevel(2), 0);
 }
 
+// A read that fails anywhere in a fight with a monster (each look and read
+// in turn, as on a failing disk) never gives a nameless foe and a victory
+// worth nothing: a level file that cannot be read refuses the fight with
+// its file and why, and the enemy stays; a screen file that cannot be read
+// is told in its place.
+TEST(RunBattle, AWorldFileThatCannotBeReadIsToldNeverTakenForEmpty) {
+    bool refused = false, artTold = false;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        Battle battle;
+        LogInBrannoc(battle);
+        attackMin = attackMax = 60;  // every monster of level 1 falls to one blow
+        encounterLevel(3) = 1;
+        battleKind = BATTLE_KIND_NORMAL;
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText(); });
+        PushKeys("aaaaaaaaaa");
+        int reads = DataReadCount();
+        FailDataRead(failing, EIO);
+        int16_t east = 3;
+        EXPECT_EQ(RunGame([&] { RunBattle(east); }), Outcome::Returned);
+        bool failed = DataReadCount() - reads >= failing;
+        FailDataRead(0, 0);
+        SetKeyWaitHook(nullptr);
+        screens += ScreenText();
+        if (!failed) break;  // every read has had its turn
+        EXPECT_EQ(screens.find("You are approached by !"), std::string::npos) << screens;
+        EXPECT_EQ(screens.find("Experience increased by 0 points!"), std::string::npos) << screens;
+        if (screens.find("data/ENEMIES.L01 could not be read: the disk failed (input/output error).") !=
+            std::string::npos) {
+            refused = true;
+            EXPECT_EQ(encounterLevel(3), 1) << "the enemy waits";
+            EXPECT_EQ(screens.find("VICTORY!!"), std::string::npos);
+        }
+        if (screens.find("data/BATTLE.ANS could not be read: the disk failed (input/output error).") !=
+            std::string::npos)
+            artTold = true;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(artTold);
+}
+
 TEST(RunBattle, ABossBattleNamesItsBossAfterwards) {
     Battle battle;
     encounterLevel(1) = 12;

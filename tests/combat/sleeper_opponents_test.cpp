@@ -1,6 +1,11 @@
 // Fights against sleeping characters: the victim's record as the opponent,
 // the refusals, the attack report in its mailbox, the news, and the penalty
 // of a slain victim.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <functional>
 
@@ -179,7 +184,8 @@ TEST(LoadSleeperOpponent, TheGodbookAndTheBossCharacters) {
 }
 
 // The attacker's own character, and characters without a readable record or
-// a name, are never fought: no battle, no mail, no news.
+// a name, are never fought: no battle, no mail, no news. A record cut short
+// is told as damaged, with its file.
 TEST(RunBattle, SomeSleepersCannotBeAttacked) {
     struct Case {
         const char* what;
@@ -198,8 +204,11 @@ TEST(RunBattle, SomeSleepersCannotBeAttacked) {
     const Case cases[] = {
         {"the player's own character", 1, nullptr, "You can't attack yourself!"},
         {"no record", 9, nullptr, "That character is nowhere to be found."},
-        {"a record that ends after line 7", 2, cutAfterLine(7), "That character is nowhere to be found."},
-        {"a record that ends after line 10", 2, cutAfterLine(10), "That character is nowhere to be found."},
+        // A record cut short is damaged, and told with its file.
+        {"a record that ends after line 7", 2, cutAfterLine(7),
+         "data/USER2 could not be read: it is damaged, cut short before its line 8."},
+        {"a record that ends after line 10", 2, cutAfterLine(10),
+         "data/USER2 could not be read: it is damaged, cut short before its line 11."},
         {"a record without a name", 2,
          [](const harness::GameFolder& folder) {
              std::string bytes = folder.read("USER2");
@@ -547,6 +556,55 @@ TEST(RunBattle, AFightThatCannotBeSettledTakesTheRewardsBack) {
     }
 }
 
+// A file made unchangeable on the disk itself (the immutable flag, which
+// only root can set), taken off again at the end; made() says whether the
+// file system took it.
+class Unchangeable {
+public:
+    explicit Unchangeable(const std::string& path) : path_(path) { made_ = flag(true); }
+    ~Unchangeable() {
+        if (made_) flag(false);
+    }
+    bool made() const { return made_; }
+
+private:
+    bool flag(bool on) const {
+        int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) return false;
+        int flags = 0;
+        bool done = ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(file);
+        return done;
+    }
+    std::string path_;
+    bool made_ = false;
+};
+
+// A victim's record made unchangeable on the disk is found, fought and
+// told as write-protected: nothing is changed, and it is never "nowhere to
+// be found".
+TEST(RunBattle, AnUnchangeableRecordIsWriteProtected) {
+    Sleepers world;
+    PrepareFight(world.folder);
+    const FightFiles before = FilesOf(world.folder);
+    Unchangeable record(world.folder.dataPath("USER2"));
+    if (!record.made()) GTEST_SKIP() << "files cannot be made unchangeable here (not root, or not on this disk)";
+    std::string screens;
+    SetKeyWaitHook([&] { screens += ScreenText(); });
+    EXPECT_EQ(world.Attack(2, "a<enter>xx"), Outcome::Returned);
+    SetKeyWaitHook(nullptr);
+    EXPECT_EQ(screens.find("nowhere to be found"), std::string::npos) << screens;
+    EXPECT_NE(screens.find("The fight could not be settled:"), std::string::npos) << screens;
+    EXPECT_NE(screens.find("data/USER2 could not be written: the file is write-protected."), std::string::npos)
+        << screens;
+    EXPECT_EQ(FilesOf(world.folder).victim, before.victim);
+    EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+}
+
 // On a full disk the fight cannot be settled, and the battle's own save
 // fails as well: both are told in one notice, once.
 TEST(RunBattle, AFightThatCannotBeSettledOnAFullDiskIsToldOnce) {
@@ -670,6 +728,33 @@ TEST(RunBattle, AReadErrorWhileAJournalIsCarriedOutKeepsIt) {
         ExpectTheWholeFight(world.folder, after);
     }
     EXPECT_GE(kept, 10);
+}
+
+// A change that the disk fails while a journal is carried out at the start
+// stops it where it is, and is told with the step's file, what was being
+// done to it and the failing disk, in the box and in what the start says.
+TEST(RunBattle, AChangeThatFailsWhileAJournalIsCarriedOutIsNamed) {
+    int told = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        Sleepers world;
+        LeaveFightJournal(world);
+        int changes = FileChangeCount();
+        FailFileChange(failing, EIO);
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        bool failed = FileChangeCount() - changes >= failing;
+        FailFileChange(0, 0);
+        if (!failed) break;  // every change has had its turn
+        ASSERT_EQ(found.size(), 1u);
+        if (found[0].outcome != StartingChanges::Outcome::Blocked) continue;
+        ++told;
+        EXPECT_TRUE(last_failure_message().starts_with("Path/File access error: data/")) << last_failure_message();
+        EXPECT_TRUE(last_failure_message().ends_with(": the disk failed (input/output error)"))
+            << last_failure_message();
+        EXPECT_TRUE(found[0].problem.starts_with("data/")) << found[0].problem;
+        EXPECT_TRUE(found[0].problem.ends_with(": the disk failed (input/output error).")) << found[0].problem;
+    }
+    EXPECT_GE(told, 5);
 }
 
 // A journal damaged by hand (cut short, a byte changed) holds nothing sure

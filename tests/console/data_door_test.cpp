@@ -105,7 +105,9 @@ TEST(DataDoor, NothingGoesThroughALink) {
             uint64_t failures = failure_count();
             operation.on("USER5");
             EXPECT_EQ(failure_count(), failures + 1);
-            EXPECT_EQ(last_failure_message(), "Path/File access error: USER5 is no plain file");
+            EXPECT_EQ(last_failure_number(), ERR_ACCESS);
+            EXPECT_EQ(last_file_failure().file, "USER5");
+            EXPECT_EQ(last_file_failure().cause, "USER5 is no plain file");
             EXPECT_EQ(Contents(console.folder.dataPath("")), before);
             EXPECT_EQ(console.folder.read("../OUTSIDE"), "outside");
         }
@@ -154,7 +156,8 @@ TEST(DataDoor, AWriteProtectedFileIsNeverChangedMovedOrRemoved) {
             bool asNew = std::string(operation.what) == "write as new";
             EXPECT_EQ(last_failure_number(), asNew ? ERR_FILE_EXISTS : ERR_PERMISSION_DENIED);
             if (!asNew) {
-                EXPECT_EQ(last_failure_message(), "Permission denied: the file is write-protected");
+                EXPECT_EQ(last_file_failure().file, "NEWS.TDY");
+                EXPECT_EQ(last_file_failure().cause, "the file is write-protected");
             }
             EXPECT_EQ(Contents(console.folder.dataPath("")), before);
             chmod(console.folder.dataPath("NEWS.TDY").c_str(), 0644);

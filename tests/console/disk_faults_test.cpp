@@ -82,7 +82,8 @@ TEST(DiskFaults, WhatIsNoFileIsNeverOpened) {
             Put(name, mode, "Tester");
             EXPECT_EQ(failure_count(), before + 1);
             EXPECT_EQ(last_failure_number(), ERR_ACCESS);
-            EXPECT_EQ(last_failure_message(), std::string("Path/File access error: ") + name + " is no plain file");
+            EXPECT_EQ(last_file_failure().file, name);
+            EXPECT_EQ(last_file_failure().cause, std::string(name) + " is no plain file");
             EXPECT_EQ(OpenFileCount(), 0);
         }
     }
@@ -99,11 +100,12 @@ TEST(DiskFaults, AMissingDataFolderIsNamedWithItsPlace) {
     const std::string where = fs::absolute(console.folder.path() + "/data").lexically_normal().string();
     open_file(5, "NEWS.TDY", FileMode::Read);
     EXPECT_EQ(last_failure_number(), ERR_FILE_NOT_FOUND);
-    EXPECT_EQ(last_failure_message(), "File not found: no data folder at " + where);
+    EXPECT_EQ(last_failure_message(),
+              "File not found: data/NEWS.TDY could not be read: there is no data folder at " + where);
     for (FileMode mode : {FileMode::Write, FileMode::Append}) {
         open_file(5, "NEWS.TDY", mode);
         EXPECT_EQ(last_failure_number(), ERR_PATH_NOT_FOUND);
-        EXPECT_EQ(last_failure_message(), "Path not found: no data folder at " + where);
+        EXPECT_EQ(last_file_failure().cause, "there is no data folder at " + where);
     }
     EXPECT_EQ(OpenFileCount(), 0);
 }
@@ -184,7 +186,8 @@ TEST(DiskFaults, ARealFullDiskAndReadOnlyFolder) {
     before = failure_count();
     Write("USER5", "Changed");
     EXPECT_EQ(last_failure_number(), ERR_PERMISSION_DENIED);
-    EXPECT_EQ(last_failure_message(), "Permission denied: the data folder cannot be written");
+    EXPECT_EQ(last_failure_message(),
+              "Permission denied: data/USER5 could not be written: the data folder cannot be written");
     Append("NEWS.TDY", "|14News");
     EXPECT_EQ(last_failure_number(), ERR_PERMISSION_DENIED);
     Append("MAIL5.ML", "%p");
@@ -268,8 +271,8 @@ TEST(DiskFaults, AReadThatFailsIsAFailureNotAnEmptyOrMissingFile) {
         EXPECT_EQ(read, c.readNumber != 2);
         EXPECT_EQ(failure_count(), before + 1);
         EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
-        EXPECT_EQ(last_failure_message(),
-                  std::string("Device I/O error: USER5 could not be read (") + std::strerror(c.error) + ")");
+        EXPECT_EQ(last_failure_message(), "Device I/O error: data/USER5 could not be read: the disk failed (" +
+                                              lower_case(std::strerror(c.error)) + ")");
         EXPECT_EQ(text, c.readNumber == 2 ? "" : "Tester|1-003|");
         // The disk mended, the file reads whole again.
         text.clear();
@@ -282,7 +285,7 @@ TEST(DiskFaults, AReadThatFailsIsAFailureNotAnEmptyOrMissingFile) {
     fs::create_symlink("/proc/self/mem", console.folder.dataPath("USER6"));
     std::string text;
     EXPECT_FALSE(ReadAll("USER6", text));
-    EXPECT_EQ(last_failure_message(), "Path/File access error: USER6 is no plain file");
+    EXPECT_EQ(last_failure_message(), "Path/File access error: data/USER6 could not be read: USER6 is no plain file");
     EXPECT_EQ(text, "");
 
     UnreadableFile unreadable(console.folder, "USER5");
@@ -328,7 +331,8 @@ TEST(DiskFaults, AFileFarLargerThanAnyDataFileIsRefused) {
     std::string text;
     EXPECT_FALSE(ReadAll("USERS.DAT", text));
     EXPECT_EQ(last_failure_number(), ERR_ACCESS);
-    EXPECT_EQ(last_failure_message(), "Path/File access error: USERS.DAT is far too large to be a data file");
+    EXPECT_EQ(last_failure_message(),
+              "Path/File access error: data/USERS.DAT could not be read: USERS.DAT is far too large to be a data file");
     EXPECT_EQ(data_file_size("USERS.DAT"), int64_t{100} << 30);
     EXPECT_EQ(data_file_size("USERS.HND"), -1);
 }
@@ -349,7 +353,7 @@ TEST(DiskFaults, AWriteProtectedFileIsNeverReplaced) {
         Put("USER5", mode, "Changed");
         EXPECT_EQ(failure_count(), before + 1);
         EXPECT_EQ(last_failure_number(), ERR_PERMISSION_DENIED);
-        EXPECT_EQ(last_failure_message(), "Permission denied: the file is write-protected");
+        EXPECT_EQ(last_file_failure().cause, "the file is write-protected");
         EXPECT_EQ(console.folder.read("USER5"), "Tester\r\n");
         EXPECT_EQ(console.folder.files(), std::vector<std::string>{"USER5"});
     }

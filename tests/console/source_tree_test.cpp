@@ -1,6 +1,7 @@
-// The source tree's own data/ is the shipped world: the game and the runner
-// refuse to play there, while a copy of data/ in a folder of its own (as
-// scripts/play makes in play/) plays as before.
+// The source tree's own data/ is the shipped world: the game refuses to play
+// there, or through a link to it, in its window (and so in the runner's
+// screen), while a copy of data/ in a folder of its own (as scripts/play
+// makes in play/) plays as before.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -92,44 +93,69 @@ TEST(SourceTree, IsToldByTheSourcesBesideData) {
     fs::create_directory(fs::path(odd.path()) / "src");
     EXPECT_FALSE(is_source_tree(odd.path()));
 
-    // The real source tree, only looked at.
+    // The real source tree, only looked at, and a folder whose data/ is a
+    // link to it, or that is a link to it itself.
     EXPECT_TRUE(is_source_tree(DRAVENMOOR_SOURCE_DIR));
+    GameFolder linked;
+    fs::remove_all(fs::path(linked.path()) / "data");
+    fs::create_directory_symlink(fs::path(DRAVENMOOR_SOURCE_DIR) / "data", fs::path(linked.path()) / "data");
+    EXPECT_TRUE(is_source_tree(linked.path()));
+    GameFolder outside;
+    fs::create_directory_symlink(DRAVENMOOR_SOURCE_DIR, fs::path(outside.path()) / "tree");
+    EXPECT_TRUE(is_source_tree((fs::path(outside.path()) / "tree").string()));
 }
 
-// The window game says where to play instead, before it opens a window, and
-// changes nothing.
-TEST(SourceTree, TheGameRefusesToPlayThere) {
+// The game in its window says where to play instead, as every refusal of
+// the start stands there (started from a desktop, nothing else would be
+// seen), changes nothing, and ends at a key.
+TEST(SourceTree, TheGameRefusesToPlayThereInItsWindow) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << "cannot start the virtual display: Xvfb (Debian package xvfb) is needed";
     SourceTreeCopy tree;
-    // Without a desktop the game could not play here anyway: the refusal
-    // must be what ends it.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    const std::string errors = tree.root / "errors.txt";
+    const std::string errors = (tree.root / "errors.txt").string();
     pid_t game = start_program({DRAVENMOOR_GAME}, tree.root, -1, errors);
+    Window window = find_window("Dravenmoor");
+    EXPECT_NE(window, 0u) << "the refusal opened no window";
+    if (window != 0) {
+        EXPECT_TRUE(type_keys(window, {"x"}));
+    }
     int raw = 0;
-    ASSERT_TRUE(wait_until([&] { return waitpid(game, &raw, WNOHANG) == game; })) << "the game did not end";
+    bool ended = wait_until([&] { return waitpid(game, &raw, WNOHANG) == game; });
+    if (!ended) stop_program(game);
+    ASSERT_TRUE(ended) << "the game did not end at a key";
     ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
     std::ifstream in(errors);
     std::string said((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_TRUE(contains(said, "scripts/play")) << said;
-    EXPECT_TRUE(contains(said, "shipped world")) << said;
+    EXPECT_FALSE(contains(said, "shipped world")) << "told on the error stream alone: " << said;
     fs::remove(errors);
     EXPECT_EQ(Changed(tree.before, Contents(tree.root)), std::vector<std::string>{});
 }
 
-// The runner refuses it as a bad folder; a copy of the same data/ without the
+// The runner shows the same refusal as any screen, and changes nothing; a
+// data/ that is a link to the source tree's data/ is refused as well (its
+// real place is looked at), while a copy of the same data/ without the
 // sources beside it is played.
-TEST(SourceTree, TheRunnerRefusesToRunThere) {
+TEST(SourceTree, TheRunnerShowsTheRefusal) {
     SourceTreeCopy tree;
-    int status = 0;
-    std::string out = RunRunner({"--date", "12-14-2026", "--time", "36000", tree.root.string()}, status);
-    EXPECT_EQ(status, 2);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(Changed(tree.before, Contents(tree.root)), std::vector<std::string>{});
+    GameFolder linked;
+    fs::remove_all(fs::path(linked.path()) / "data");
+    fs::create_directory_symlink(tree.root / "data", fs::path(linked.path()) / "data");
+    for (const fs::path& folder : {tree.root, fs::path(linked.path())}) {
+        SCOPED_TRACE(folder);
+        int status = 0;
+        std::string out =
+            RunRunner({"--every", "--date", "12-14-2026", "--time", "36000", "--keys", "x", folder.string()}, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(contains(out, "The data folder here is the shipped world, in the game's sources:")) << out;
+        EXPECT_TRUE(contains(out, "scripts/play")) << out;
+        EXPECT_TRUE(out.ends_with("=== ended ===\n")) << out;
+        EXPECT_EQ(Changed(tree.before, Contents(tree.root)), std::vector<std::string>{});
+    }
 
     fs::remove(tree.root / "CMakeLists.txt");
-    out = RunRunner({"--date", "12-14-2026", "--time", "36000", tree.root.string()}, status);
+    int status = 0;
+    std::string out = RunRunner({"--date", "12-14-2026", "--time", "36000", tree.root.string()}, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(out.ends_with("=== waiting ===\n")) << out;
 }

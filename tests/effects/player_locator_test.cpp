@@ -1,6 +1,8 @@
 // The player locators and the relocator: the handle prompt, the search of
 // the handle list, the reports, the items given back, and what the video
 // locator and the relocator leave behind.
+#include <filesystem>
+
 #include "effects/effects_internal.h"
 #include "effects/effects_support.h"
 #include "records/user_record.h"
@@ -243,5 +245,21 @@ TEST(Relocator, HandsTheStoredHandleToTheMenu) {
         EXPECT_EQ(Locate(EFFECT_RELOCATE_TO_PLAYER, 0, std::string(typed) + "<enter>"), Outcome::WaitingForKeys);
         EXPECT_EQ(Row(14), "So you want to bother Tolmund. What do you want to do?");
         EXPECT_EQ(locationCode, "3-070");
+    }
+}
+
+// A handle list that is there but cannot be read is told with its file and
+// why, not taken for a handle nobody has; the item comes back.
+TEST(PlayerLocator, AHandleListThatCannotBeReadIsTold) {
+    for (int16_t effect : {EFFECT_LOCATE_PLAYER, EFFECT_RELOCATE_TO_PLAYER}) {
+        SCOPED_TRACE(effect);
+        Visit visit;
+        WriteCharacters(visit.folder);
+        std::filesystem::remove(visit.folder.dataPath("USERS.HND"));
+        std::filesystem::create_directory(visit.folder.dataPath("USERS.HND"));
+        EmptyInventory();
+        EXPECT_EQ(Locate(effect, 0, "mira<enter>"), Outcome::Returned);
+        EXPECT_EQ(messageText, "data/USERS.HND could not be read: USERS.HND is no plain file.");
+        EXPECT_EQ(inventory(effect == EFFECT_RELOCATE_TO_PLAYER ? ITEM_RELOCATOR : ITEM_PLAYER_LOCATOR), 1);
     }
 }

@@ -145,7 +145,13 @@ TEST(UtilityEffects, ImmortalityWithoutTheNews) {
     Visit visit;
     RefuseWritesTo("NEWS.TDY");
     turnsLeft = 12;
+    // The news that misses it is told, and waits for a key.
+    PushKeys("x");
+    std::string told;
+    SetKeyWaitHook([&] { told = Row(14) + "|" + Row(15); });
     EXPECT_EQ(Apply(EFFECT_IMMORTALITY, 0, 0), Outcome::Returned);
+    SetKeyWaitHook(nullptr);
     EXPECT_EQ(turnsLeft, 1000);
+    EXPECT_EQ(told, "The news could not tell of it:|data/NEWS.TDY could not be written: the file is write-protected.");
     RefuseWritesTo("");
 }

@@ -1,5 +1,6 @@
 // Character creation and the choice of a start place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -475,7 +476,6 @@ TEST(CreateCharacter, AHandleOfAnUnfinishedRegistrationIsFree) {
 // player is told and asked again, and once the lists read again a name in
 // use is refused as ever.
 TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
-    const std::string UNREAD = "The names in use could not be read. Please try again.";
     for (const char* list : {"USERS.HND", "USERS.DAT"}) {
         SCOPED_TRACE(list);
         Creation game;
@@ -487,7 +487,9 @@ TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
         if (!unreadableFile->made()) GTEST_SKIP() << "memory cannot be mounted over a file here (not root)";
         PushKeys("bob<enter>");
         ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
-        EXPECT_EQ(Row(6), CentredRow(UNREAD));
+        // The list and why it could not be read.
+        EXPECT_EQ(Row(6), CentredRow("data/" + std::string(list) +
+                                     " could not be read: the disk failed (input/output error)."));
         EXPECT_EQ(playerName, "");
         unreadableFile.reset();
         std::filesystem::remove(path);
@@ -495,5 +497,29 @@ TEST(CreateCharacter, NamesInUseThatCannotBeReadLeaveNoNameFree) {
         PushKeys("bob<enter>");
         ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
         EXPECT_EQ(Row(6), CentredRow(IN_USE));
+    }
+}
+
+// Something that is no plain file under a list's name (a folder, a named
+// pipe) is named as such: no name is taken while the lists cannot be read.
+TEST(CreateCharacter, AListThatIsNoFileIsNamed) {
+    for (bool pipe : {false, true}) {
+        for (const char* list : {"USERS.HND", "USERS.DAT"}) {
+            SCOPED_TRACE(std::string(list) + (pipe ? " pipe" : " folder"));
+            Creation game;
+            game.AddCharacter(StoredPasswordForm("X"), "Bob");
+            passwordLineCount = 4;
+            const std::string path = game.folder.dataPath(list);
+            std::filesystem::remove(path);
+            if (pipe)
+                ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+            else
+                std::filesystem::create_directory(path);
+            PushKeys("ann<enter>");
+            ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+            EXPECT_EQ(Row(6), CentredRow("data/" + std::string(list) + " could not be read: " + list +
+                                         " is no plain file."));
+            EXPECT_EQ(playerName, "");
+        }
     }
 }

@@ -126,10 +126,15 @@ TEST(Death, ADeathSavedOnlyAtTheEndOfTheVisitIsRankedThen) {
     gold = 500;
     hp = 7;
     WriteUserRecord(4);
-    PushKeys("ab");
+    // A key for the notice of the death's save, one for each death screen.
+    PushKeys("abc");
     FailFileChange(1, ENOSPC);
+    std::string screens;
+    SetKeyWaitHook([&] { screens += ScreenText(); });
     EXPECT_EQ(RunGame(HandlePlayerDeath), Outcome::Ended);
     FailFileChange(0, 0);
+    EXPECT_NE(screens.find("Your death could not be saved:"), std::string::npos) << screens;
+    EXPECT_NE(screens.find("data/USER4 could not be written: the disk is full."), std::string::npos) << screens;
     std::string scores = stage.console.folder.exists("DRVSCORE.LST") ? stage.console.folder.read("DRVSCORE.LST") : "";
     ASSERT_GE(scores.size(), 54u) << scores;
     EXPECT_EQ(scores.substr(0, 8), "Dead    ");

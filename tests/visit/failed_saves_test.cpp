@@ -80,6 +80,16 @@ void FightTheBoss() {
     FightBoss();
 }
 
+// A boss battle that Zarina loses: she dies.
+void DieInBattle() {
+    battleKind = BATTLE_KIND_BOSS;
+    encounterLevel(1) = 12;
+    encounterLevel(2) = 1;
+    hp = 1;
+    attackMin = attackMax = 0;
+    RunBattle(BOSS_BATTLE_ARGUMENT);
+}
+
 }  // namespace
 
 TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
@@ -102,14 +112,7 @@ TEST(FailedSaves, AreToldAndTheRecordAndTheNewsStayAsTheyWere) {
              RunBattle(BOSS_BATTLE_ARGUMENT);
          }},
         {"a boss's victory", FightTheBoss},
-        {"a death", [] {
-             battleKind = BATTLE_KIND_BOSS;
-             encounterLevel(1) = 12;
-             encounterLevel(2) = 1;
-             hp = 1;
-             attackMin = attackMax = 0;
-             RunBattle(BOSS_BATTLE_ARGUMENT);
-         }},
+        {"a death", DieInBattle},
         {"quitting", [] { QuitGame(0); }},
         {"the completion", [] {
              gamesCompleted = 5;
@@ -177,6 +180,81 @@ TEST(FailedSaves, TheNewsTellsOfWhatWasSaved) {
         EXPECT_EQ(screens.find("could not be saved"), std::string::npos);
         EXPECT_NE(zarina.folder.read("USER1"), zarina.record);
         EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS + c.news + "\r\n");
+    }
+}
+
+// A news line that cannot be appended is told with its file and why: the
+// change it tells of is saved, and the news misses it.
+TEST(FailedSaves, ANewsLineThatCannotBeAppendedIsTold) {
+    // The news line is the victory's last change.
+    int changes = 0;
+    {
+        SavedCharacter zarina;
+        int before = FileChangeCount();
+        ScreensOf(FightTheBoss, std::string(400, 'a'));
+        changes = FileChangeCount() - before;
+        ASSERT_NE(zarina.folder.read("NEWS.TDY"), NEWS);
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> cause;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"write-protected", [] { RefuseWritesTo("NEWS.TDY"); },
+         "data/NEWS.TDY could not be written: the file is write-protected."},
+        {"a failing disk", [&] { FailFileChange(changes, EIO); },
+         "data/NEWS.TDY could not be written: the disk failed (input/output error)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedCharacter zarina;
+        c.cause();
+        std::string screens = ScreensOf(FightTheBoss, std::string(400, 'a'));
+        RefuseWritesTo("");
+        FailFileChange(0, 0);
+        EXPECT_EQ(screens.find("could not be saved"), std::string::npos);
+        EXPECT_NE(zarina.folder.read("USER1"), zarina.record);
+        EXPECT_NE(screens.find("The news could not tell of it:"), std::string::npos) << screens;
+        EXPECT_NE(screens.find(c.words), std::string::npos) << screens;
+        EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS);
+    }
+}
+
+// A death whose save fails (the write, its flush or its rename: one change
+// that the disk fails, for a moment) is told at once; the end of the visit
+// saves it, and the news never tells of it.
+TEST(FailedSaves, ADeathWhoseSaveFailsIsTold) {
+    struct Case {
+        const char* name;
+        int error;
+        bool flush;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"the write", EIO, false, "the disk failed (input/output error)"},
+        {"the write, interrupted", EINTR, false, "the disk failed (interrupted system call)"},
+        {"its flush", EIO, true, "the disk failed (input/output error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedCharacter zarina;
+        if (c.flush) {
+            FlushToDisk(true);
+            TakeFlushes(zarina.folder);
+            FailFlush(1);
+        } else {
+            FailFileChange(1, c.error);
+        }
+        std::string screens = ScreensOf(DieInBattle, std::string(400, 'a'));
+        FailFlush(0);
+        FailFileChange(0, 0);
+        FlushToDisk(false);
+        EXPECT_NE(screens.find("Your death could not be saved:"), std::string::npos) << screens;
+        EXPECT_NE(screens.find("data/USER1 could not be written: " + c.cause + "."), std::string::npos) << screens;
+        // The end of the visit saved it: the record holds the death.
+        EXPECT_EQ(FileLines(zarina.folder.read("USER1"))[1], "1-003");
+        EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS);
     }
 }
 

@@ -376,7 +376,9 @@ TEST(LogIn, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         PushKeys("zarina<enter>");
         ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
         ExpectLoginTexts({{18, 12, c.headline},
-                          {19, 12, std::string(c.file) + " could not be read (Input/output error).        "},
+                          {19, 12,
+                           "data/" + std::string(c.file) +
+                               " could not be read: the disk failed (input/output error).        "},
                           {20, 12, "Please try again, or tell whoever looks after this game.        "},
                           {22, 3, "<press any key to continue>        "}},
                          c.file);

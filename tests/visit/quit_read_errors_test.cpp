@@ -133,7 +133,9 @@ struct Visit {
         if (shows("So you want to bother")) return "a";
         if (shows("Interact with:")) return "1";
         if (shows("[A]ttack")) return shows("<press any key>") ? "x" : "a";
-        if (shows("<press any key") || top == "QUIKHINT" || top == "DRAVEND") return "x";
+        // A screen file that could not be read is told in its place.
+        if (shows("<press any key") || top == "QUIKHINT" || top == "DRAVEND" || shows(".ANS could not be read:"))
+            return "x";
         if (top.starts_with("DRAVALPH")) {
             if (done) return "q";
             done = true;

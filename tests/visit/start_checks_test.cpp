@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "console/data_disk.h"
 #include "records/data_files.h"
 #include "records/journal.h"
 #include "support/harness.h"
@@ -129,6 +130,24 @@ TEST(StartChecks, AFolderThatCannotBeWrittenIsToldBeforeAnyoneFillsAScreen) {
     EXPECT_EQ(start.all(), before);
     // The refusal stands in the game's own window.
     EXPECT_EQ(window_title(), "Dravenmoor");
+}
+
+// A data folder write-protected by whoever looks after the game, files and
+// all, is never written, even by root, whom the system would let: the
+// start refuses it before anything is made in it, the lock's own file
+// included.
+TEST(StartChecks, AWriteProtectedFolderIsRefusedBeforeAnythingIsMadeInIt) {
+    StartFolder start;
+    const auto before = start.all();
+    const fs::path data = start.folder.dataPath("");
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), readOnly);
+    fs::permissions(data, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    std::string screens = start.start("x", Outcome::Ended);
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_TRUE(Shows(screens, "The game cannot write to its data folder:")) << screens;
+    EXPECT_FALSE(fs::exists(data / console_detail::LOCK_FILE)) << "the lock's file was made";
+    EXPECT_EQ(start.all(), before);
 }
 
 // A journal that the start cannot finish (the disk fails again) is kept,

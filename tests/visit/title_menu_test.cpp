@@ -29,12 +29,14 @@ struct Seen {
 
 std::ostream& operator<<(std::ostream& out, const Seen& seen) { return out << "{" << seen.art << ", " << seen.slow << "}"; }
 
-// A folder whose art files each write their own name at row 1, column 1,
-// and a record of the screen at every key wait. After each wait the name is
-// struck out, so a wait that follows without a redraw sees "".
+// A folder whose art files each write their own name at row 1, column 1
+// (the rankings screen through its template, from which it is made), and a
+// record of the screen at every key wait. After each wait the name is struck
+// out, so a wait that follows without a redraw sees "".
 struct Menu : Visit {
     Menu() {
         for (const char* art : ARTS) folder.write(art, std::string("\x1b[1;1H") + art);
+        folder.write("RANKTEMP.ANS", "\x1b[1;1HDRAVHIGH.ANS");
         folder.write("DRAV.INS", "The instructions\r\n");
         folder.write("DRAV.HIS", "The history\r\n");
         ClearScreen();
@@ -92,17 +94,37 @@ TEST(TitleMenu, KeysAndWhatTheyShow) {
     }
 }
 
+// The screen's four head rows, then the prompt where it left the cursor.
 TEST(TitleMenu, RankingsPromptFollowsTheArt) {
     Menu game;
     PushKeys("l");
     EXPECT_EQ(RunGame(RunTitleMenu), Outcome::WaitingForKeys);
-    EXPECT_EQ(Row(1), "DRAVHIGH.ANS<press any key to continue>");
-    // Without the rankings screen the prompt still shows and waits.
+    EXPECT_EQ(Row(1), "DRAVHIGH.ANS");
+    EXPECT_EQ(Row(5), "<press any key to continue>");
+    // Without the template either the prompt still shows and waits.
     Menu bare;
-    bare.folder.write("DRAVHIGH.ANS", "");
+    std::remove(bare.folder.dataPath("RANKTEMP.ANS").c_str());
     PushKeys("l");
     EXPECT_EQ(RunGame(RunTitleMenu), Outcome::WaitingForKeys);
-    EXPECT_EQ(Row(1), "<press any key to continue>");
+    EXPECT_EQ(Row(5), "<press any key to continue>");
+}
+
+// The rankings screen is made again from the score list whenever it is
+// shown: one that a power cut left empty (it is never flushed) or old shows
+// the heroes all the same.
+TEST(TitleMenu, TheRankingsScreenIsMadeAgainFromTheScoreList) {
+    for (const char* left : {"", "an old screen"}) {
+        SCOPED_TRACE(left);
+        Menu game;
+        game.folder.copyShipped("RANKTEMP.ANS");
+        game.folder.write("DRVSCORE.LST",
+                          "Alive   M     Aldric                   1     100      Eagle       \r\n          0\r\n");
+        game.folder.write("DRAVHIGH.ANS", left);
+        PushKeys("l");
+        EXPECT_EQ(RunGame(RunTitleMenu), Outcome::WaitingForKeys);
+        EXPECT_NE(ScreenText().find("Aldric"), std::string::npos) << ScreenText();
+        EXPECT_NE(game.folder.read("DRAVHIGH.ANS").find("Aldric"), std::string::npos);
+    }
 }
 
 TEST(TitleMenu, QuitForANewPasswordLeavesNoTrace) {

@@ -1,6 +1,6 @@
-// The game takes nothing on its command line: an argument is told, with how
-// the game is started, before any window opens (there is no display here to
-// open one on), and the game does not start.
+// The game takes nothing on its command line but --help: any other argument
+// is told, with how the game is started, before any window opens (there is
+// no display here to open one on), and the game does not start.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -40,13 +40,16 @@ TEST(GameArguments, AreToldBeforeAnyWindowOpens) {
         {"-h", 0, ""},
         {"--data /tmp", 2, "dravenmoor: --data is nothing the game takes.\n"},
         {"play", 2, "dravenmoor: play is nothing the game takes.\n"},
+        {"--help play", 2, "dravenmoor: play is nothing the game takes.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         Ran ran = RunWithoutDisplay(c.arguments);
         EXPECT_EQ(ran.status, c.status) << ran.output;
-        EXPECT_EQ(ran.output.rfind(std::string(c.told) + "usage: dravenmoor\n", 0), 0u) << ran.output;
+        EXPECT_EQ(ran.output.rfind(std::string(c.told) + "usage: dravenmoor [--help]\n", 0), 0u) << ran.output;
         EXPECT_NE(ran.output.find("scripts/play"), std::string::npos) << ran.output;
+        // Whoever starts it learns that the special modes' words are to be changed.
+        EXPECT_NE(ran.output.find("data/PASSMODE.DAT"), std::string::npos) << ran.output;
         EXPECT_EQ(ran.output.find("display"), std::string::npos) << "no window was tried: " << ran.output;
     }
 }

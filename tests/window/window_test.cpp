@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -58,13 +59,18 @@ constexpr uint32_t PC_COLOURS[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-// The game started in a fresh folder with an empty data/.
+// The game started in a folder with an empty data/: a fresh one, or one a
+// headless run has shown the start of already (the start-up box names the
+// folder).
 class Game {
 public:
-    Game() { pid_ = start_program({DRAVENMOOR_GAME}, folder_.path(), -1, folder_.path() + "/errors.txt"); }
+    Game() : Game(std::make_unique<GameFolder>()) {}
+    explicit Game(std::unique_ptr<GameFolder> folder) : folder_(std::move(folder)) {
+        pid_ = start_program({DRAVENMOOR_GAME}, folder_->path(), -1, folder_->path() + "/errors.txt");
+    }
     ~Game() { stop_program(pid_); }
 
-    const GameFolder& folder() const { return folder_; }
+    const GameFolder& folder() const { return *folder_; }
 
     // The exit status once the game has ended by itself, or nothing.
     std::optional<int> waitForEnd() {
@@ -77,11 +83,11 @@ public:
 
     std::string errors() const {
         int status;
-        return run_command({"cat", folder_.path() + "/errors.txt"}, status);
+        return run_command({"cat", folder_->path() + "/errors.txt"}, status);
     }
 
 private:
-    GameFolder folder_;
+    std::unique_ptr<GameFolder> folder_;
     pid_t pid_ = -1;
 };
 
@@ -95,11 +101,14 @@ struct ExpectedScreen {
     ConsoleCell cells[SCREEN_ROWS][SCREEN_COLUMNS];
 };
 
-// The screen a headless run on an empty data folder stops on after the keys.
-ExpectedScreen start_up_screen(const std::string& keys = "") {
+// The screen a headless run on the folder's empty data/ stops on after the
+// keys. The folder is let go of afterwards, for the game to start on.
+ExpectedScreen start_up_screen(const GameFolder& folder, const std::string& keys = "") {
     harness::Headless headless;
+    SetGameFolder(folder.path());
     PushKeys(keys);
     EXPECT_EQ(harness::RunGame(RunMainProgram), harness::Outcome::WaitingForKeys);
+    release_data_folder();
     ExpectedScreen screen;
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         std::string glyphs = ScreenRow(r);
@@ -182,19 +191,21 @@ protected:
     // part runs on a thread of its own and is told whether the game has
     // ended; the game is ended by the close request if the player's part
     // did not end it.
-    void play_in_this_process(const std::function<void(Window, const std::atomic<bool>&)>& player);
+    void play_in_this_process(const GameFolder& folder,
+                              const std::function<void(Window, const std::atomic<bool>&)>& player);
 
     ConsoleFont font;
     VirtualDisplay display;
 };
 
 TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
-    const ExpectedScreen expected = start_up_screen();
+    auto folder = std::make_unique<GameFolder>();
+    const ExpectedScreen expected = start_up_screen(*folder);
     ASSERT_NE(ScreenRow(9).find("Unhandled Error #53"), std::string::npos) << ScreenText();
-    const ExpectedScreen afterYes = start_up_screen("y");
+    const ExpectedScreen afterYes = start_up_screen(*folder, "y");
     ASSERT_NE(ScreenRow(9).find("Unhandled Error #62"), std::string::npos) << ScreenText();
 
-    Game game;
+    Game game(std::move(folder));
     Window window = find_window("Dravenmoor");
     ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
 
@@ -264,9 +275,9 @@ TEST_F(GameWindow, WithoutASoundDeviceSaysSoInOneLine) {
     }
 }
 
-// The game in this process, as main() runs it, on an empty data folder.
-void GameWindow::play_in_this_process(const std::function<void(Window, const std::atomic<bool>&)>& player) {
-    GameFolder folder;
+// The game in this process, as main() runs it, on the folder's empty data/.
+void GameWindow::play_in_this_process(const GameFolder& folder,
+                                      const std::function<void(Window, const std::atomic<bool>&)>& player) {
     UseHeadlessConsole();
     SetGameFolder(folder.path());
     SetLongestRest(NEVER);
@@ -299,11 +310,12 @@ void GameWindow::play_in_this_process(const std::function<void(Window, const std
 // the screen, and the close button ends the game, without waiting for the
 // rest to end.
 TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
-    const ExpectedScreen box = start_up_screen();
-    const ExpectedScreen afterYes = start_up_screen("y");
+    GameFolder folder;
+    const ExpectedScreen box = start_up_screen(folder);
+    const ExpectedScreen afterYes = start_up_screen(folder, "y");
     const auto REST = chr::milliseconds(2500);
     bool closed = false;
-    play_in_this_process([&](Window window, const std::atomic<bool>& ended) {
+    play_in_this_process(folder, [&](Window window, const std::atomic<bool>& ended) {
         int differing = -1;
         std::string first;
         if (!shows_within(window, box, LONG_WAIT, differing, first)) {

@@ -1,6 +1,7 @@
 // The location screen: each field in each mode, the encounters rolled on
 // arrival, the sleepers notice, the description, the item offer and the copy
 // of the art.
+#include <cerrno>
 #include <cmath>
 
 #include "screen/screen_support.h"
@@ -443,4 +444,25 @@ TEST(RedrawMainScreen, RebuildsTheWholePlayScreen) {
         EXPECT_EQ(random_state(), state);
         EXPECT_EQ(shownRegion, 1);
     }
+}
+
+// A place's script that is there but cannot be read (its look or its bytes
+// failing on the disk) is no empty place: the description's rows say which
+// file and why. A missing script stays an empty place without a word.
+TEST(ShowLocation, AScriptThatCannotBeReadIsTold) {
+    for (int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        World world;
+        FailDataRead(failing, EIO);
+        ASSERT_EQ(RunGame([] { ShowLocation(LOCATION_MODE_ARRIVE); }), Outcome::Returned);
+        FailDataRead(0, 0);
+        EXPECT_EQ(LineOf(14), "data/1-003.LOC could not be read: the disk failed (input/output error).");
+        EXPECT_EQ(LineOf(15), "Please tell whoever looks after this game.");
+        EXPECT_EQ(LocationScriptProblem(), "data/1-003.LOC could not be read: the disk failed (input/output error).");
+    }
+    World world;
+    locationCode = "1-999";
+    ASSERT_EQ(RunGame([] { ShowLocation(LOCATION_MODE_ARRIVE); }), Outcome::Returned);
+    EXPECT_EQ(LineOf(14), "");
+    EXPECT_EQ(LocationScriptProblem(), "");
 }

@@ -279,3 +279,15 @@ TEST(ChoosePlayerHere, SubPlaceListsItsSquare) {
     EXPECT_EQ(Choose("1a"), Outcome::Returned);
     EXPECT_EQ(battleSeen.target, ANN);
 }
+
+// A handle list that is there but cannot be read finds nobody, and is told
+// as that list's failure, never as "No such user!": no menu, no battle.
+TEST(ConfrontPlayer, AHandleListThatCannotBeReadIsTold) {
+    Others world;
+    std::filesystem::remove(world.folder.dataPath(HANDLE_LIST));
+    std::filesystem::create_directory(world.folder.dataPath(HANDLE_LIST));
+    ASSERT_EQ(Confront("Mira", "a"), Outcome::Returned);
+    EXPECT_EQ(LineOf(14), "data/USERS.HND could not be read: USERS.HND is no plain file.");
+    EXPECT_EQ(battleSeen.count, 0);
+    EXPECT_EQ(keyPressed, "");
+}

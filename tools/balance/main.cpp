@@ -11,6 +11,7 @@
 //
 // WHAT is "all" (the default), "newcomers", "road", "harmless", "final" or
 // a stage number (its search alone).
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -177,21 +178,44 @@ void HarmlessAndFinal(Bench& bench, const World& world, const std::vector<int>& 
 
 }  // namespace
 
+namespace {
+
+// What the tool takes, told for --help and with every argument it does not.
+constexpr const char* USAGE =
+    "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT]\n"
+    "  DATA_DIR  a world's data folder (default: data)\n"
+    "  SEED      the first seed of the fights, a whole number (default: 1)\n"
+    "  WHAT      all, newcomers, road, harmless, final, or a stage's number\n";
+
+int BadArguments(const std::string& problem) {
+    std::fprintf(stderr, "dravenmoor-balance: %s\n%s", problem.c_str(), USAGE);
+    return 2;
+}
+
+bool WholeNumber(const std::string& text, int& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string dataDir = argc > 1 ? argv[1] : "data";
-    int seed = argc > 2 ? std::atoi(argv[2]) : 1;
-    std::string what = argc > 3 ? argv[3] : "all";
-    std::error_code error;
-    if (!std::filesystem::is_directory(dataDir, error)) {
-        std::fprintf(stderr,
-                     "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT]\n"
-                     "  DATA_DIR  a world's data folder (default: data)\n"
-                     "  SEED      the first seed of the fights (default: 1)\n"
-                     "  WHAT      all, newcomers, road, harmless, final, or a stage's number\n"
-                     "%s is no folder.\n",
-                     dataDir.c_str());
-        return 2;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(USAGE, stdout);
+        return 0;
     }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-') return BadArguments(std::string(argv[i]) + " is no option of this tool");
+    if (argc > 4) return BadArguments("it takes at most three arguments");
+    std::string dataDir = argc > 1 ? argv[1] : "data";
+    int seed = 1;
+    if (argc > 2 && !WholeNumber(argv[2], seed)) return BadArguments(std::string(argv[2]) + " is no seed");
+    std::string what = argc > 3 ? argv[3] : "all";
+    bool known = what == "all" || what == "newcomers" || what == "road" || what == "harmless" || what == "final";
+    for (const RoadStage& stage : RoadStages()) known = known || what == std::to_string(stage.stage);
+    if (!known) return BadArguments(what + " is nothing it can fight");
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataDir, error)) return BadArguments(dataDir + " is no folder.");
     Bench bench(dataDir);
     World world(dataDir);
     if (what == "all" || what == "newcomers") ShowNewcomers(bench, world, seed);

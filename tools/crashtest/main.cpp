@@ -324,6 +324,12 @@ int main(int argc, char** argv) {
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::fputs(USAGE, stdout);
+            std::puts("Kills the visits of a day on copies of the shipped world, and cuts their power,\n"
+                      "and checks what the next visits find (scripts/crashtest tells more).");
+            return 0;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s", USAGE);
             return 2;

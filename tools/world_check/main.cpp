@@ -91,8 +91,20 @@ void CheckWorld() {
 using namespace dravenmoor::world_check;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: dravenmoor-check-world DATA-FOLDER\n";
+    const char* usage =
+        "usage: dravenmoor-check-world DATA-FOLDER\n"
+        "Checks the world files of a data folder (lists, effect records, enemy files,\n"
+        "place scripts, screens) and names the file and line of every fault.\n"
+        "Exit status 0 without a fault, 1 with faults, 2 for bad arguments.\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
+    // A folder whose name starts with "-" is given as ./-name.
+    if (argc != 2 || argv[1][0] == '-') {
+        if (argc >= 2 && argv[1][0] == '-')
+            std::cerr << "dravenmoor-check-world: " << argv[1] << " is no option of this tool\n";
+        std::cerr << usage;
         return 2;
     }
     folder = argv[1];
