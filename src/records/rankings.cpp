@@ -104,7 +104,7 @@ void WriteRankingsScreen(const ScoreListHead& listHead, std::vector<std::string>
 
 std::vector<std::string> RemakeRankingsScreen() {
     std::vector<std::string> problems;
-    WriteRankingsScreen(problems);
+    WriteRankingsScreen(ScoreListHead(RANKS_SHOWN), problems);
     return problems;
 }
 
