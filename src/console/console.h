@@ -240,6 +240,10 @@ struct FileChangeGroup {
     FileChangeGroup& operator=(const FileChangeGroup&) = delete;
 };
 std::string read_line_from_file(int16_t number, Where where = Where::current());
+// The line of a file's bytes that starts at position, as read_line_from_file
+// reads it: up to the next CR or LF; position moves past its line end (CR,
+// LF, CR LF or LF CR). For a reader that splits a whole file's bytes itself.
+std::string_view next_line(std::string_view bytes, size_t& position);
 int16_t read_number_field(int16_t number, Where where = Where::current());
 // Every byte left in a file open for reading (up to a byte 26), taken at
 // once: the file is at its end afterwards. "" for a file that is not open
@@ -249,6 +253,9 @@ std::string read_bytes(int16_t number, int16_t count, Where where = Where::curre
 bool end_of_file(int16_t number);
 int32_t file_length(int16_t number, Where where = Where::current());
 void print_to_file(int16_t number, const std::string& text, bool lineEnd = true, Where where = Where::current());
+// The same; the text is taken over, not copied, when it is the first
+// printed to the file (a whole file made at once).
+void print_to_file(int16_t number, std::string&& text, bool lineEnd = true, Where where = Where::current());
 void delete_file(const std::string& name, Where where = Where::current());
 // Renames a data file to another plain name in the data folder. Fails when
 // the file is missing or the new name is taken.

@@ -358,17 +358,37 @@ void end_file_changes() {
     if (changeGroups == 0) flush_names();
 }
 
+std::string_view next_line(std::string_view bytes, size_t& position) {
+    size_t start = std::min(position, bytes.size());
+    // The line end is looked for a stretch at a time, with the system's
+    // fast search for each of the two bytes: a search of the whole rest for
+    // one byte could read to the end of a file that has only the other.
+    constexpr size_t STRETCH = 128;
+    size_t end = start;
+    while (end < bytes.size()) {
+        const char* from = bytes.data() + end;
+        size_t length = std::min(bytes.size() - end, STRETCH);
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', length));
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', cr ? static_cast<size_t>(cr - from) : length));
+        if (lf || cr) {
+            end += static_cast<size_t>((lf ? lf : cr) - from);
+            break;
+        }
+        end += length;
+    }
+    position = end;
+    if (end < bytes.size()) {
+        // CR LF and LF CR are one line end; CR CR and LF LF are two.
+        char other = bytes[position++] == '\r' ? '\n' : '\r';
+        if (position < bytes.size() && bytes[position] == other) ++position;
+    }
+    return bytes.substr(start, end - start);
+}
+
 std::string read_line_from_file(int16_t number, Where where) {
     OpenFile* file = readable(number, where);
     if (!file) return "";
-    size_t start = file->position;
-    // A plain scan: a set search would look each byte up in the set.
-    const std::string& data = file->data;
-    size_t end = start;
-    while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
-    file->position = end;
-    take_line_end(*file);
-    return file->data.substr(start, end - start);
+    return std::string(next_line(file->data, file->position));
 }
 
 // A number field: blanks before it are skipped, the field runs to the next
@@ -448,6 +468,16 @@ void print_to_file(int16_t number, const std::string& text, bool lineEnd, Where 
     }
     file->data += text;
     if (lineEnd) file->data += LINE_END;
+}
+
+void print_to_file(int16_t number, std::string&& text, bool lineEnd, Where where) {
+    OpenFile* file = find_open(number);
+    if (file && file->mode != FileMode::Read && file->data.empty()) {
+        file->data = std::move(text);
+        if (lineEnd) file->data += LINE_END;
+        return;
+    }
+    print_to_file(number, static_cast<const std::string&>(text), lineEnd, where);
 }
 
 // Whether the file a delete or rename acts on is there; reports why not

@@ -20,6 +20,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // dropped so that a text of endless digits cannot grow without bound (the
 // value is an overflow long before that).
 constexpr size_t MAX_NUMBER_TEXT = 400;
+// Whole numbers of up to fifteen digits, and every step of their making,
+// are below 2^53: adding up their digits is exact.
+constexpr size_t PLAIN_DIGITS = 15;
 
 }  // namespace
 
@@ -57,7 +60,16 @@ double text_to_number(const std::string& text) {
         }
     }
     if (!digits) return 0.0;
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    const bool hasExponent = c == 'E' || c == 'e' || c == 'D' || c == 'd';
+    const bool sign = number[0] == '-' || number[0] == '+';
+    if (!hasExponent && number.find('.') == std::string::npos && number.size() - sign <= PLAIN_DIGITS) {
+        // A whole number of a few digits (what the data files mostly hold)
+        // is exact as a double: no need to have it read.
+        double value = 0;
+        for (size_t at = sign; at < number.size(); ++at) value = value * 10 + (number[at] - '0');
+        return number[0] == '-' ? -value : value;
+    }
+    if (hasExponent) {
         std::string exponent = "e";
         ++i;
         c = next();

@@ -81,9 +81,14 @@ void CopyEntries(const std::vector<std::string>& entries) {
 // The screen is made from the template and the score list; when either is
 // there but cannot be read, or the screen cannot be written, the old screen
 // stays, and why is added to problems.
-void WriteRankingsScreen(std::vector<std::string>& problems) {
+// The list's head from the merge, when it has it, is the list as it reads.
+void WriteRankingsScreen(const ScoreListHead& listHead, std::vector<std::string>& problems) {
     std::vector<std::string> head, entries;
-    if (!LinesToCopy(RANKINGS_TEMPLATE, head, problems) || !LinesToCopy(SCORE_LIST, entries, problems)) return;
+    if (!LinesToCopy(RANKINGS_TEMPLATE, head, problems)) return;
+    if (listHead.known)
+        entries = listHead.lines;
+    else if (!LinesToCopy(SCORE_LIST, entries, problems))
+        return;
     uint64_t before = failure_count();
     open_file(SCREEN_FILE, RANKINGS_SCREEN, FileMode::Remake);
     if (failure_count() == before) {
@@ -99,32 +104,34 @@ void WriteRankingsScreen(std::vector<std::string>& problems) {
 
 std::vector<std::string> RemakeRankingsScreen() {
     std::vector<std::string> problems;
-    WriteRankingsScreen(problems);
+    WriteRankingsScreen(ScoreListHead(RANKS_SHOWN), problems);
     return problems;
 }
 
 std::vector<std::string> RankCharacters(const std::vector<RankedCharacter>& characters) {
     std::vector<std::string> problems;
-    if (MergeRankings(characters, problems)) WriteRankingsScreen(problems);
+    ScoreListHead listHead(RANKS_SHOWN);
+    if (MergeRankings(characters, problems, &listHead)) WriteRankingsScreen(listHead, problems);
     return problems;
 }
 
 std::vector<std::string> ShowRankings(int16_t mode) {
     std::vector<std::string> problems;
+    ScoreListHead listHead(RANKS_SHOWN);
     bool merged = true;
     if (mode <= 1) {
         ClearScreen();
         textColour = 10;
         PrintPlain("Updating player rankings...");
-        merged = MergeRanking(PlayerRanking(), problems);
+        merged = MergeRankings({PlayerRanking()}, problems, &listHead);
         PrintPlain("Saving player rankings...");
     } else {
-        merged = MergeRanking(PlayerRanking(), problems);
+        merged = MergeRankings({PlayerRanking()}, problems, &listHead);
     }
     // The screen is the merged list's: a list that could not be merged (and
     // is told) leaves the old screen as well, as every other file it would
     // have changed.
-    if (merged) WriteRankingsScreen(problems);
+    if (merged) WriteRankingsScreen(listHead, problems);
     if (mode == 0) {
         SetPrintColours(7, 0);
         ClearScreen();

@@ -32,9 +32,20 @@ RankedCharacter PlayerRanking();
 // the disk failed (input/output error).").
 bool MergeRanking(const RankedCharacter& character);
 bool MergeRanking(const RankedCharacter& character, std::vector<std::string>& problems);
+// The first entries of the score list as it stands after a merge, for the
+// rankings screen: known when the merge read the list, so that it is not
+// read again.
+struct ScoreListHead {
+    explicit ScoreListHead(size_t wanted) : entries(wanted) {}
+    size_t entries;                  // how many entries are wanted
+    std::vector<std::string> lines;  // their lines, as the list's file reads
+    bool known = false;
+};
 // Merges several entries in turn, as many merges one after the other would,
-// with the list and its backup written once.
-bool MergeRankings(const std::vector<RankedCharacter>& characters, std::vector<std::string>& problems);
+// with the list and its backup written once; head, when given, gets the
+// head of the list after a merge that went through.
+bool MergeRankings(const std::vector<RankedCharacter>& characters, std::vector<std::string>& problems,
+                   ScoreListHead* head = nullptr);
 // Whether an entry is one that PlayerRanking makes: its two lines in the
 // score list's columns, for its handle, experience and completions.
 bool IsRankingAsWritten(const RankedCharacter& character);

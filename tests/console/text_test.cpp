@@ -1,6 +1,9 @@
 // Text helpers and number conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -20,6 +23,20 @@ TEST(Text, TextToNumber) {
         {"0-000", 0},     {"003", 3},     {"-", 0},       {".", 0},     {"40", 40},
     };
     for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(text_to_number(text), value) << '"' << text << '"';
+}
+
+// Whole numbers are read exactly as the system reads the same digits, on
+// both sides of the length that the short way takes, the sign of a zero
+// included.
+TEST(Text, WholeNumbersReadAsTheSystemReadsThem) {
+    for (const char* text : {"0", "-0", "+0", "7", "-32768", "999999999999999", "-999999999999999",
+                             "9007199254740993", "123456789012345678901234567890", "-0000000000000001",
+                             "000000000000000000000012"}) {
+        double expected = std::strtod(text, nullptr);
+        double value = text_to_number(text);
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
 }
 
 TEST(Text, CaseTrimAndCodes) {

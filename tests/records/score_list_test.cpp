@@ -308,3 +308,122 @@ TEST(ScoreList, TheListAndItsBackupPutTheFolderOnTheDiskOnce) {
     EXPECT_EQ(flushed, expected);
     EXPECT_EQ(fixture.folder.read(SCORE_BACKUP), OldEntry("Harro", " 500"));
 }
+
+// The merge on the list's lines, one character after the other, as the
+// list's rules state it: what the game's merge is held to. The list's and
+// the backup's bytes, "" for a file not written.
+std::pair<std::string, std::string> ModelMerge(const std::vector<std::string>& read,
+                                               const std::vector<RankedCharacter>& characters) {
+    auto number = [](const std::string& line, size_t from, size_t count) {
+        return from < line.size() ? text_to_number(line.substr(from, count)) : 0.0;
+    };
+    std::vector<std::string> lines = read, backup;
+    for (const RankedCharacter& character : characters) {
+        std::vector<std::string> merged;
+        bool placed = false;
+        for (size_t i = 0; i < lines.size(); i += 2) {
+            std::string line1 = lines[i], line2 = i + 1 < lines.size() ? lines[i + 1] : "";
+            if (!placed && number(line1, 45, 9) <= character.experience &&
+                number(line2, line2.size() > 2 ? line2.size() - 2 : 0, 2) <= character.completions) {
+                merged.insert(merged.end(), {character.line1, character.line2});
+                placed = true;
+            }
+            if (trim_right(line1.size() > 14 ? line1.substr(14, 12) : "") != character.handle)
+                merged.insert(merged.end(), {line1, line2});
+        }
+        if (!placed) merged.insert(merged.end(), {character.line1, character.line2});
+        if (merged == lines) continue;
+        backup = lines.empty() ? merged : lines;
+        lines = merged;
+    }
+    if (lines == read) return {"", ""};
+    auto bytes = [](const std::vector<std::string>& text) {
+        std::string all;
+        for (const std::string& line : text) all += line + "\r\n";
+        return all;
+    };
+    return {bytes(lines), bytes(backup)};
+}
+
+// Characters ranked together leave the list and its backup as the list's
+// rules, one character after the other, make them, and the rankings screen
+// as the list on the disk makes it: on lists as the game writes them and on
+// damaged ones (other line ends, an entry that lost its second line, odd
+// numbers, a byte 26, a character listed twice).
+TEST(ScoreList, RankedTogetherAsRankedOneAfterTheOther) {
+    struct Ranked {
+        std::string handle;
+        int16_t points, completions;
+    };
+    const std::string bram = OldEntry("Bram", " 900"), celia = OldEntry("Celia", " 500", " 3");
+    const std::string aldric = OldEntry("Aldric", " 300"), dorn = OldEntry("Dorn", " 100");
+    auto with = [](std::string list, const std::string& from, const std::string& to) {
+        for (size_t at = list.find(from); at != std::string::npos; at = list.find(from, at + to.size()))
+            list.replace(at, from.size(), to);
+        return list;
+    };
+    const std::string common = bram + celia + aldric + dorn;
+    const std::vector<std::pair<std::string, std::string>> lists = {
+        {"as written", common},
+        {"no list", ""},
+        {"an empty list", ""},
+        {"an empty line", "\r\n"},
+        {"LF", with(common, "\r\n", "\n")},
+        {"LF CR", with(common, "\r\n", "\n\r")},
+        {"CR", with(common, "\r\n", "\r")},
+        {"a last line alone", common + "Alive   M     Erin                     1     50"},
+        {"a last line alone with its end", common + OldEntry("Erin", " 50").substr(0, 56)},
+        {"no last line end", common.substr(0, common.size() - 2)},
+        {"blank lines", "\r\n\r\n" + bram + "\r\n\r\n" + celia},
+        {"CR CR and LF LF", "\r\r" + with(bram, "\r\n", "\n\n") + celia},
+        {"odd numbers", with(with(common, " 900", "9.5E2"), " 500", "x")},
+        {"a byte 26", bram + celia + "\x1a" + aldric},
+        {"listed twice", aldric + common + aldric},
+        {"short lines", "Alive\r\n\r\nAlive   M     Aldric\r\n" + dorn},
+    };
+    const std::vector<std::pair<std::string, std::vector<Ranked>>> rankings = {
+        {"one, unchanged", {{"Aldric", 300, 0}}},
+        {"one, up", {{"Aldric", 950, 0}}},
+        {"three", {{"Tolmund", 400, 0}, {"Harro", 50, 1}, {"Quillmere", 900, 0}}},
+        {"moving and new", {{"Dorn", 600, 2}, {"Aldric", 20, 0}, {"Fenna", 100, 0}}},
+        {"two unchanged", {{"Celia", 500, 3}, {"Bram", 900, 0}}},
+        // A line the list cannot hold as it is: the screen shows what the
+        // list then reads.
+        {"a byte 26 in a handle", {{"Ze\x1a" "d", 950, 0}}},
+    };
+    for (const auto& [listName, list] : lists) {
+        for (const auto& [rankingName, ranked] : rankings) {
+            SCOPED_TRACE(listName + ", " + rankingName);
+            ScoreFixture game, fromDisk;
+            std::vector<RankedCharacter> characters;
+            for (const Ranked& character : ranked) {
+                playerName = character.handle;
+                experience = character.points;
+                gamesCompleted = character.completions;
+                characters.push_back(PlayerRanking());
+            }
+            for (ScoreFixture* fixture : {&game, &fromDisk}) {
+                fixture->folder.copyShipped("RANKTEMP.ANS");
+                if (listName != "no list") fixture->folder.write(SCORE_LIST, list);
+            }
+            SetGameFolder(game.folder.path());
+            auto [expectedList, expectedBackup] = ModelMerge(ReadDataLines(1, SCORE_LIST), characters);
+            EXPECT_TRUE(RankCharacters(characters).empty());
+            if (expectedList.empty()) {
+                EXPECT_EQ(game.folder.exists(SCORE_LIST), listName != "no list");
+                if (listName != "no list") {
+                    EXPECT_EQ(game.folder.read(SCORE_LIST), list);
+                }
+                EXPECT_FALSE(game.folder.exists(SCORE_BACKUP));
+            } else {
+                EXPECT_EQ(game.folder.read(SCORE_LIST), expectedList);
+                EXPECT_EQ(game.folder.read(SCORE_BACKUP), expectedBackup);
+            }
+            // The rankings screen made from the list on the disk.
+            SetGameFolder(fromDisk.folder.path());
+            if (!expectedList.empty()) fromDisk.folder.write(SCORE_LIST, expectedList);
+            EXPECT_TRUE(RankCharacters({}).empty());
+            EXPECT_EQ(game.folder.read("DRAVHIGH.ANS"), fromDisk.folder.read("DRAVHIGH.ANS"));
+        }
+    }
+}
