@@ -113,7 +113,11 @@ Window find_window(const char* title) {
 
 bool type_keys(Window window, const std::vector<std::string>& keys) {
     int status;
-    run_command({"xdotool", "windowfocus", "--sync", std::to_string(window)}, status);
+    // xdotool waits for the focus with no end of its own: a focus change it
+    // misses (on a busy machine) would hang the test instead of failing it.
+    run_command({"timeout", std::to_string(chr::duration_cast<chr::seconds>(LONG_WAIT).count()), "xdotool", "windowfocus",
+                 "--sync", std::to_string(window)},
+                status);
     bool typed = true;
     for (const std::string& key : keys) {
         run_command({"xdotool", "key", key}, status);
