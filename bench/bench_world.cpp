@@ -168,4 +168,37 @@ const Result* FindResult(const std::string& benchmark) {
 
 void KeepResult(const std::string& benchmark, const Result& result) { results[benchmark] = result; }
 
+namespace {
+std::map<std::string, std::vector<Pair>> pairs;
+std::map<std::string, std::vector<double>> runs;
+}  // namespace
+
+void KeepPair(const std::string& benchmark, double first, double second) { pairs[benchmark].push_back({first, second}); }
+
+const std::vector<Pair>* FindPairs(const std::string& benchmark) {
+    auto found = pairs.find(benchmark);
+    return found == pairs.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+void KeepRun(const std::string& benchmark, double seconds) { runs[benchmark].push_back(seconds); }
+
+const std::vector<double>* FindRuns(const std::string& benchmark) {
+    auto found = runs.find(benchmark);
+    return found == runs.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+Spread SpreadOf(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    // The figure at a fraction of the way from the least to the most,
+    // between two figures where it falls between them.
+    auto at = [&](double fraction) {
+        double place = fraction * static_cast<double>(values.size() - 1);
+        size_t below = static_cast<size_t>(place);
+        size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
+    };
+    return {at(0.5), at(0.25), at(0.75)};
+}
+
 }  // namespace dravenmoor::bench
