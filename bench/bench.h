@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pair_figures.h"
 #include "support/harness.h"
 
 namespace dravenmoor::bench {
@@ -58,27 +59,13 @@ struct Result {
 const Result* FindResult(const std::string& benchmark);
 void KeepResult(const std::string& benchmark, const Result& result);
 
-// Two things timed in turn, run for run: a figure of one beside the other
-// holds when the machine's speed drifts, and a few slow runs of either move
-// the median of the pairs' ratios little, where they would swing a ratio of
-// sums. Each pair's two times, in seconds, under the benchmark's name.
-struct Pair {
-    double first = 0;
-    double second = 0;
-};
+// Two things timed in turn, run for run (bench/pair_figures.h): each
+// pair's two times, in seconds, under the benchmark's name.
 void KeepPair(const std::string& benchmark, double first, double second);
 const std::vector<Pair>* FindPairs(const std::string& benchmark);
 // The time of each run of a benchmark that has no second thing beside it.
 void KeepRun(const std::string& benchmark, double seconds);
 const std::vector<double>* FindRuns(const std::string& benchmark);
 
-// The median of some figures and the quartiles around it: half of them lie
-// from low to high.
-struct Spread {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-Spread SpreadOf(std::vector<double> values);
 
 }  // namespace dravenmoor::bench

@@ -187,18 +187,4 @@ const std::vector<double>* FindRuns(const std::string& benchmark) {
     return found == runs.end() || found->second.empty() ? nullptr : &found->second;
 }
 
-Spread SpreadOf(std::vector<double> values) {
-    if (values.empty()) return {};
-    std::sort(values.begin(), values.end());
-    // The figure at a fraction of the way from the least to the most,
-    // between two figures where it falls between them.
-    auto at = [&](double fraction) {
-        double place = fraction * static_cast<double>(values.size() - 1);
-        size_t below = static_cast<size_t>(place);
-        size_t above = std::min(below + 1, values.size() - 1);
-        return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
-    };
-    return {at(0.5), at(0.25), at(0.75)};
-}
-
 }  // namespace dravenmoor::bench

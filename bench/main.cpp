@@ -76,14 +76,10 @@ std::optional<Spread> PairTimes(const std::string& benchmark, bool first, double
 }
 
 // How many times the second's time the first's is, pair by pair.
-std::optional<Spread> PairRatios(const std::string& benchmark) {
+std::optional<Spread> RatiosOf(const std::string& benchmark) {
     const std::vector<Pair>* pairs = FindPairs(benchmark);
     if (!pairs) return std::nullopt;
-    std::vector<double> ratios;
-    for (const Pair& pair : *pairs)
-        if (pair.second > 0) ratios.push_back(pair.first / pair.second);
-    if (ratios.empty()) return std::nullopt;
-    return SpreadOf(ratios);
+    return bench::PairRatios(*pairs);
 }
 
 std::optional<Spread> RunTimes(const std::string& benchmark, double scale) {
@@ -121,7 +117,7 @@ std::vector<Figure> Figures() {
     auto second = [](const std::string& benchmark, double scale = 1000) {
         return [=] { return PairTimes(benchmark, false, scale); };
     };
-    auto ratios = [](const std::string& benchmark) { return [=] { return PairRatios(benchmark); }; };
+    auto ratios = [](const std::string& benchmark) { return [=] { return RatiosOf(benchmark); }; };
     return {
         MedianFigure("Art, synthetic full screen (4 KB): game draw", "us", second("art/synthetic", 1e6)),
         MedianFigure("Art, synthetic full screen: libvterm parse", "us", first("art/synthetic", 1e6)),
