@@ -50,9 +50,10 @@ int64_t Bytes(const ArtFiles& files) {
 // The game draws each file in turn with ShowArt; libvterm takes the same
 // bytes (8-bit, not UTF-8) on an 80x25 screen that is reset before each
 // file, so both end on the same kind of screen. The two take turns in every
-// iteration, so that both meet the same load of a shared machine; the
-// iteration's time is the game's.
-void DrawBesideLibvterm(benchmark::State& state, const ArtFiles& files) {
+// iteration, so that both meet the same load of a shared machine, and each
+// iteration is a pair (libvterm's time, the game's); the iteration's time
+// is the game's.
+void DrawBesideLibvterm(benchmark::State& state, const std::string& name, const ArtFiles& files) {
     harness::GameFolder folder;
     for (const auto& [name, art] : files) folder.write(name, art);
     UseFolder(folder, 0);
@@ -74,6 +75,7 @@ void DrawBesideLibvterm(benchmark::State& state, const ArtFiles& files) {
         game += chr::duration<double>(drawn - start).count();
         libvterm += chr::duration<double>(parsed - drawn).count();
         state.SetIterationTime(chr::duration<double>(drawn - start).count());
+        KeepPair(name, chr::duration<double>(parsed - drawn).count(), chr::duration<double>(drawn - start).count());
     }
     vterm_free(terminal);
     auto iterations = static_cast<double>(state.iterations());
@@ -83,8 +85,8 @@ void DrawBesideLibvterm(benchmark::State& state, const ArtFiles& files) {
     state.counters["kilobytes"] = static_cast<double>(Bytes(files)) / 1000;
 }
 
-void BM_ArtSynthetic(benchmark::State& state) { DrawBesideLibvterm(state, SyntheticArt()); }
-void BM_ArtReal(benchmark::State& state) { DrawBesideLibvterm(state, RealArt()); }
+void BM_ArtSynthetic(benchmark::State& state) { DrawBesideLibvterm(state, "art/synthetic", SyntheticArt()); }
+void BM_ArtReal(benchmark::State& state) { DrawBesideLibvterm(state, "art/real", RealArt()); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pair_figures.h"
 #include "support/harness.h"
 
 namespace dravenmoor::bench {
@@ -57,5 +58,14 @@ struct Result {
 };
 const Result* FindResult(const std::string& benchmark);
 void KeepResult(const std::string& benchmark, const Result& result);
+
+// Two things timed in turn, run for run (bench/pair_figures.h): each
+// pair's two times, in seconds, under the benchmark's name.
+void KeepPair(const std::string& benchmark, double first, double second);
+const std::vector<Pair>* FindPairs(const std::string& benchmark);
+// The time of each run of a benchmark that has no second thing beside it.
+void KeepRun(const std::string& benchmark, double seconds);
+const std::vector<double>* FindRuns(const std::string& benchmark);
+
 
 }  // namespace dravenmoor::bench

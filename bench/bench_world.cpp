@@ -168,4 +168,23 @@ const Result* FindResult(const std::string& benchmark) {
 
 void KeepResult(const std::string& benchmark, const Result& result) { results[benchmark] = result; }
 
+namespace {
+std::map<std::string, std::vector<Pair>> pairs;
+std::map<std::string, std::vector<double>> runs;
+}  // namespace
+
+void KeepPair(const std::string& benchmark, double first, double second) { pairs[benchmark].push_back({first, second}); }
+
+const std::vector<Pair>* FindPairs(const std::string& benchmark) {
+    auto found = pairs.find(benchmark);
+    return found == pairs.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+void KeepRun(const std::string& benchmark, double seconds) { runs[benchmark].push_back(seconds); }
+
+const std::vector<double>* FindRuns(const std::string& benchmark) {
+    auto found = runs.find(benchmark);
+    return found == runs.end() || found->second.empty() ? nullptr : &found->second;
+}
+
 }  // namespace dravenmoor::bench

@@ -45,17 +45,52 @@ void BM_StartUpLaterVisit(benchmark::State& state) {
     }
 }
 
-// Argument 1: 0 when written files are not flushed to the disk.
+// Seconds since a moment.
+double Since(chr::steady_clock::time_point start) {
+    return chr::duration<double>(chr::steady_clock::now() - start).count();
+}
+
+// Runs of one thing with its files flushed to the disk and without, in
+// turns (the one that goes first changes at every pair), kept as pairs
+// (flushed, not flushed) under the name; the iteration's time is the
+// flushed run's. Each run gives its seconds, or -1 when it failed.
+void FlushedBesideNot(benchmark::State& state, const std::string& name, const std::function<double(bool)>& run) {
+    bool flushedFirst = true;
+    for (auto _ : state) {
+        double flushed = 0, unflushed = 0;
+        if (flushedFirst) {
+            flushed = run(true);
+            unflushed = run(false);
+        } else {
+            unflushed = run(false);
+            flushed = run(true);
+        }
+        flushedFirst = !flushedFirst;
+        if (flushed < 0 || unflushed < 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        state.SetIterationTime(flushed);
+        KeepPair(name, flushed, unflushed);
+    }
+    FlushToDisk(true);
+}
+
+// The day's first start to the password prompt on a world of the size
+// (argument 0), each run a new day on one copy of the world, flushed and
+// not, run for run.
 void BM_StartUpFirstVisit(benchmark::State& state) {
     harness::GameFolder world;
     CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
     int day = 0;
-    for (auto _ : state) {
+    FlushedBesideNot(state, "start-up/first/" + std::to_string(state.range(0)), [&](bool flushing) {
+        auto start = chr::steady_clock::now();
         UseFolder(world, ++day);
-        FlushToDisk(state.range(1) != 0);
+        FlushToDisk(flushing);
         RunUntilWaiting(RunMainProgram);
-        if (!AtPasswordPrompt()) state.SkipWithError("the start-up did not reach the password prompt");
-    }
+        double seconds = Since(start);
+        return AtPasswordPrompt() ? seconds : -1;
+    });
 }
 
 // What a visit run in a process of its own reports back.
@@ -90,24 +125,23 @@ ChildRun InFreshProcess(const std::function<bool()>& visit) {
     return run;
 }
 
-// Argument 0: the characters of the world; argument 1: 0 when written files
-// are not flushed to the disk, to show what the flushing costs.
+// A login and quit on a world of the size (argument 0), each in a process
+// of its own, flushed and not, run for run, to show what the flushing
+// costs.
 void BM_LogInAndQuit(benchmark::State& state) {
     harness::GameFolder world;
     CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
-    const bool flushing = state.range(1) != 0;
     long hashes = 0;
-    for (auto _ : state) {
+    FlushedBesideNot(state, "login-quit/" + std::to_string(state.range(0)), [&](bool flushing) {
         ChildRun run = InFreshProcess([&] {
             UseFolder(world, 0);
             FlushToDisk(flushing);
             PushKeys(LOG_IN + QUIT);
             return RunUntilWaiting(RunMainProgram) == harness::Outcome::Ended && PendingKeys() == 0;
         });
-        if (!run.ok) state.SkipWithError("the login and quit did not end the visit");
-        hashes += run.hashes;
-        state.SetIterationTime(run.seconds);
-    }
+        if (flushing) hashes += run.hashes;
+        return run.ok ? run.seconds : -1;
+    });
     state.counters["hashes"] = benchmark::Counter(static_cast<double>(hashes), benchmark::Counter::kAvgIterations);
 }
 
@@ -140,7 +174,9 @@ double SecondsToRun(const std::string& program, const std::vector<std::string>& 
 // each run, on a copy of the world). Each run is paired with one of
 // /bin/true, the least a process costs, started just before it the same
 // way, with the same arguments and environment, so that the two figures
-// and their ratio hold when the machine's speed drifts.
+// and the median of the pairs' ratios hold when the machine's speed drifts
+// (a few slow ends of either, such as the folder watch's close on a busy
+// machine, would swing a ratio of their sums).
 void BM_ProcessStartUp(benchmark::State& state) {
     const bool firstVisit = state.range(1) != 0;
     harness::GameFolder copy;
@@ -159,23 +195,23 @@ void BM_ProcessStartUp(benchmark::State& state) {
     if (status != 0 || screen.find("Password:") == std::string::npos)
         state.SkipWithError("the runner did not reach the password prompt");
     int day = 0;
-    double gameSeconds = 0, yardstickSeconds = 0;
+    const std::string name = "start-up/process/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
     for (auto _ : state) {
         const std::vector<std::string> arguments = {"--date", BenchDate(firstVisit ? ++day : 0), "--time",
                                                     std::to_string(static_cast<int>(BENCH_TIME)), world->path()};
         double yardstick = SecondsToRun("/bin/true", arguments);
         double seconds = SecondsToRun(DRAVENMOOR_RUNNER, arguments);
-        if (seconds < 0 || yardstick < 0) state.SkipWithError("the program failed");
+        if (seconds < 0 || yardstick < 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
         state.SetIterationTime(seconds);
-        gameSeconds += seconds;
-        yardstickSeconds += yardstick;
+        KeepPair(name, seconds, yardstick);
     }
-    state.counters["true_ms"] = benchmark::Counter(yardstickSeconds * 1000, benchmark::Counter::kAvgIterations);
-    if (yardstickSeconds > 0) state.counters["vs_true"] = gameSeconds / yardstickSeconds;
 }
 
-// A battle's save: the character's record written anew (flushed to the
-// disk with its folder, or not: argument 0).
+// A battle's save: the character's record written anew, flushed to the
+// disk with its folder and not, run for run.
 void BM_Save(benchmark::State& state) {
     harness::GameFolder world;
     CopyData(SharedWorld(100), world);
@@ -186,12 +222,14 @@ void BM_Save(benchmark::State& state) {
     userNumber = static_cast<int16_t>(ReadDataLines(1, HANDLE_LIST).size());
     LoadPlayer();
     registered = 1;
-    FlushToDisk(state.range(0) != 0);
-    for (auto _ : state) {
+    FlushedBesideNot(state, "save", [&](bool flushing) {
+        FlushToDisk(flushing);
+        auto start = chr::steady_clock::now();
         ++gold;
-        if (!SavePlayer().saved) state.SkipWithError("the save failed");
-    }
-    FlushToDisk(true);
+        bool saved = SavePlayer().saved;
+        double seconds = Since(start);
+        return saved ? seconds : -1;
+    });
 }
 
 // The rankings of the bench's character: the score list merged and the
@@ -239,10 +277,11 @@ void BM_HundredCommands(benchmark::State& state) {
         int status = 0;
         std::string screen =
             harness::RunRunner({"--date", BenchDate(0), "--time", "36000", "--keys", keys, world.path()}, status);
-        double seconds = chr::duration<double>(chr::steady_clock::now() - start).count();
+        double seconds = Since(start);
         if (status != 0 || screen.find("=== ended ===") == std::string::npos)
             state.SkipWithError("the runner did not end the visit");
         state.SetIterationTime(seconds);
+        KeepRun("commands/" + std::to_string(state.range(0)), seconds);
     }
 }
 
@@ -267,23 +306,22 @@ BENCHMARK(BM_ProcessStartUp)
     ->Repetitions(5);
 BENCHMARK(BM_StartUpFirstVisit)
     ->Name("start-up/first")
-    ->Args({100, 1})
-    ->Args({100, 0})
-    ->Args({10000, 1})
-    ->Args({10000, 0})
+    ->Arg(100)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
     ->Repetitions(5);
 BENCHMARK(BM_LogInAndQuit)
     ->Name("login-quit")
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->Args({1000, 0})
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(3);
-BENCHMARK(BM_Save)->Name("save")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Save)->Name("save")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100)->Repetitions(5);
 BENCHMARK(BM_RankingsRebuild)->Name("rankings/rebuild")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RankingsDraw)->Name("rankings/draw")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_HundredCommands)
@@ -292,6 +330,6 @@ BENCHMARK(BM_HundredCommands)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3);
+    ->Repetitions(9);
 
 }  // namespace dravenmoor::bench

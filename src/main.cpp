@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "arguments/program_arguments.h"
 #include "console/console.h"
 #include "console/window.h"
 #include "visit/visit.h"
@@ -36,13 +37,18 @@ void run_logic_thread() {
 // how it is started, before any window opens. Every refusal of a folder to
 // play on (the source tree's shipped world among them) stands in the
 // window, where whoever started the game sees it.
-constexpr const char* USAGE =
-    "usage: dravenmoor [--help]\n"
-    "Plays Dravenmoor in a window, on the data/ folder of the folder it is started\n"
-    "in (a copy of the game's shipped data/). It takes no other option.\n"
+constexpr const char* USAGE = "usage: dravenmoor [--help]\n";
+// Told with the usage, for help and for a refusal alike.
+constexpr const char* HOW_TO_START =
     "scripts/play builds the game and starts it in play/, with a data/ of its own.\n"
     "The words of the special modes are in data/PASSMODE.DAT: change the shipped\n"
     "ones, which anyone who reads the game's sources knows.\n";
+constexpr const char* HELP =
+    "Plays Dravenmoor in a window, on the data/ folder of the folder it is started\n"
+    "in (a copy of the game's shipped data/). It takes no folder and no other option.\n"
+    "\n"
+    "  --help   print this text\n"
+    "\n";
 
 }  // namespace
 
@@ -50,11 +56,19 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         const std::string first = argv[1];
         const bool asksForHelp = first == "--help" || first == "-h";
-        const bool help = asksForHelp && argc == 2;
+        if (asksForHelp && argc == 2) {
+            std::fputs(USAGE, stdout);
+            std::fputs(HELP, stdout);
+            std::fputs(HOW_TO_START, stdout);
+            return 0;
+        }
         // The first argument the game does not take: anything after --help too.
-        if (!help) std::fprintf(stderr, "dravenmoor: %s is nothing the game takes.\n", asksForHelp ? argv[2] : argv[1]);
-        std::fputs(USAGE, help ? stdout : stderr);
-        return help ? 0 : 2;
+        const std::string refused = asksForHelp ? argv[2] : argv[1];
+        return arguments::Refuse("dravenmoor",
+                                 refused.starts_with("-")
+                                     ? arguments::NoOption("dravenmoor", refused)
+                                     : refused + " is nothing the game takes: start it in the folder that holds data/",
+                                 std::string(USAGE) + HOW_TO_START);
     }
     // Whatever the window's threads allocate comes from the one heap, which
     // grows in large steps: the logic thread starts in fewer system calls.

@@ -19,20 +19,24 @@
 // lines or records that is not the boss's. The rewritten lists would lose
 // that character's lines, and the bosses' records would overwrite theirs.
 //
+// DIR is the folder that holds data/ (made when missing), or the data folder
+// itself when it is named data, as for every program of the game; a data
+// folder of another name is refused (the tool would make a data/ inside it).
+//
 // Every reply is checked: it must come back whole through DecodePassword
 // (blanks, letters, digits and most marks do; "%", "|", "{", "[", ":" and a
 // few others do not), fit on one screen line and read back from the written
 // file. Exit status 0 when everything was written and checked (and for
 // --help), 1 otherwise (a refused folder among them), 2 for bad arguments:
-// an option it does not take, and a DIR that is itself a data folder (whose
-// data/ the tool would make inside it).
+// an option it does not take, and a DIR that is a data folder of another
+// name.
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "arguments/program_arguments.h"
 #include "console/console.h"
 #include "records/data_files.h"
 #include "records/lists.h"
@@ -130,15 +134,19 @@ const std::string UNMATCHABLE_PASSWORD = "*";
 
 const char* const USAGE =
     "usage: dravenmoor-boss-data [--no-flush] DIR\n"
-    "       dravenmoor-boss-data --help\n"
-    "Writes the boss characters' shipped files into DIR/data (made when missing):\n"
-    "their records USER1-3, their lines of USERS.DAT and USERS.HND, users.num,\n"
-    "their reply files TOLM.RES, HARR.RES and QUIL.RES, and the first news day.\n"
+    "       dravenmoor-boss-data --help\n";
+const char* const HELP =
+    "Writes the boss characters' shipped files into a data folder: their records\n"
+    "USER1-3, their lines of USERS.DAT and USERS.HND, users.num, their reply files\n"
+    "TOLM.RES, HARR.RES and QUIL.RES, and the first news day.\n"
     "It refuses, and changes nothing in, a folder that a run of the game plays on,\n"
     "and one that holds any other character: a line of USERS.DAT or USERS.HND\n"
     "beyond the bosses' three, a record USER4 or later, or one of the first three\n"
     "lines or records that is not the boss's.\n"
-    "DIR is the folder that holds data/, never a data folder itself.\n"
+    "\n"
+    "  DIR          the folder that holds data/ (made when missing), or the data\n"
+    "               folder itself when it is named data (one of another name is\n"
+    "               refused: the game plays only on a folder named data)\n"
     "  --no-flush   do not wait for the written files to reach the disk (for\n"
     "               tests and scratch folders that need not outlast a power cut)\n"
     "  --help       print this text\n";
@@ -171,27 +179,6 @@ bool ClaimFolder() {
         case FolderClaim::WriteProtected:
             Refuse("the data folder cannot be written (" + system_error_words(reason) + ")");
             return false;
-    }
-    return false;
-}
-
-// Whether a folder is a data folder itself rather than the folder that holds
-// one: it has no data/, and is named data or holds a file that only a data
-// folder holds. Its data/ would be made inside it.
-bool IsDataFolderItself(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::exists(folder / "data", error)) return false;
-    std::string name = fs::absolute(folder, error).lexically_normal().filename().string();
-    if (name.empty()) name = fs::absolute(folder, error).lexically_normal().parent_path().filename().string();
-    if (lower_case(name) == "data") return true;
-    const std::array<const char*, 6> dataFiles = {"USERS.DAT", "USERS.HND", "NEWS.TDY", "DRAV-TN.DAT", "ENEMIES.L01",
-                                                  ".dravenmoor-lock"};
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string file = upper_case(entry->path().filename().string());
-        for (const char* dataFile : dataFiles)
-            if (file == upper_case(dataFile)) return true;
-        if (file.ends_with(".LOC")) return true;
     }
     return false;
 }
@@ -333,10 +320,7 @@ void WriteReplyFile(const Boss& boss) {
 }  // namespace
 
 // Tells what is wrong with the arguments, and how the tool is used.
-int BadArguments(const std::string& problem) {
-    std::cerr << "dravenmoor-boss-data: " << problem << "\n" << USAGE;
-    return 2;
-}
+int BadArguments(const std::string& problem) { return arguments::Refuse("dravenmoor-boss-data", problem, USAGE); }
 
 int main(int argc, char** argv) {
     bool flush = true;
@@ -344,31 +328,31 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            std::cout << USAGE;
+            std::cout << USAGE << HELP;
             return 0;
         }
         if (argument == "--no-flush")
             flush = false;
         else if (argument.starts_with("-"))
-            return BadArguments(argument + " is no option of this tool");
+            return BadArguments(arguments::NoOption("dravenmoor-boss-data", argument));
         else if (folder.empty())
             folder = argument;
         else
-            return BadArguments("only one folder may be given");
+            return BadArguments("only one folder may be given: " + folder + " and " + argument);
     }
     if (folder.empty()) return BadArguments("no folder given");
-    if (IsDataFolderItself(folder))
-        return BadArguments(folder + " is a data folder itself: give the folder that holds it");
+    const arguments::DataFolder found = arguments::FindGameFolder(folder);
+    if (!found.problem.empty()) return BadArguments(found.problem);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder) / "data", error);
+    std::filesystem::create_directories(found.data, error);
     if (error) {
-        std::cerr << "dravenmoor-boss-data: cannot make " << folder << "/data\n";
+        std::cerr << "dravenmoor-boss-data: cannot make " << found.data << " (" << error.message() << ")\n";
         return 1;
     }
     FlushToDisk(flush);
     UseHeadlessConsole();
     set_skip_on_error();
-    SetGameFolder(folder);
+    SetGameFolder(found.game);
     SetTestClock(SHIPPED_DATE, 0);
     if (!ClaimFolder()) return 1;
     std::vector<std::string> others = OtherCharacters();

@@ -22,6 +22,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "arguments/program_arguments.h"
 #include "console/console.h"
 #include "visit/visit.h"
 
@@ -37,9 +38,13 @@ constexpr const char* USAGE_LINE =
 
 // What --help prints.
 constexpr const char* HELP_TEXT =
-    "Plays the game headless with DIR as its working directory (its data folder is\n"
-    "DIR/data), taking its keys from a script, and prints the screen it stops on.\n"
+    "Plays the game headless on a data folder, taking its keys from a script, and\n"
+    "prints the screen it stops on.\n"
     "\n"
+    "  DIR                the folder that holds data/ (the game plays on DIR/data), or\n"
+    "                     the data folder itself when it is named data, as for every\n"
+    "                     program of the game (one of another name is refused: the\n"
+    "                     game plays only on a folder named data)\n"
     "  --date MM-DD-YYYY  the test clock's date at the start (default: today)\n"
     "  --time SECONDS     the test clock's time at the start, seconds since midnight\n"
     "                     from 0 to 86399 (default: now). The clock moves only by\n"
@@ -67,10 +72,7 @@ constexpr const char* HELP_TEXT =
     "game failed on an internal error, 4 when it neither waited nor ended within\n"
     "20 seconds (=== timeout ===).\n";
 
-int usage(const std::string& problem) {
-    std::cerr << "dravenmoor-run: " << problem << "\n" << USAGE_LINE << "(dravenmoor-run --help tells more)\n";
-    return 2;
-}
+int usage(const std::string& problem) { return arguments::Refuse("dravenmoor-run", problem, USAGE_LINE); }
 
 bool showColours = false;
 std::mutex outputLock;
@@ -101,20 +103,20 @@ int main(int argc, char** argv) {
             std::fputs(HELP_TEXT, stdout);
             return 0;
         } else if (arg == "--date") {
-            if (!value(date)) return usage("--date needs a date");
+            if (!value(date)) return usage(arguments::NeedsValue("--date", "a date, MM-DD-YYYY"));
         } else if (arg == "--time") {
-            if (!value(text)) return usage("--time needs a number of seconds");
+            if (!value(text)) return usage(arguments::NeedsValue("--time", "a number of seconds"));
             char* end = nullptr;
             seconds = std::strtod(text.c_str(), &end);
             if (text.empty() || *end != '\0' || !(seconds >= 0 && seconds < 86400))
-                return usage("--time takes seconds from 0 to 86399");
+                return usage(arguments::NotTaken("--time", "seconds from 0 to 86399", text));
         } else if (arg == "--keys") {
-            if (!value(text)) return usage("--keys needs a key script");
+            if (!value(text)) return usage(arguments::NeedsValue("--keys", "a key script"));
             script += text;
         } else if (arg == "--keys-file") {
-            if (!value(text)) return usage("--keys-file needs a file");
+            if (!value(text)) return usage(arguments::NeedsValue("--keys-file", "a file"));
             std::ifstream in(text, std::ios::binary);
-            if (!in) return usage("cannot read " + text);
+            if (!in) return usage(arguments::NotTaken("--keys-file", "a file that can be read", text));
             std::stringstream content;
             content << in.rdbuf();
             script += content.str();
@@ -125,25 +127,26 @@ int main(int argc, char** argv) {
         } else if (arg == "--no-flush") {
             flush = false;
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage("unknown option " + arg);
+            return usage(arguments::NoOption("dravenmoor-run", arg));
         } else if (dir.empty()) {
             dir = arg;
         } else {
-            return usage("only one folder may be given");
+            return usage("only one folder may be given: " + dir + " and " + arg);
         }
     }
     if (dir.empty()) return usage("no folder given");
-    if (!std::filesystem::is_directory(dir)) return usage(dir + " is not a folder");
+    const arguments::DataFolder folder = arguments::FindGameFolder(dir);
+    if (!folder.problem.empty()) return usage(folder.problem);
 
     // The game's thread allocates from the one heap, as in the window.
     mallopt(M_ARENA_MAX, 1);
     UseHeadlessConsole();
     FlushToDisk(flush);
-    SetGameFolder(dir);
+    SetGameFolder(folder.game);
     if (!date.empty() || seconds >= 0) {
         if (date.empty()) date = date_string();
         if (seconds < 0) seconds = seconds_since_midnight();
-        if (!SetTestClock(date, seconds)) return usage("--date takes MM-DD-YYYY");
+        if (!SetTestClock(date, seconds)) return usage(arguments::NotTaken("--date", "a date MM-DD-YYYY", date));
     }
     if (!PushKeys(script)) return usage("the key script names a key it does not know");
     if (every) {

@@ -16,6 +16,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dravenmoor {
 
@@ -290,6 +291,13 @@ bool data_file_writable(const std::string& name, Where where = Where::current())
 // made in it, the lock's own file included.
 enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable, WriteProtected };
 FolderClaim claim_data_folder(int& reason);
+// Whether the data folder holds a file under any of the names (whatever
+// stands there: something that is no plain file counts too), only looked
+// at: nothing is made and nothing is reported. NoFolder: there is no data
+// folder. Unknown: a name could not be looked at and none of the others is
+// there (reason: the system's error).
+enum class FolderHolds { Some, None, NoFolder, Unknown };
+FolderHolds data_folder_holds_any(const std::vector<std::string>& names, int& reason);
 void release_data_folder();
 // Why files cannot be made, changed or removed in the data folder, in words
 // for an administrator ("the data folder cannot be written"); "" when they
@@ -304,8 +312,11 @@ std::string system_error_words(int error);
 // Whether the name may become a path: a plain file name.
 bool is_plain_file_name(const std::string& name);
 // Whether the folder is the game's source tree (CMakeLists.txt and src/
-// beside data/), whose data/ is the shipped world: no place to play.
-bool is_source_tree(const std::string& folder);
+// beside where its data/ really is), whose data/ is the shipped world: no
+// place to play. Unknown, with the system's error in reason, when a look
+// failed: the folder may be the source tree, and is no place to play either.
+enum class SourceTree { No, Yes, Unknown };
+SourceTree look_for_source_tree(const std::string& folder, int& reason);
 
 // ---------------------------------------------------------------------------
 // Clock (local time)

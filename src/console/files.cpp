@@ -587,6 +587,20 @@ FolderClaim claim_data_folder(int& reason) {
 
 void release_data_folder() { data_disk().unlock(); }
 
+FolderHolds data_folder_holds_any(const std::vector<std::string>& names, int& reason) {
+    reason = 0;
+    int problem = data_disk().folder_problem();
+    if (problem == ENOENT || problem == ENOTDIR) return FolderHolds::NoFolder;
+    for (const std::string& name : names) {
+        DiskEntry found = data_disk().look(name);
+        if (found.kind == DiskEntry::Kind::File || found.kind == DiskEntry::Kind::NoFile) return FolderHolds::Some;
+        // A name that cannot be looked at may be there: the others may still
+        // tell.
+        if (found.kind == DiskEntry::Kind::Unknown && reason == 0) reason = found.error;
+    }
+    return reason != 0 ? FolderHolds::Unknown : FolderHolds::None;
+}
+
 std::string data_folder_write_problem() {
     int problem = data_disk().folder_problem();
     return problem == 0 ? "" : system_error_words(problem);

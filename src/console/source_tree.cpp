@@ -4,22 +4,55 @@
 // real place is looked at. A copy of data/ elsewhere, such as
 // scripts/play's play/data, carries none of the sources beside it, so it is
 // told apart by what stands next to data/, never by a file inside.
-#include <filesystem>
-#include <system_error>
+//
+// The looks go through the door's table of system calls, so that a test
+// can fail them as a failing disk would. A look that fails is no answer:
+// the folder may be the source tree, and the caller refuses it as well.
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "console/console.h"
+#include "console/system_calls.h"
 
 namespace dravenmoor {
 
-bool is_source_tree(const std::string& folder) {
-    namespace fs = std::filesystem;
-    const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
-    std::error_code error;
-    // Where data/ really is, whatever links lead there.
-    fs::path data = fs::canonical(root / "data", error);
-    if (error) return false;
-    const fs::path sources = data.parent_path();
-    return fs::is_regular_file(sources / "CMakeLists.txt", error) && fs::is_directory(sources / "src", error);
+namespace {
+
+using console_detail::system_calls;
+
+// What a look at a path found: there as the kind wanted, not there (or
+// something of another kind), or the look failed (the system's error).
+enum class Found { Yes, No, Failed };
+
+Found look(const std::string& path, mode_t kind, int& reason) {
+    struct stat status {};
+    if (system_calls().stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Found::No;
+        reason = errno;
+        return Found::Failed;
+    }
+    return (status.st_mode & S_IFMT) == kind ? Found::Yes : Found::No;
+}
+
+}  // namespace
+
+SourceTree look_for_source_tree(const std::string& folder, int& reason) {
+    reason = 0;
+    const std::string data = (folder.empty() ? std::string(".") : folder) + "/data";
+    Found found = look(data, S_IFDIR, reason);
+    if (found != Found::Yes) return found == Found::No ? SourceTree::No : SourceTree::Unknown;
+    // The system follows a link named data (or a game folder that is a link)
+    // to the folder itself, and ".." then leads to the folder that really
+    // holds it: the sources stand beside it there. The path is taken as it
+    // is given, so that a folder above it that this user may not look into
+    // hides nothing.
+    const std::string beside = data + "/../";
+    found = look(beside + "CMakeLists.txt", S_IFREG, reason);
+    if (found != Found::Yes) return found == Found::No ? SourceTree::No : SourceTree::Unknown;
+    found = look(beside + "src", S_IFDIR, reason);
+    if (found != Found::Yes) return found == Found::No ? SourceTree::No : SourceTree::Unknown;
+    return SourceTree::Yes;
 }
 
 }  // namespace dravenmoor

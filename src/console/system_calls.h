@@ -1,5 +1,6 @@
-// The system calls of the data folder's door (real_disk.cpp) and of the
-// watched folder (folder_watch.cpp), in one small table. The door reaches
+// The system calls of the data folder's door (real_disk.cpp), of the
+// watched folder (folder_watch.cpp) and of the look for the source tree
+// beside the data folder (source_tree.cpp), in one small table. The door reaches
 // the system through this table alone, so that a test can put its own
 // function in place of any one call: count it, fail it as a failing disk
 // would, or hand it on to the system's own (real_system_calls()). Each entry

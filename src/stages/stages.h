@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "records/saving.h"
 #include "state/program_state.h"
@@ -18,6 +19,11 @@ namespace dravenmoor {
 // values their first values, sets the window caption, seeds the generator
 // and chooses the run's title screen.
 void InitializeProgram();
+// Files of the world that the game only reads and no run makes: the title
+// count, the item and spell lists, the first enemy file, the play screen,
+// the title menu, the instructions and the start places' scripts. A data
+// folder that holds none of them holds no world at all.
+const std::vector<std::string>& WorldFileNames();
 
 // --- Where a character starts ------------------------------------------------------
 // Start places, chosen with the keys 1 to 4.

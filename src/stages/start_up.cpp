@@ -26,4 +26,12 @@ void InitializeProgram() {
     titleScreenNumber = RollRandom(1, round_argument(text_to_number(titleCountText)));
 }
 
+const std::vector<std::string>& WorldFileNames() {
+    static const std::vector<std::string> names = {
+        "DRAV-TN.DAT", "item.lst",     "item.dsc",    "item.eff",   "magic.lst",          "magic.dsc",
+        "magic.eff",   "mp.cst",       "ENEMIES.L01", "DRAVALPH.ANS", "DRAV-MM.ANS",      "DRAV.INS",
+        START_EAGLE + ".LOC", START_SHAGWOOD + ".LOC", START_PHORAX + ".LOC", START_DELIDIA + ".LOC"};
+    return names;
+}
+
 }  // namespace dravenmoor

@@ -160,3 +160,50 @@ TEST(ArtFiles, EachFileKeepsToItsPlaceOnTheScreen) {
     }
 #endif
 }
+
+// The gallery's frame stands all round the picture window (rows 2-10,
+// columns 18-58): on row 1 and row 11 from column 17 to 59, and in columns
+// 17 and 59 between them, every cell a line of the frame. Each picture of
+// the gallery is drawn inside it and leaves every cell of it as it was.
+TEST(ArtFiles, TheGalleryFramesEveryPictureWhole) {
+#if !ART_DISPLAY_BUILT
+    GTEST_SKIP() << "the art display (screen/screen.h) is not built yet";
+#else
+    // The gallery's pictures, keys 1 to E.
+    const char* const PICTURES[] = {"SLEEP.ANS",    "FALLING.ANS",  "WATRFALL.ANS", "RAMP.ANS",    "LADDRDWN.ANS",
+                                    "LIGHTUP.ANS",  "BRIDTUNN.ANS", "SKYFALL1.ANS", "SKYFALL2.ANS", "DIVEDOWN.ANS",
+                                    "MINECAR.ANS",  "PITFALL.ANS",  "GEYSER.ANS",   "NEGLFALL.ANS"};
+    std::vector<std::pair<int, int>> frame;
+    for (int col = 17; col <= 59; ++col) frame.insert(frame.end(), {{1, col}, {11, col}});
+    for (int row = 2; row <= 10; ++row) frame.insert(frame.end(), {{row, 17}, {row, 59}});
+    auto cells = [&] {
+        std::vector<std::string> seen;
+        for (const auto& [row, col] : frame)
+            seen.push_back(CellsAsUtf8(row, col, 1) + " " + std::to_string(ScreenForeground(row, col)) + "/" +
+                           std::to_string(ScreenBackground(row, col)));
+        return seen;
+    };
+    Headless console;
+    console.folder.copyShipped("ADM.ANS");
+    for (const char* picture : PICTURES) console.folder.copyShipped(picture);
+    ASSERT_EQ(RunGame([&] { ShowArt("ADM.ANS"); }), Outcome::Returned);
+    for (const auto& [row, col] : frame) {
+        const auto glyph = static_cast<uint8_t>(ScreenRow(row)[col - 1]);
+        // The box-drawing glyphs of code page 437.
+        EXPECT_TRUE(glyph >= 0xB3 && glyph <= 0xDA)
+            << "row " << row << ", column " << col << " is no line of the frame: " << CellsAsUtf8(row, col, 1);
+    }
+    const std::vector<std::string> whole = cells();
+    for (const char* picture : PICTURES) {
+        SCOPED_TRACE(picture);
+        ASSERT_EQ(RunGame([&] {
+                      ShowArt("ADM.ANS");
+                      ShowArt(picture);
+                  }),
+                  Outcome::Returned);
+        const std::vector<std::string> after = cells();
+        for (size_t i = 0; i < frame.size(); ++i)
+            EXPECT_EQ(after[i], whole[i]) << "row " << frame[i].first << ", column " << frame[i].second;
+    }
+#endif
+}

@@ -4,6 +4,7 @@
 // makes in play/) plays as before.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,6 @@
 #include "support/harness.h"
 #include "support/virtual_display.h"
 
-using dravenmoor::is_source_tree;
 using namespace dravenmoor::harness;
 
 namespace {
@@ -63,6 +63,11 @@ struct SourceTreeCopy {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool is_source_tree(const std::string& folder) {
+    int reason = 0;
+    return dravenmoor::look_for_source_tree(folder, reason) == dravenmoor::SourceTree::Yes;
+}
 
 }  // namespace
 
@@ -158,4 +163,41 @@ TEST(SourceTree, TheRunnerShowsTheRefusal) {
     std::string out = RunRunner({"--date", "12-14-2026", "--time", "36000", tree.root.string()}, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(out.ends_with("=== waiting ===\n")) << out;
+}
+
+// Started inside the source tree by a user who may not look into a folder
+// above it, the game still sees the sources beside data/ (they are looked
+// at from where it stands) and refuses to play there, making nothing.
+TEST(SourceTree, AFolderAboveThatCannotBeLookedIntoHidesNothing) {
+    GameFolder outer;
+    const fs::path guard = fs::path(outer.path()) / "guard";
+    const fs::path tree = guard / "tree";
+    fs::create_directories(tree / "src");
+    fs::copy(ShippedDataFolder(), tree / "data", fs::copy_options::recursive);
+    WriteFile(tree / "CMakeLists.txt", "project(dravenmoor LANGUAGES CXX)\n");
+    // Anyone may play in the tree itself; nobody else may look into the
+    // folder above it.
+    fs::permissions(fs::path(outer.path()), fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    fs::permissions(tree, fs::perms::all);
+    fs::permissions(guard, fs::perms::owner_all);
+    const std::map<std::string, std::string> before = Contents(tree);
+    std::vector<std::string> arguments = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", tree.string()};
+    if (geteuid() == 0) {
+        // Root looks into every folder: the game runs as another user.
+        arguments.insert(arguments.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        arguments[1] = "cd \"$1\" && chmod 0 \"$2\" && shift 2 && exec \"$@\"";
+        arguments.push_back(guard.string());
+    }
+    arguments.insert(arguments.end(), {DRAVENMOOR_RUNNER, "--no-flush", "--every", "--date", "12-14-2026", "--time", "36000",
+                                       "--keys", "x", "."});
+    int status = -1;
+    const std::string out = RunProgram("sh", arguments, status, true);
+    fs::permissions(guard, fs::perms::owner_all);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(contains(out, "The data folder here is the shipped world, in the game's sources:")) << out;
+    EXPECT_TRUE(out.ends_with("=== ended ===\n")) << out;
+    EXPECT_EQ(Changed(before, Contents(tree)), std::vector<std::string>{});
 }

@@ -32,8 +32,11 @@ TEST(Runner, HelpListsEveryOption) {
     }
 }
 
-TEST(Runner, EmptyDataFolderShowsTheStartUpBox) {
+// A data folder with one file of the world and nothing else: the start-up's
+// error boxes, each answered by the script.
+TEST(Runner, AFolderWithoutMostFilesShowsTheStartUpBox) {
     GameFolder folder;
+    folder.copyShipped("item.lst");
     int status = 0;
     std::string out = RunRunner({"--date", "12-14-2026", "--time", "36000", folder.path()}, status);
     EXPECT_EQ(status, 0);
@@ -51,6 +54,7 @@ TEST(Runner, EmptyDataFolderShowsTheStartUpBox) {
     EXPECT_FALSE(contains(out, "Unhandled"));
     EXPECT_TRUE(contains(out, "This is a NEW PASSWORD. OK to create a new character?"));
 
+    // A folder without a world is refused at once, and nothing is made in it.
     GameFolder untouched;
     out = RunRunner({"--keys", "n", untouched.path()}, status);
     EXPECT_EQ(status, 0);

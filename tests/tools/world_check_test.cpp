@@ -178,6 +178,34 @@ TEST(WorldCheck, AFolderThatIsNoFolderIsRefused) {
     EXPECT_EQ(WEXITSTATUS(raw), 2);
 }
 
+// A folder with no world is told in one line, and so is each list that a
+// world lacks, whose lines are not told one by one as empty. The checker
+// takes the folder that holds data/ as well as the data folder itself.
+TEST(WorldCheck, WhatIsMissingIsToldOnceInOneLine) {
+    GameFolder empty;
+    for (const std::string& given : {empty.path(), empty.path() + "/data"}) {
+        SCOPED_TRACE(given);
+        std::string command = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' '" + given + "' 2>&1";
+        int status = -1;
+        std::string out = RunProgram("sh", {"-c", command}, status);
+        EXPECT_EQ(status, 2) << out;
+        EXPECT_EQ(Occurrences(out, "\n"), 3u) << out;
+        EXPECT_TRUE(out.starts_with("dravenmoor-check-world: " + empty.path() + "/data holds no world (none of ")) << out;
+    }
+
+    World world;
+    for (const char* list : {"item.dsc", "magic.eff"}) std::filesystem::remove(world.folder.dataPath(list));
+    Check check = RunChecker(world.folder);
+    EXPECT_EQ(check.status, 1) << check.output;
+    for (const char* list : {"item.dsc", "magic.eff"}) {
+        EXPECT_NE(check.output.find(std::string(list) + ":0: the file is missing\n"), std::string::npos) << check.output;
+        EXPECT_EQ(Occurrences("\n" + check.output, std::string("\n") + list + ":"), 1u) << check.output;
+    }
+    std::string whole = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' '" + world.folder.path() + "'";
+    int status = -1;
+    EXPECT_EQ(RunProgram("sh", {"-c", whole}, status), check.output);
+}
+
 struct Broken {
     const char* what;
     std::function<void(const GameFolder&)> breakIt;

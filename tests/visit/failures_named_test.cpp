@@ -66,11 +66,12 @@ std::vector<std::string> StartBoxes() {
 
 }  // namespace
 
-// A start on an empty data folder: every box names the file it could not
-// read and the folder it looked in, and the reads after a failed open name
-// the file too.
-TEST(FailuresNamed, AStartOnAnEmptyDataFolderNamesEachFileAndTheFolder) {
+// A start on a data folder that holds one file of the world and nothing
+// else: every box names the file it could not read and the folder it looked
+// in, and the reads after a failed open name the file too.
+TEST(FailuresNamed, AStartOnAFolderWithoutMostFilesNamesEachFileAndTheFolder) {
     harness::GameFolder folder;
+    folder.copyShipped("item.lst");
     const std::string where = std::filesystem::canonical(folder.dataPath("")).string();
     int status = 0;
     std::string out = RunRunner({"--every", "--keys", std::string(12, 'y'), folder.path()}, status);

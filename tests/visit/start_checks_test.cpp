@@ -10,12 +10,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include "console/data_disk.h"
 #include "records/data_files.h"
 #include "records/journal.h"
+#include "support/door_calls.h"
 #include "support/harness.h"
 #include "visit/visit.h"
 
@@ -286,4 +288,97 @@ TEST(StartChecks, AStartWithoutADataFolderSaysSoOnceAndEnds) {
     EXPECT_FALSE(Shows(out, "Unhandled Error")) << out;
     EXPECT_TRUE(Shows(out, "=== ended ===")) << out;
     EXPECT_FALSE(fs::exists(console.folder.dataPath("")));
+}
+
+// A data folder that holds none of the world's files (an empty one, or one
+// with a game's players and no world) is refused in one screen, as a
+// missing one is: it names the files it looked for and where the shipped
+// world is, ends at a key, and makes nothing in the folder, neither the
+// news, nor the password salt, nor the lock's own file.
+TEST(StartChecks, AFolderWithoutAWorldIsRefusedInOneScreen) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+    };
+    const Case cases[] = {
+        {"an empty data folder", {}},
+        {"a game's players without a world", {"USERS.DAT", "USERS.HND", "users.num", "USER1", "NEWS.TDY"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless console;
+        for (const char* file : c.files) console.folder.copyShipped(file);
+        const auto before = console.folder.contents();
+        int status = 0;
+        std::string out = RunRunner({"--keys", "yyyyyyyy", "--every", "--date", TODAY, "--time", "36000",
+                                     console.folder.path()},
+                                    status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(Shows(out, "There is no world in the data folder here:")) << out;
+        EXPECT_TRUE(Shows(out, fs::absolute(console.folder.path() + "/data").lexically_normal().string())) << out;
+        for (const char* named : {"DRAV-TN.DAT,", "item.lst,", "ENEMIES.L01,", "1-003.LOC,"})
+            EXPECT_TRUE(Shows(out, named)) << named << "\n" << out;
+        EXPECT_TRUE(Shows(out, "The game plays on a copy of the shipped world: the data/ folder of the")) << out;
+        EXPECT_TRUE(Shows(out, "start the game with scripts/play")) << out;
+        EXPECT_EQ(Occurrences(out, "=== wait "), 1u) << out;
+        EXPECT_FALSE(Shows(out, "Unhandled Error")) << out;
+        EXPECT_TRUE(out.ends_with("=== ended ===\n")) << out;
+        EXPECT_EQ(console.folder.contents(), before);
+    }
+}
+
+// A folder that holds some of the world is played as before: each file it
+// lacks is told in its own box, named. A look at the world's files that
+// fails is no answer: the game says so and makes nothing.
+TEST(StartChecks, AFolderWithSomeOfTheWorldIsPlayedAndAFailedLookIsTold) {
+    StartFolder start;
+    for (const std::string& name : start.folder.files())
+        if (name != "DRAV-TN.DAT") fs::remove(start.folder.dataPath(name));
+    std::string screens = start.start("yyyyyyyy", Outcome::WaitingForKeys);
+    EXPECT_FALSE(Shows(screens, "There is no world")) << screens;
+    for (const char* missing : {"data/NEWS.TDY", "data/USER1", "data/USER2", "data/USER3"})
+        EXPECT_TRUE(Shows(screens, missing)) << missing << "\n" << screens;
+
+    StartFolder empty;
+    for (const std::string& name : empty.folder.files()) fs::remove(empty.folder.dataPath(name));
+    DoorCalls calls;
+    calls.fail(1, EIO, {"lstat"});
+    screens = empty.start("x", Outcome::Ended);
+    EXPECT_EQ(calls.failed(), "lstat");
+    EXPECT_TRUE(Shows(screens, "The game cannot look at the files of its data folder:")) << screens;
+    EXPECT_TRUE(Shows(screens, "(input/output error)")) << screens;
+    EXPECT_TRUE(empty.folder.files().empty());
+}
+
+// A look at what stands beside data/ that fails (a failing disk) cannot tell
+// the game's source tree, whose data/ is the shipped world, from a copy: the
+// game refuses to play, says why, and makes nothing in the folder, whether
+// it is the source tree or not. Each of the looks fails in turn: data/
+// itself, the build file, src/.
+TEST(StartChecks, ALookForTheSourceTreeThatFailsRefusesToPlay) {
+    struct Case {
+        const char* name;
+        bool sources;
+        int looks;  // how many looks the check makes there
+    };
+    const Case cases[] = {{"the source tree", true, 3}, {"a copy of data/ alone", false, 2}};
+    for (const Case& c : cases) {
+        for (int look = 1; look <= c.looks; ++look) {
+            SCOPED_TRACE(std::string(c.name) + ", look " + std::to_string(look));
+            StartFolder start;
+            if (c.sources) {
+                std::ofstream(start.folder.path() + "/CMakeLists.txt") << "project(dravenmoor LANGUAGES CXX)\n";
+                fs::create_directory(start.folder.path() + "/src");
+            }
+            const auto before = start.all();
+            DoorCalls calls;
+            calls.fail(look, EIO, {"stat"});
+            std::string screens = start.start("x", Outcome::Ended);
+            EXPECT_EQ(calls.failed(), "stat");
+            EXPECT_TRUE(Shows(screens, "The game cannot tell whether its data folder is the shipped world,")) << screens;
+            EXPECT_TRUE(Shows(screens, "(input/output error)")) << screens;
+            EXPECT_EQ(start.all(), before);
+            EXPECT_FALSE(fs::exists(start.folder.dataPath(console_detail::LOCK_FILE))) << "the lock's file was made";
+        }
+    }
 }

@@ -38,9 +38,9 @@ TEST(GameArguments, AreToldBeforeAnyWindowOpens) {
     const Case cases[] = {
         {"--help", 0, ""},
         {"-h", 0, ""},
-        {"--data /tmp", 2, "dravenmoor: --data is nothing the game takes.\n"},
-        {"play", 2, "dravenmoor: play is nothing the game takes.\n"},
-        {"--help play", 2, "dravenmoor: play is nothing the game takes.\n"},
+        {"--data /tmp", 2, "dravenmoor: --data is no option of dravenmoor\n"},
+        {"play", 2, "dravenmoor: play is nothing the game takes: start it in the folder that holds data/\n"},
+        {"--help play", 2, "dravenmoor: play is nothing the game takes: start it in the folder that holds data/\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -199,7 +199,10 @@ protected:
 };
 
 TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
+    // One file of the world and none of the rest: the start goes on, and
+    // its first box is the missing title count's.
     auto folder = std::make_unique<GameFolder>();
+    folder->copyShipped("item.lst");
     const ExpectedScreen expected = start_up_screen(*folder);
     ASSERT_NE(ScreenRow(9).find("Unhandled Error #53"), std::string::npos) << ScreenText();
     const ExpectedScreen afterYes = start_up_screen(*folder, "y");
@@ -234,7 +237,7 @@ TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
     std::optional<int> status = game.waitForEnd();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_EQ(*status, 0) << game.errors();
-    EXPECT_TRUE(game.folder().files().empty());
+    EXPECT_EQ(game.folder().files(), std::vector<std::string>{"item.lst"});
 }
 
 TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
@@ -311,6 +314,7 @@ void GameWindow::play_in_this_process(const GameFolder& folder,
 // rest to end.
 TEST_F(GameWindow, AfterARestAKeyAndTheCloseButtonAreTakenAtOnce) {
     GameFolder folder;
+    folder.copyShipped("item.lst");
     const ExpectedScreen box = start_up_screen(folder);
     const ExpectedScreen afterYes = start_up_screen(folder, "y");
     const auto REST = chr::milliseconds(2500);

@@ -8,8 +8,10 @@
 // road's character, and the strongest player's lowest level against every
 // boss, gate guardian and champion.
 //
-//   build/dravenmoor-balance [DATA_DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]
+//   build/dravenmoor-balance [DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]
 //
+// DIR is the data folder, or the folder that holds it as data/ (default:
+// data).
 // WHAT is "all" (the default: everything but the strongest player),
 // "newcomers", "road", "harmless", "bosses", a stage number (its search
 // alone), "foes" (the strongest player's lowest levels, found from each
@@ -19,13 +21,12 @@
 // like "Herald of Night=22,The Varkalen=26") or "at" (one foe against the
 // strongest player of LEVEL). NAME picks the foes whose names hold it.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "arguments/program_arguments.h"
 #include "balance/balance_bench.h"
 #include "balance/balance_foes.h"
 #include "balance/balance_goals.h"
@@ -235,46 +236,62 @@ void ShowRoadBosses(Bench& bench, const World& world, int seed, const std::strin
 namespace {
 
 // What the tool takes, told for --help and with every argument it does not.
-constexpr const char* USAGE =
-    "usage: dravenmoor-balance [DATA_DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]\n"
-    "  DATA_DIR  a world's data folder (default: data)\n"
-    "  SEED      the first seed of the fights, a whole number (default: 1)\n"
-    "  WHAT      all, newcomers, road, harmless, bosses, a stage's number,\n"
-    "            foes [NAME], lowest [NAME], bounds [NAME [CLAIMS]] or at NAME LEVEL [CLAIMS]\n";
+constexpr const char* USAGE = "usage: dravenmoor-balance [DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]\n";
+constexpr const char* HELP =
+    "Fights a world's enemies with the game's own battle and prints the figures of\n"
+    "the balance notes of docs/world.md: the first fights around every start, the\n"
+    "road stage by stage, the best deal a character of each stage can find, the\n"
+    "foes that some armour leaves harmless, every boss against the road's\n"
+    "character, and the strongest player's lowest level against every boss, gate\n"
+    "guardian and sleeping champion. It writes nothing into the world's folder.\n"
+    "\n"
+    "  DIR     the data folder, or the folder that holds it as data/, as for every\n"
+    "          program of the game (default: data)\n"
+    "  SEED    the first seed of the fights, a whole number (default: 1)\n"
+    "  WHAT    what is measured (default: all, which is everything but the\n"
+    "          strongest player): newcomers, road, harmless, bosses [NAME], a\n"
+    "          stage's number (its search alone), foes [NAME] (the strongest\n"
+    "          player's lowest levels, found from each foe's bound up and proved by\n"
+    "          the checks below them: some minutes), lowest [NAME] (the same from\n"
+    "          level 1 up), bounds [NAME [CLAIMS]] (the check below each level\n"
+    "          claimed) or at NAME LEVEL [CLAIMS] (one foe against the strongest\n"
+    "          player of LEVEL)\n"
+    "  NAME    only the foes whose names hold it\n"
+    "  LEVEL   a level from 1 up, for at\n"
+    "  CLAIMS  lowest levels claimed, as \"Herald of Night=22,The Varkalen=26\"\n"
+    "  --help  print this text\n";
 
-int BadArguments(const std::string& problem) {
-    std::fprintf(stderr, "dravenmoor-balance: %s\n%s", problem.c_str(), USAGE);
-    return 2;
-}
-
-bool WholeNumber(const std::string& text, int& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
+int BadArguments(const std::string& problem) { return arguments::Refuse("dravenmoor-balance", problem, USAGE); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
         return 0;
     }
     for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-') return BadArguments(std::string(argv[i]) + " is no option of this tool");
-    if (argc > 7) return BadArguments("it takes at most six arguments");
-    std::string dataDir = argc > 1 ? argv[1] : "data";
+        if (argv[i][0] == '-') return BadArguments(arguments::NoOption("dravenmoor-balance", argv[i]));
+    if (argc > 7) return BadArguments(std::string("it takes at most six arguments, not also ") + argv[7]);
+    std::string given = argc > 1 ? argv[1] : "data";
     int seed = 1;
-    if (argc > 2 && !WholeNumber(argv[2], seed)) return BadArguments(std::string(argv[2]) + " is no seed");
+    if (argc > 2 && !arguments::WholeNumber(argv[2], seed))
+        return BadArguments(arguments::NotTaken("SEED", "a whole number", argv[2]));
     std::string what = argc > 3 ? argv[3] : "all";
     bool known = what == "all" || what == "newcomers" || what == "road" || what == "harmless" || what == "bosses" ||
                  what == "foes" || what == "lowest" || what == "bounds" || what == "at";
     for (const RoadStage& stage : RoadStages()) known = known || what == std::to_string(stage.stage);
-    if (!known) return BadArguments(what + " is nothing it can fight");
+    if (!known)
+        return BadArguments(arguments::NotTaken(
+            "WHAT", "all, newcomers, road, harmless, bosses, a stage's number, foes, lowest, bounds or at", what));
     int atLevel = 0;
-    if (what == "at" && (argc < 6 || !WholeNumber(argv[5], atLevel) || atLevel < 1))
-        return BadArguments("at takes a foe's name and a level");
-    std::error_code error;
-    if (!std::filesystem::is_directory(dataDir, error)) return BadArguments(dataDir + " is no folder.");
+    if (what == "at" && argc < 6) return BadArguments(arguments::NeedsValue("at", "a foe's name and a level"));
+    if (what == "at" && (!arguments::WholeNumber(argv[5], atLevel) || atLevel < 1))
+        return BadArguments(arguments::NotTaken("LEVEL", "a level from 1 up", argv[5]));
+    const arguments::DataFolder found = arguments::FindWorld(given);
+    if (!found.problem.empty()) return BadArguments(found.problem);
+    const std::string dataDir = found.data;
     World world(dataDir);
     if (what == "foes" || what == "lowest" || what == "bounds") {
         ShowFoes(world, seed, argc > 4 ? argv[4] : "", what != "bounds", what == "lowest", ClaimsFrom(argc > 5 ? argv[5] : ""),

@@ -68,6 +68,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments/program_arguments.h"
 #include "crashtest/day.h"
 #include "crashtest/player.h"
 #include "crashtest/power_cuts.h"
@@ -314,6 +315,28 @@ bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& s
 }
 
 constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]\n";
+constexpr char HELP[] =
+    "Plays one day of visits on copies of the shipped world, kills them and cuts\n"
+    "their power, and checks what the next visits find: every data file before or\n"
+    "after its change, the user lists in step, nothing told twice and nothing that\n"
+    "the player was told lost (scripts/crashtest tells more). Without\n"
+    "--power-cuts, 1000 kills unless --kills says otherwise; with it, no kills\n"
+    "unless --kills asks for them.\n"
+    "\n"
+    "  --kills N       how many visits are killed: first just before each change\n"
+    "                  to a data file, then at random moments\n"
+    "  --power-cuts N  how many visits are cut off on a disk that forgets what was\n"
+    "                  not flushed: before every call that changes something when N\n"
+    "                  is at least their number, otherwise before the flushes after\n"
+    "                  what the player is told first, then others at even steps\n"
+    "  --workers W     how many visits are played at once, from 1 up (default 4)\n"
+    "  --seed S        the seed of the random moments of the kills (default 20270302)\n"
+    "  --help          print this text\n"
+    "\n"
+    "Exit status 0 when every kill and cut passed, 1 when one did not, 2 for bad\n"
+    "arguments.\n";
+
+int BadArguments(const std::string& problem) { return arguments::Refuse("dravenmoor-crashtest", problem, USAGE); }
 
 }  // namespace
 
@@ -326,38 +349,32 @@ int main(int argc, char** argv) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
-            std::puts("Kills the visits of a day on copies of the shipped world, and cuts their power,\n"
-                      "and checks what the next visits find (scripts/crashtest tells more).");
+            std::fputs(HELP, stdout);
             return 0;
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "%s", USAGE);
-            return 2;
-        }
+        if (option != "--kills" && option != "--power-cuts" && option != "--workers" && option != "--seed")
+            return BadArguments(arguments::NoOption("dravenmoor-crashtest", option));
+        if (i + 1 >= argc) return BadArguments(arguments::NeedsValue(option, "a number"));
         std::string text = argv[++i];
-        int value = std::atoi(text.c_str());
-        bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        if (option == "--kills" && number)
+        int value = 0;
+        if (!arguments::WholeNumber(text, value) || (option == "--workers" && value < 1))
+            return BadArguments(
+                arguments::NotTaken(option, option == "--workers" ? "a whole number from 1 up" : "a whole number", text));
+        if (option == "--kills")
             kills = value;
-        else if (option == "--power-cuts" && number)
+        else if (option == "--power-cuts")
             cuts = value;
-        else if (option == "--workers" && number && value > 0)
+        else if (option == "--workers")
             workers = value;
-        else if (option == "--seed" && number)
+        else
             seed = static_cast<unsigned>(value);
-        else {
-            std::fprintf(stderr, "%s", USAGE);
-            return 2;
-        }
     }
     // Without either, the kills alone; with one, the other is 0.
     if (kills < 0 && cuts < 0) kills = 1000;
     kills = std::max(kills, 0);
     cuts = std::max(cuts, 0);
-    if (kills == 0 && cuts == 0) {
-        std::fprintf(stderr, "%s", USAGE);
-        return 2;
-    }
+    if (kills == 0 && cuts == 0)
+        return BadArguments("no kill and no power cut asked for: give --kills or --power-cuts a number from 1 up");
 
     // The shipped world with its password salt made once, so that a
     // password has one stored form in every copy, and the prepared

@@ -14,6 +14,8 @@ namespace dravenmoor::world_check {
 
 namespace {
 std::set<Fault> faults;
+// Files found missing: told once, as a whole, and none of their lines.
+std::set<std::string> missing;
 }  // namespace
 
 bool Fault::operator<(const Fault& other) const {
@@ -22,7 +24,15 @@ bool Fault::operator<(const Fault& other) const {
 
 const std::set<Fault>& Faults() { return faults; }
 
-void Report(const std::string& file, int line, const std::string& text) { faults.insert({file, line, text}); }
+void Report(const std::string& file, int line, const std::string& text) {
+    if (line > 0 && missing.count(file)) return;
+    faults.insert({file, line, text});
+}
+
+void ReportMissing(const std::string& file) {
+    missing.insert(file);
+    Report(file, 0, "the file is missing");
+}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 

@@ -37,11 +37,11 @@ std::vector<std::string> itemNames, itemDescriptions, itemEffects, spellNames, s
     spellEffects;
 
 // Reads a list that must hold exactly count lines; a missing or short list
-// is one fault, and its lines read as empty.
+// is one fault, and its lines read as empty (a missing list's are not told).
 std::vector<std::string> LoadList(const std::string& name, int count) {
     auto lines = ReadLines(name);
     if (!lines) {
-        Report(name, 0, "the file is missing");
+        ReportMissing(name);
         return std::vector<std::string>(count);
     }
     if (static_cast<int>(lines->size()) != count)

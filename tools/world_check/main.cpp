@@ -1,7 +1,12 @@
 // dravenmoor-check-world: checks the world data of a data folder and names
 // the file and line of every fault it finds.
 //
-//   dravenmoor-check-world DATA-FOLDER
+//   dravenmoor-check-world DIR
+//
+// DIR is the data folder, or the folder that holds it as data/, as for
+// every program of the game. A folder that holds no world (none of the
+// files that every world has) is refused in one line, and a file that the
+// world must have and lacks is told once, in one line.
 //
 // It reads the item and spell lists with their effect records and costs,
 // the enemy level files, every location script (level line, art block,
@@ -22,9 +27,11 @@
 //
 // Each fault is one line "FILE:LINE: what is wrong" (LINE 0: the file as a
 // whole). Exit status 0 when the world is sound, 1 when faults were found,
-// 2 for bad arguments or a scratch folder that cannot be made.
+// 2 for bad arguments (a folder without a world among them) or a scratch
+// folder that cannot be made.
 #include <iostream>
 
+#include "arguments/program_arguments.h"
 #include "stages/stages.h"
 #include "world_check/world_check.h"
 
@@ -90,29 +97,44 @@ void CheckWorld() {
 
 using namespace dravenmoor::world_check;
 
+namespace {
+
+const char* const USAGE = "usage: dravenmoor-check-world DIR\n";
+const char* const HELP =
+    "Checks the world files of a data folder (the item and spell lists, the effect\n"
+    "records, the enemy files, the place scripts and the screens) and names the\n"
+    "file and line of every fault; nothing in the folder is written.\n"
+    "\n"
+    "  DIR      the data folder, or the folder that holds it as data/ (as for every\n"
+    "           program of the game); one that holds no world is refused\n"
+    "  --help   print this text\n"
+    "\n"
+    "Exit status 0 without a fault, 1 with faults, 2 for bad arguments.\n";
+
+int BadArguments(const std::string& problem) {
+    return dravenmoor::arguments::Refuse("dravenmoor-check-world", problem, USAGE);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const char* usage =
-        "usage: dravenmoor-check-world DATA-FOLDER\n"
-        "Checks the world files of a data folder (lists, effect records, enemy files,\n"
-        "place scripts, screens) and names the file and line of every fault.\n"
-        "Exit status 0 without a fault, 1 with faults, 2 for bad arguments.\n";
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << usage;
-        return 0;
+    std::string given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << USAGE << HELP;
+            return 0;
+        }
+        // A folder whose name starts with "-" is given as ./-name.
+        if (argument.starts_with("-"))
+            return BadArguments(dravenmoor::arguments::NoOption("dravenmoor-check-world", argument));
+        if (!given.empty()) return BadArguments("only one folder may be given: " + given + " and " + argument);
+        given = argument;
     }
-    // A folder whose name starts with "-" is given as ./-name.
-    if (argc != 2 || argv[1][0] == '-') {
-        if (argc >= 2 && argv[1][0] == '-')
-            std::cerr << "dravenmoor-check-world: " << argv[1] << " is no option of this tool\n";
-        std::cerr << usage;
-        return 2;
-    }
-    folder = argv[1];
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        std::cerr << "dravenmoor-check-world: " << folder.string() << " is no folder\n";
-        return 2;
-    }
+    if (given.empty()) return BadArguments("no folder given");
+    const dravenmoor::arguments::DataFolder found = dravenmoor::arguments::FindWorld(given);
+    if (!found.problem.empty()) return BadArguments(found.problem);
+    folder = found.data;
     if (!PrepareScratch()) {
         std::cerr << "dravenmoor-check-world: cannot make a scratch folder\n";
         return 2;

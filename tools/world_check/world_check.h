@@ -51,6 +51,9 @@ struct Fault {
 // Every fault found, ordered by file and line; a fault found twice counts once.
 const std::set<Fault>& Faults();
 void Report(const std::string& file, int line, const std::string& text);
+// A file that the world must have and does not: told once as a whole, and
+// no fault of its lines (which read as empty) is told after it.
+void ReportMissing(const std::string& file);
 std::string Quoted(const std::string& text);
 
 // --- The data folder ------------------------------------------------------------
