@@ -133,8 +133,8 @@ struct Failure {
 
 const Failure FAILURES[] = {
     {EIO, {}},
-    {EINTR, {"open", "read", "pread", "write", "fdatasync", "fsync", "ftruncate", "close", "flock", "getdents64"}},
-    {ENOSPC, {"open", "write", "fdatasync", "fsync", "close", "rename", "renameat2", "link"}},
+    {EINTR, {"openat", "read", "pread", "write", "fdatasync", "fsync", "ftruncate", "close", "flock", "getdents64"}},
+    {ENOSPC, {"openat", "write", "fdatasync", "fsync", "close", "renameat", "renameat2", "linkat"}},
 };
 
 // The calls that the door makes again when they were interrupted: with them

@@ -123,3 +123,44 @@ TEST(QuitGame, PutsTheRecordOnTheDiskBeforeTheSleepersListAndTheRestOnce) {
                                                ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)"};
     EXPECT_EQ(flushed, expected);
 }
+
+// What the disk did not take of the quit is told like any other failure
+// before the farewell: the record's name, put on the disk before the
+// character lies down on a list or is ranked, also at the end of a visit
+// that ended in a death (no sleep); and the rest of the quit at its end.
+TEST(QuitGame, WhatTheDiskDidNotTakeIsTold) {
+    struct Case {
+        const char* what;
+        int16_t noSleep;
+        int failing;  // the flush that fails, counted as in the test above
+        std::string told;
+    };
+    const Case cases[] = {
+        {"the record's name", 0, 2, "Your character could not be saved:"},
+        {"the record's name after a death", 1, 2, "Your character could not be saved:"},
+        {"the sleepers list's and the rankings' names", 0, 6, "Your visit could not be put on the disk in full:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player player;
+        player.folder.write("1-003.SLP", "Harro\r\n");
+        player.folder.write("RANKTEMP.ANS", "head\r\n");
+        registered = 1;
+        userNumber = 4;
+        revivePoint = "1-003";
+        FlushToDisk(true);
+        TakeFlushes(player.folder);
+        FailFlush(c.failing);
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText(); });
+        PushKeys(std::string(20, 'a'));
+        EXPECT_EQ(RunGame([&] { QuitGame(c.noSleep); }), Outcome::Ended);
+        SetKeyWaitHook(nullptr);
+        FailFlush(0);
+        FlushToDisk(false);
+        EXPECT_NE(screens.find(c.told), std::string::npos) << screens;
+        EXPECT_NE(screens.find("The data folder could not be put on the disk: the disk failed (input/output"),
+                  std::string::npos)
+            << screens;
+    }
+}
