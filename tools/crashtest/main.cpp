@@ -2,10 +2,10 @@
 // as a program is killed or cut off by a power cut, and what the next visits
 // find.
 //
-//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]
+//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--workers W] [--seed S]
 //
-// Without --power-cuts, 1000 kills unless --kills says otherwise; with it,
-// no kills unless --kills asks for them.
+// Without --power-cuts or --kill-cuts, 1000 kills unless --kills says
+// otherwise; with either, no kills unless --kills asks for them.
 //
 // One day of nine visits (crashtest/day.h). Yorick is made (the day's first
 // start rolls the news over and plays the boss characters' turn), buys a
@@ -49,7 +49,10 @@
 // The power cuts (crashtest/power_cuts.h) cut each visit off before one of
 // its calls of the door that change something, on a disk that forgets what
 // was not flushed, and hold the folder to the same promises and to what the
-// player was told.
+// player was told. The kills followed by power cuts (crashtest/power_cuts.h)
+// kill each visit before one of its changes on that disk, play it again,
+// cut the power, and hold the folder to what the visit played again told
+// its player.
 //
 // Exit status 0 when every kill and cut passed, 1 when one did not, 2 for
 // bad arguments.
@@ -278,14 +281,19 @@ bool RunKills(const std::vector<Reference>& day, const std::vector<Files>& start
     return tally.failed == 0 && tally.passed + tally.failed > 0;
 }
 
-bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& starts, int cuts, int workers,
-                  unsigned seed) {
+// What each visit of the clean day does through the door's table.
+std::vector<VisitCalls> FollowDay(const std::vector<Reference>& day) {
     std::vector<VisitCalls> visits;
     for (size_t v = 0; v < day.size(); ++v) {
         visits.push_back(FollowCalls(v, day[v].before));
         std::printf("crashtest: visit %zu: %d calls of the door's table, %zu of them change something\n", v + 1,
                     visits.back().calls, visits.back().changes.size());
     }
+    return visits;
+}
+
+bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
+                  const std::vector<Files>& starts, int cuts, int workers, unsigned seed) {
     std::vector<PowerCutPlan> planned = PlanPowerCuts(visits, cuts, seed);
     // Neighbouring cuts often leave the same folder: each worker takes runs
     // of them, and plays the day on from a folder it has seen only once.
@@ -313,21 +321,44 @@ bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& s
     return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
 }
 
-constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]\n";
+bool RunKillCuts(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
+                 const std::vector<Files>& starts, int count, int workers) {
+    std::vector<KillCutPlan> planned = PlanKillCuts(visits, count);
+    constexpr size_t RUN = 8;
+    PlayedOn playedOn;
+    Tally tally = RunWorkers(
+        planned.size(), workers, [workers](size_t i) { return static_cast<int>(i / RUN % static_cast<size_t>(workers)); },
+        [&](size_t i, FILE* report) {
+            PowerCutResult result = TryKillThenCut(day, starts, planned[i], playedOn);
+            Report(report, result.cut ? (result.problem.empty() ? "passed" : "FAILED") : "missed", 0,
+                   KillCutName(planned[i], visits), result.problem);
+            std::fprintf(report, "count played %d\n", result.played);
+        });
+    std::printf("crashtest: %d visits killed, played again and cut: %d passed, %d failed%s; the day played on from %d "
+                "of the folders the last cut left\n",
+                tally.passed + tally.failed, tally.passed, tally.failed,
+                tally.missed > 0 ? (", " + std::to_string(tally.missed) + " not killed").c_str() : "",
+                tally.counts["played"]);
+    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
+}
+
+constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--workers W] [--seed S]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int kills = -1;
     int cuts = -1;
+    int killCuts = -1;
     int workers = 4;
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
-            std::puts("Kills the visits of a day on copies of the shipped world, and cuts their power,\n"
-                      "and checks what the next visits find (scripts/crashtest tells more).");
+            std::puts("Kills the visits of a day on copies of the shipped world, cuts their power, kills\n"
+                      "them and cuts the power after the visit played again, and checks what the next\n"
+                      "visits find (scripts/crashtest tells more).");
             return 0;
         }
         if (i + 1 >= argc) {
@@ -341,6 +372,8 @@ int main(int argc, char** argv) {
             kills = value;
         else if (option == "--power-cuts" && number)
             cuts = value;
+        else if (option == "--kill-cuts" && number)
+            killCuts = value;
         else if (option == "--workers" && number && value > 0)
             workers = value;
         else if (option == "--seed" && number)
@@ -350,11 +383,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Without either, the kills alone; with one, the other is 0.
-    if (kills < 0 && cuts < 0) kills = 1000;
+    // Without any, the kills alone; with one, the others are 0.
+    if (kills < 0 && cuts < 0 && killCuts < 0) kills = 1000;
     kills = std::max(kills, 0);
     cuts = std::max(cuts, 0);
-    if (kills == 0 && cuts == 0) {
+    killCuts = std::max(killCuts, 0);
+    if (kills == 0 && cuts == 0 && killCuts == 0) {
         std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
@@ -388,6 +422,9 @@ int main(int argc, char** argv) {
     const std::vector<Files> starts = Starts(day);
     bool passed = true;
     if (kills > 0) passed = RunKills(day, starts, kills, workers, seed) && passed;
-    if (cuts > 0) passed = RunPowerCuts(day, starts, cuts, workers, seed) && passed;
+    std::vector<VisitCalls> visits;
+    if (cuts > 0 || killCuts > 0) visits = FollowDay(day);
+    if (cuts > 0) passed = RunPowerCuts(day, visits, starts, cuts, workers, seed) && passed;
+    if (killCuts > 0) passed = RunKillCuts(day, visits, starts, killCuts, workers) && passed;
     return passed ? 0 : 1;
 }

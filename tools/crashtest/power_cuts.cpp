@@ -42,6 +42,8 @@ struct CutNotes {
     int made = -1, victory = -1, sleeperVictory = -1, ended = -1;  // Player's told moments
 };
 
+bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || call.starts_with("fdatasync "); }
+
 // The names of the data folder a change call names ("rename A B": A and B).
 std::vector<std::string> NamesOf(const std::string& call) {
     std::istringstream words(call);
@@ -275,7 +277,6 @@ VisitCalls FollowCalls(size_t visit, const Files& before) {
     return calls;
 }
 
-bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || call.starts_with("fdatasync "); }
 
 std::vector<PowerCutPlan> PlanPowerCuts(const std::vector<VisitCalls>& visits, int count, unsigned seed) {
     // The strictest disk changes only at a flush: a cut before a flush
@@ -369,6 +370,175 @@ PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<
         }
         result.problem = Joined(result.problem, Told(which, Joined(problem, known->second)));
     }
+    return result;
+}
+
+}  // namespace dravenmoor::crashtest
+
+namespace dravenmoor::crashtest {
+
+namespace {
+
+// Beside data/: the disk as the killed run left it, and what the visit
+// played again after it found.
+constexpr char KILLED_DISK[] = "killed-disk";
+constexpr char AGAIN_PROBLEMS[] = "again-problems";
+constexpr char AGAIN_NOTES[] = "again-notes";
+// The folder beside the game folder that the last cut leaves.
+constexpr char LAST_CUT[] = "last-cut";
+
+// Plays the visit in a child process on the power-cut disk and kills it
+// just before the planned change call, with the disk's state left beside
+// data/. False when the child did not end killed.
+bool KillOnTheDisk(const std::string& folder, const KillCutPlan& plan) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        const Visit& visit = Day().visits[plan.visit];
+        SetUpVisit(folder, visit);
+        FlushToDisk(true);
+        harness::PowerCutDisk disk(console_detail::data_folder());
+        Player player(visit.plan);
+        SetScriptEndHook([&player] { return player.next(); });
+        disk.beforeEachChange([&](int number, const std::string&) {
+            if (number != plan.killBefore) return;
+            {
+                std::ofstream out(folder + "/" + KILLED_DISK, std::ios::binary);
+                out << disk.afterKill();
+            }
+            ::kill(getpid(), SIGKILL);
+        });
+        harness::RunGame(RunMainProgram);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Plays the visit again in a child process on what the kill left, on the
+// disk taken over from the killed run, and holds every cut (before each of
+// its flushes, and once it has ended) to what its player had been told by
+// then. Leaves the problems and the last cut's folder beside data/. False
+// when the child did not end as planned.
+bool PlayAgainAndCut(const std::string& folder, const KillCutPlan& plan) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        const Visit& visit = Day().visits[plan.visit];
+        SetUpVisit(folder, visit);
+        FlushToDisk(true);
+        harness::PowerCutDisk disk(console_detail::data_folder(), ReadFile(folder + "/" + KILLED_DISK));
+        Player player(visit.plan);
+        player.moment = [&disk] { return disk.changes(); };
+        SetScriptEndHook([&player] { return player.next(); });
+        // The records through the visit played again, as FollowCalls keeps
+        // every file through the clean one.
+        VisitCalls calls;
+        for (const auto& [name, bytes] : DataFiles(folder))
+            if (name.starts_with("USER")) calls.held[name].push_back({0, bytes});
+        std::vector<std::string> touched;
+        auto look = [&](int done) {
+            for (const std::string& name : touched) {
+                if (!name.starts_with("USER")) continue;
+                auto& held = calls.held[name];
+                if (held.empty()) held.push_back({0, std::nullopt});
+                std::optional<std::string> now = HeldNow(folder, name);
+                if (held.back().second != now) held.push_back({done, now});
+            }
+            touched.clear();
+        };
+        std::vector<std::pair<Files, CutNotes>> cuts;
+        auto cutNow = [&](int done, const std::string& call) {
+            player.look(done);
+            cuts.push_back({disk.afterCut(), {call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory,
+                                              player.toldEnded}});
+        };
+        disk.beforeEachChange([&](int number, const std::string& call) {
+            look(number - 1);
+            if (IsFlush(call)) cutNow(number - 1, call);
+            touched = NamesOf(call);
+        });
+        harness::RunGame(RunMainProgram);
+        look(disk.changes());
+        cutNow(disk.changes(), "(end)");
+        Reference again;
+        again.states.push_back(DataFiles(folder));
+        std::string problems;
+        if (player.errorBoxes > 0) problems = "the visit played again after the kill showed an error box";
+        if (!player.stuck.empty()) problems = Joined(problems, "the visit played again after the kill stopped at a screen");
+        for (const auto& [files, notes] : cuts) {
+            std::string told = ToldProblem(files, notes, again, calls, visit.plan);
+            if (!told.empty()) problems = Joined(problems, Told("cut before " + notes.call + ": ", told));
+        }
+        const auto& [last, notes] = cuts.back();
+        std::string kept = folder + "/" + LAST_CUT;
+        fs::create_directories(kept);
+        PutDataFiles(kept, last);
+        std::ofstream(folder + "/" + AGAIN_PROBLEMS) << problems;
+        std::ofstream(folder + "/" + AGAIN_NOTES) << notes.sleeperVictory << " " << player.proposals << "\n";
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::vector<KillCutPlan> PlanKillCuts(const std::vector<VisitCalls>& visits, int count) {
+    std::vector<KillCutPlan> all;
+    for (size_t v = 0; v < visits.size(); ++v)
+        for (int call = 1; call <= static_cast<int>(visits[v].changes.size()); ++call) all.push_back({v, call});
+    size_t wanted = static_cast<size_t>(std::max(count, 0));
+    if (all.size() <= wanted) return all;
+    std::vector<KillCutPlan> taken;
+    for (size_t i = 0; i < wanted; ++i) taken.push_back(all[all.size() * i / wanted]);
+    return taken;
+}
+
+std::string KillCutName(const KillCutPlan& plan, const std::vector<VisitCalls>& visits) {
+    const std::vector<std::string>& changes = visits[plan.visit].changes;
+    return "visit " + std::to_string(plan.visit + 1) + " killed before change call " + std::to_string(plan.killBefore) +
+           " of " + std::to_string(changes.size()) + " (" + changes[static_cast<size_t>(plan.killBefore - 1)] +
+           "), played again and cut";
+}
+
+PowerCutResult TryKillThenCut(const std::vector<Reference>& day, const std::vector<Files>& starts,
+                              const KillCutPlan& plan, PlayedOn& playedOn) {
+    PowerCutResult result;
+    harness::GameFolder folder;
+    PutDataFiles(folder.path(), day[plan.visit].before);
+    if (!KillOnTheDisk(folder.path(), plan)) {
+        result.problem = "the visit's process was not killed before the planned call";
+        return result;
+    }
+    result.cut = true;
+    if (!PlayAgainAndCut(folder.path(), plan)) {
+        result.problem = "the visit played again after the kill did not end";
+        return result;
+    }
+    const Reference& reference = day[plan.visit];
+    std::string problem = ReadFile(folder.path() + "/" + AGAIN_PROBLEMS);
+    int sleeperVictory = -1, proposals = 0;
+    std::istringstream(ReadFile(folder.path() + "/" + AGAIN_NOTES)) >> sleeperVictory >> proposals;
+    const std::string last = folder.path() + "/" + LAST_CUT;
+    Files now = DataFiles(last);
+    ++result.states;
+    bool journal = std::any_of(now.begin(), now.end(), [&](const auto& file) {
+        return !reference.before.count(file.first) && !reference.states.back().count(file.first);
+    });
+    std::string once = journal ? "" : ListsProblem(now);
+    once = Joined(once, PromiseProblem(now, starts, {plan.visit, true, journal, sleeperVictory >= 0}));
+    problem = Joined(problem, Told("once ended and cut: ", once));
+    // What the day played on finds depends on the proposals made before it.
+    size_t key = StateKey(plan.visit, last) * 31 + static_cast<size_t>(proposals);
+    auto known = playedOn.find(key);
+    if (known == playedOn.end()) {
+        known = playedOn.emplace(key, PlayDayOn(last, plan.visit, reference.registers, starts, proposals)).first;
+        ++result.played;
+    }
+    result.problem = Joined(problem, known->second);
     return result;
 }
 
