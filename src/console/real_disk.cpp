@@ -437,8 +437,14 @@ private:
         if (os().renameat2(at(), from.c_str(), at(), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
         if (os().linkat(at(), from.c_str(), at(), to.c_str(), 0) != 0) return errno;
-        os().unlinkat(at(), from.c_str(), 0);
-        return 0;
+        if (os().unlinkat(at(), from.c_str(), 0) == 0) return 0;
+        // The old name could not go: the new one goes again, so that the
+        // file keeps one name, as before, and the failure is told (a rename
+        // that left both names would say it was done while the old file
+        // stays).
+        int error = errno;
+        os().unlinkat(at(), to.c_str(), 0);
+        return error;
     }
 
     static DiskEntry unknown(int error) {
