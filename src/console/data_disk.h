@@ -91,7 +91,8 @@ public:
     // A file takes another name, never one that another file has.
     virtual int rename(const std::string& from, const std::string& to) = 0;
     // Puts what the folder says of its names on the disk, when a durable
-    // change was made since the last time.
+    // change was made since the last time. EINVAL, once the names are put
+    // there as far as it can, on a file system that cannot flush.
     virtual int flush_folder() = 0;
     // Puts a file on the disk that a run which ended before it flushed may
     // have left in the system's memory alone: its bytes now, and its name

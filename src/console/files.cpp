@@ -47,6 +47,9 @@ int changeGroups = 0;  // begin_file_changes not yet ended
 // A failure to put the changes on the disk was reported, and nothing has
 // changed since: asked again, the answer stays no without a second report.
 bool unflushedTold = false;
+// A file system that cannot flush was told of once: this run plays on it
+// as it is.
+bool cannotFlushTold = false;
 
 std::unique_ptr<DataDisk>& current_disk() {
     static std::unique_ptr<DataDisk> disk;
@@ -188,6 +191,7 @@ bool may_write(const std::string& name, FileMode mode, Where where, int64_t& len
 // named ("" for the data folder).
 bool changes_on_disk(const std::string& file, Where where) {
     int error = data_disk().flush_folder();
+    if (error == EINVAL && cannotFlushTold) error = 0;
     if (error == 0) {
         unflushedTold = false;
         return true;
@@ -198,6 +202,7 @@ bool changes_on_disk(const std::string& file, Where where) {
         report_file_failure(ERR_DEVICE_IO, "Device I/O error", {file, "put on the disk", cause}, where);
     }
     unflushedTold = true;
+    cannotFlushTold = cannotFlushTold || error == EINVAL;
     return false;
 }
 
@@ -264,6 +269,7 @@ void files_reset() {
     console_detail::forget_folder();
     changeGroups = 0;
     unflushedTold = false;
+    cannotFlushTold = false;
     disk_faults_reset();
     // A new disk lets go of the lock the old one held.
     current_disk() = faulty_disk(real_disk());

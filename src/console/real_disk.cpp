@@ -26,8 +26,8 @@
 // - A durable file counts once it is on the disk: its bytes flushed before
 //   it takes its name (an append's before it counts), and the folder's names
 //   flushed after a change of names, once for a change of several files.
-// - A file system that cannot flush (EINVAL) is told once, at the first flush
-//   of the folder after it was found; the writes go on.
+// - A file system that cannot flush (EINVAL) is no flush that worked: every
+//   flush of the folder after it was found says so; the writes go on.
 // - One run owns the folder at a time: it holds OS locks that the system
 //   drops when the process ends, however it ends. While it holds them, every
 //   name is taken relative to the folder it locked, never by its path.
@@ -233,13 +233,9 @@ public:
         // Names that may not be on the disk yet are flushed again next time.
         if (error != 0) return error;
         namesChanged_ = false;
-        // A file system that cannot flush is told once, as the first change
-        // that it could not put on the disk.
-        if (cannotFlush_ && !cannotFlushTold_) {
-            cannotFlushTold_ = true;
-            return EINVAL;
-        }
-        return 0;
+        // A file system that cannot flush puts nothing on the disk for sure:
+        // every answer says so (the console tells it once).
+        return cannotFlush_ ? EINVAL : 0;
     }
 
     int settle(const std::string& name) override {
@@ -385,7 +381,7 @@ private:
     // flush interrupted by a signal is made again, and a folder on a disk
     // mounted read-only keeps nothing back to flush. A file system that
     // cannot flush at all (EINVAL) keeps nothing safe from a power cut: the
-    // write goes on, and the next flush of the folder tells it, once.
+    // write goes on, and every flush of the folder from then on says so.
     int flush(int descriptor, bool folder) {
         for (;;) {
             if ((folder ? os().fsync(descriptor) : os().fdatasync(descriptor)) == 0) return 0;
@@ -651,7 +647,6 @@ private:
 
     bool namesChanged_ = false;     // a durable change of the folder's names not yet flushed
     bool cannotFlush_ = false;      // a flush found that the file system cannot flush
-    bool cannotFlushTold_ = false;  // ... and a flush of the folder told it
     int folder_ = -1;               // the locked folder, open while this run holds it
     int fileLock_ = -1;
     std::string lockedFolder_;

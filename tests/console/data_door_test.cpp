@@ -547,14 +547,19 @@ TEST(DataDoor, ARunWritesOnlyTheFolderItHoldsWhenTheFolderIsReplaced) {
 }
 
 // A file system that cannot flush (EINVAL from a flush) keeps nothing safe
-// from a power cut: the first change made on it is told as not put on the
-// disk, once, and the changes after it go on as the disk allows.
+// from a power cut: it is told once, at the start where the start's flush
+// finds it, otherwise as the first change made on it, not put on the disk;
+// the changes after it go on as the disk allows.
 TEST(DataDoor, AFileSystemThatCannotFlushIsToldOnce) {
     struct Case {
         const char* which;
         bool files, folder;  // whose flushes fail with EINVAL
+        bool claimed;        // the folder claimed first, as a start claims it
     };
-    const Case cases[] = {{"files and folder", true, true}, {"the folder's alone", false, true}, {"files' alone", true, false}};
+    const Case cases[] = {{"files and folder", true, true, false},
+                          {"the folder's alone", false, true, false},
+                          {"files' alone", true, false, false},
+                          {"files and folder, at the start", true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which);
         Headless console;
@@ -564,10 +569,14 @@ TEST(DataDoor, AFileSystemThatCannotFlushIsToldOnce) {
         if (c.files) console_detail::system_calls().fdatasync = [](int) { return errno = EINVAL, -1; };
         if (c.folder) console_detail::system_calls().fsync = [](int) { return errno = EINVAL, -1; };
         uint64_t before = failure_count();
+        int reason = 0;
+        if (c.claimed) ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
         Put("USER5", FileMode::Write, "Ann");
         EXPECT_EQ(failure_count(), before + 1);
-        EXPECT_EQ(last_failure_message(), "Device I/O error: data/USER5 could not be put on the disk: its file system "
-                                          "cannot put anything on the disk (invalid argument)");
+        EXPECT_EQ(last_failure_message(), std::string("Device I/O error: ") +
+                                              (c.claimed ? "the data folder" : "data/USER5") +
+                                              " could not be put on the disk: its file system cannot put anything on "
+                                              "the disk (invalid argument)");
         EXPECT_EQ(console.folder.read("USER5"), "Ann\r\n");
         before = failure_count();
         Put("USER5", FileMode::Write, "Bob");
