@@ -233,6 +233,11 @@ struct PowerCutDisk::Model {
     }
 
     void takeAfterKill(const std::string& in) {
+        flushed.clear();
+        changed.clear();
+        live.clear();
+        durable.clear();
+        unflushedNames.clear();
         size_t at = 0;
         nextFile = static_cast<int>(TakeNumber(in, at));
         for (long n = TakeNumber(in, at); n > 0; --n) {
@@ -498,19 +503,8 @@ PowerCutDisk::PowerCutDisk(const std::string& dataFolder) : model_(std::make_uni
     system_calls() = LAYER;
 }
 
-PowerCutDisk::PowerCutDisk(const std::string& dataFolder, const std::string& afterKill)
-    : model_(std::make_unique<Model>()) {
-    if (active) throw std::logic_error("one power-cut disk at a time");
-    model_->folder = dataFolder;
-    model_->below = system_calls();
-    struct stat status {};
-    if (::stat(dataFolder.c_str(), &status) == 0) {
-        model_->folderDevice = status.st_dev;
-        model_->folderInode = status.st_ino;
-    }
+PowerCutDisk::PowerCutDisk(const std::string& dataFolder, const std::string& afterKill) : PowerCutDisk(dataFolder) {
     model_->takeAfterKill(afterKill);
-    active = model_.get();
-    system_calls() = LAYER;
 }
 
 std::string PowerCutDisk::afterKill() const { return model_->afterKill(); }

@@ -103,17 +103,27 @@ TEST(QuitGame, SavesTheCharacter) {
     }
 }
 
+namespace {
+
+// A registered character about to quit, with a sleepers list of its square
+// and the rankings' template.
+void ReadyToQuit(const Player& player) {
+    player.folder.write("1-003.SLP", "Harro\r\n");
+    player.folder.write("RANKTEMP.ANS", "head\r\n");
+    registered = 1;
+    userNumber = 4;
+    revivePoint = "1-003";
+}
+
+}  // namespace
+
 // The quit is one change of the folder: the record, the sleepers list, the
 // score list and its backup each on the disk when they count, the folder's
 // names once, at the end (the rankings screen, made again from the data,
 // is not flushed).
 TEST(QuitGame, PutsTheRecordOnTheDiskBeforeTheSleepersListAndTheRestOnce) {
     Player player;
-    player.folder.write("1-003.SLP", "Harro\r\n");
-    player.folder.write("RANKTEMP.ANS", "head\r\n");
-    registered = 1;
-    userNumber = 4;
-    revivePoint = "1-003";
+    ReadyToQuit(player);
     FlushToDisk(true);
     TakeFlushes(player.folder);
     EXPECT_EQ(RunGame([] { QuitGame(0); }), Outcome::Ended);
@@ -143,11 +153,7 @@ TEST(QuitGame, WhatTheDiskDidNotTakeIsTold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Player player;
-        player.folder.write("1-003.SLP", "Harro\r\n");
-        player.folder.write("RANKTEMP.ANS", "head\r\n");
-        registered = 1;
-        userNumber = 4;
-        revivePoint = "1-003";
+        ReadyToQuit(player);
         FlushToDisk(true);
         TakeFlushes(player.folder);
         FailFlush(c.failing);

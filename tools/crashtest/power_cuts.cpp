@@ -66,6 +66,21 @@ std::optional<std::string> ValueIn(const Files& files, const std::string& name) 
     return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
 }
 
+// Notes what the files the last change call named hold now, each where it
+// changed (done: the change calls made); only the records with
+// recordsOnly. The names are taken.
+void NoteTouched(const std::string& folder, int done, bool recordsOnly, std::vector<std::string>& touched,
+                 VisitCalls& calls) {
+    for (const std::string& name : touched) {
+        if (name.starts_with(".") || (recordsOnly && !name.starts_with("USER"))) continue;
+        auto& held = calls.held[name];
+        if (held.empty()) held.push_back({0, std::nullopt});
+        std::optional<std::string> now = HeldNow(folder, name);
+        if (held.back().second != now) held.push_back({done, now});
+    }
+    touched.clear();
+}
+
 // Every file of a folder's data/ (scratch files too) with the visit, as one key.
 size_t StateKey(size_t visit, const std::string& folder) {
     std::string all = std::to_string(visit);
@@ -93,44 +108,65 @@ harness::Survivors DrawSurvivors(const harness::Unflushed& unflushed, unsigned s
     return survivors;
 }
 
+// Plays the visit in a child process on the power-cut disk (taken over from
+// a killed run when afterKill is given) with a player who notes what it is
+// told: prepare sets the disk's hook, after runs once the visit has ended,
+// and the child then exits (0). Its status, as waitpid gives it.
+int VisitInChild(const std::string& folder, size_t visit, const std::string* afterKill,
+                 const std::function<void(harness::PowerCutDisk&, Player&)>& prepare,
+                 const std::function<void(harness::PowerCutDisk&, Player&)>& after = nullptr) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        const Visit& played = Day().visits[visit];
+        SetUpVisit(folder, played);
+        FlushToDisk(true);
+        std::optional<harness::PowerCutDisk> disk;
+        if (afterKill)
+            disk.emplace(console_detail::data_folder(), *afterKill);
+        else
+            disk.emplace(console_detail::data_folder());
+        Player player(played.plan);
+        player.moment = [&disk] { return disk->changes(); };
+        SetScriptEndHook([&player] { return player.next(); });
+        prepare(*disk, player);
+        harness::RunGame(RunMainProgram);
+        if (after) after(*disk, player);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool Killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
 // Plays the visit in a child process on a disk whose power is cut before
 // the planned call: the folder is left as the strictest disk leaves it, the
 // kept folder's data/ as the drawn survivors leave it, and the notes beside
 // data/. Returns false when the child did not end as cut.
 bool CutVisit(const std::string& folder, const std::string& kept, const PowerCutPlan& cut) {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        const Visit& visit = Day().visits[cut.visit];
-        SetUpVisit(folder, visit);
-        FlushToDisk(true);
-        harness::PowerCutDisk disk(console_detail::data_folder());
-        Player player(visit.plan);
-        player.moment = [&disk] { return disk.changes(); };
-        SetScriptEndHook([&player] { return player.next(); });
-        auto powerFails = [&](int done, const std::string& call) {
-            player.look(done);
-            CutNotes notes{call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded};
-            harness::Survivors survivors = DrawSurvivors(disk.unflushed(), cut.seed, notes.survivors);
-            PutDataFiles(kept, disk.afterCut(survivors));
-            disk.cut();
-            std::ofstream(folder + "/" + NOTES) << notes.call << "\n"
-                                               << notes.survivors << "\n"
-                                               << notes.made << " " << notes.victory << " " << notes.sleeperVictory
-                                               << " " << notes.ended << "\n";
-            // The power is off: nothing more happens.
-            ::kill(getpid(), SIGKILL);
-        };
-        disk.beforeEachChange([&](int number, const std::string& call) {
-            if (number == cut.beforeCall) powerFails(number - 1, call);
-        });
-        harness::RunGame(RunMainProgram);
-        powerFails(disk.changes(), "(end)");
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    auto powerFails = [&](harness::PowerCutDisk& disk, Player& player, int done, const std::string& call) {
+        player.look(done);
+        CutNotes notes{call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded};
+        harness::Survivors survivors = DrawSurvivors(disk.unflushed(), cut.seed, notes.survivors);
+        PutDataFiles(kept, disk.afterCut(survivors));
+        disk.cut();
+        std::ofstream(folder + "/" + NOTES) << notes.call << "\n"
+                                           << notes.survivors << "\n"
+                                           << notes.made << " " << notes.victory << " " << notes.sleeperVictory << " "
+                                           << notes.ended << "\n";
+        // The power is off: nothing more happens.
+        ::kill(getpid(), SIGKILL);
+    };
+    return Killed(VisitInChild(
+        folder, cut.visit, nullptr,
+        [&](harness::PowerCutDisk& disk, Player& player) {
+            disk.beforeEachChange([&](int number, const std::string& call) {
+                if (number == cut.beforeCall) powerFails(disk, player, number - 1, call);
+            });
+        },
+        [&](harness::PowerCutDisk& disk, Player& player) { powerFails(disk, player, disk.changes(), "(end)"); }));
 }
 
 CutNotes ReadNotes(const std::string& folder) {
@@ -247,16 +283,7 @@ VisitCalls FollowCalls(size_t visit, const Files& before) {
     VisitCalls calls;
     for (const auto& [name, bytes] : before) calls.held[name].push_back({0, bytes});
     std::vector<std::string> touched;  // the names the last change call named
-    auto look = [&](int done) {
-        for (const std::string& name : touched) {
-            if (name.starts_with(".")) continue;
-            auto& held = calls.held[name];
-            if (held.empty()) held.push_back({0, std::nullopt});
-            std::optional<std::string> now = HeldNow(folder.path(), name);
-            if (held.back().second != now) held.push_back({done, now});
-        }
-        touched.clear();
-    };
+    auto look = [&](int done) { NoteTouched(folder.path(), done, false, touched, calls); };
     {
         harness::PowerCutDisk disk(console_detail::data_folder());
         disk.beforeEachChange([&](int number, const std::string& call) {
@@ -391,15 +418,7 @@ constexpr char LAST_CUT[] = "last-cut";
 // just before the planned change call, with the disk's state left beside
 // data/. False when the child did not end killed.
 bool KillOnTheDisk(const std::string& folder, const KillCutPlan& plan) {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        const Visit& visit = Day().visits[plan.visit];
-        SetUpVisit(folder, visit);
-        FlushToDisk(true);
-        harness::PowerCutDisk disk(console_detail::data_folder());
-        Player player(visit.plan);
-        SetScriptEndHook([&player] { return player.next(); });
+    return Killed(VisitInChild(folder, plan.visit, nullptr, [&](harness::PowerCutDisk& disk, Player&) {
         disk.beforeEachChange([&](int number, const std::string&) {
             if (number != plan.killBefore) return;
             {
@@ -408,12 +427,7 @@ bool KillOnTheDisk(const std::string& folder, const KillCutPlan& plan) {
             }
             ::kill(getpid(), SIGKILL);
         });
-        harness::RunGame(RunMainProgram);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }));
 }
 
 // Plays the visit again in a child process on what the kill left, on the
@@ -422,65 +436,48 @@ bool KillOnTheDisk(const std::string& folder, const KillCutPlan& plan) {
 // then. Leaves the problems and the last cut's folder beside data/. False
 // when the child did not end as planned.
 bool PlayAgainAndCut(const std::string& folder, const KillCutPlan& plan) {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        const Visit& visit = Day().visits[plan.visit];
-        SetUpVisit(folder, visit);
-        FlushToDisk(true);
-        harness::PowerCutDisk disk(console_detail::data_folder(), ReadFile(folder + "/" + KILLED_DISK));
-        Player player(visit.plan);
-        player.moment = [&disk] { return disk.changes(); };
-        SetScriptEndHook([&player] { return player.next(); });
-        // The records through the visit played again, as FollowCalls keeps
-        // every file through the clean one.
-        VisitCalls calls;
-        for (const auto& [name, bytes] : DataFiles(folder))
-            if (name.starts_with("USER")) calls.held[name].push_back({0, bytes});
-        std::vector<std::string> touched;
-        auto look = [&](int done) {
-            for (const std::string& name : touched) {
-                if (!name.starts_with("USER")) continue;
-                auto& held = calls.held[name];
-                if (held.empty()) held.push_back({0, std::nullopt});
-                std::optional<std::string> now = HeldNow(folder, name);
-                if (held.back().second != now) held.push_back({done, now});
+    const std::string killed = ReadFile(folder + "/" + KILLED_DISK);
+    // The records through the visit played again, as FollowCalls keeps
+    // every file through the clean one.
+    VisitCalls calls;
+    for (const auto& [name, bytes] : DataFiles(folder))
+        if (name.starts_with("USER")) calls.held[name].push_back({0, bytes});
+    std::vector<std::string> touched;
+    std::vector<std::pair<Files, CutNotes>> cuts;
+    auto cutNow = [&](harness::PowerCutDisk& disk, Player& player, int done, const std::string& call) {
+        player.look(done);
+        cuts.push_back(
+            {disk.afterCut(), {call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded}});
+    };
+    int status = VisitInChild(
+        folder, plan.visit, &killed,
+        [&](harness::PowerCutDisk& disk, Player& player) {
+            disk.beforeEachChange([&](int number, const std::string& call) {
+                NoteTouched(folder, number - 1, true, touched, calls);
+                if (IsFlush(call)) cutNow(disk, player, number - 1, call);
+                touched = NamesOf(call);
+            });
+        },
+        [&](harness::PowerCutDisk& disk, Player& player) {
+            NoteTouched(folder, disk.changes(), true, touched, calls);
+            cutNow(disk, player, disk.changes(), "(end)");
+            Reference again;
+            again.states.push_back(DataFiles(folder));
+            std::string problems;
+            if (player.errorBoxes > 0) problems = "the visit played again after the kill showed an error box";
+            if (!player.stuck.empty())
+                problems = Joined(problems, "the visit played again after the kill stopped at a screen");
+            for (const auto& [files, notes] : cuts) {
+                std::string told = ToldProblem(files, notes, again, calls, Day().visits[plan.visit].plan);
+                if (!told.empty()) problems = Joined(problems, Told("cut before " + notes.call + ": ", told));
             }
-            touched.clear();
-        };
-        std::vector<std::pair<Files, CutNotes>> cuts;
-        auto cutNow = [&](int done, const std::string& call) {
-            player.look(done);
-            cuts.push_back({disk.afterCut(), {call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory,
-                                              player.toldEnded}});
-        };
-        disk.beforeEachChange([&](int number, const std::string& call) {
-            look(number - 1);
-            if (IsFlush(call)) cutNow(number - 1, call);
-            touched = NamesOf(call);
+            const auto& [last, notes] = cuts.back();
+            std::string kept = folder + "/" + LAST_CUT;
+            fs::create_directories(kept);
+            PutDataFiles(kept, last);
+            std::ofstream(folder + "/" + AGAIN_PROBLEMS) << problems;
+            std::ofstream(folder + "/" + AGAIN_NOTES) << notes.sleeperVictory << " " << player.proposals << "\n";
         });
-        harness::RunGame(RunMainProgram);
-        look(disk.changes());
-        cutNow(disk.changes(), "(end)");
-        Reference again;
-        again.states.push_back(DataFiles(folder));
-        std::string problems;
-        if (player.errorBoxes > 0) problems = "the visit played again after the kill showed an error box";
-        if (!player.stuck.empty()) problems = Joined(problems, "the visit played again after the kill stopped at a screen");
-        for (const auto& [files, notes] : cuts) {
-            std::string told = ToldProblem(files, notes, again, calls, visit.plan);
-            if (!told.empty()) problems = Joined(problems, Told("cut before " + notes.call + ": ", told));
-        }
-        const auto& [last, notes] = cuts.back();
-        std::string kept = folder + "/" + LAST_CUT;
-        fs::create_directories(kept);
-        PutDataFiles(kept, last);
-        std::ofstream(folder + "/" + AGAIN_PROBLEMS) << problems;
-        std::ofstream(folder + "/" + AGAIN_NOTES) << notes.sleeperVictory << " " << player.proposals << "\n";
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
