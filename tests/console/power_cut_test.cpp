@@ -263,3 +263,34 @@ TEST(PowerCut, WhatAKilledRunLeftUnflushedIsOnTheDiskOnceTheNextRunBuildsOnIt) {
         EXPECT_EQ(now, c.kept);
     }
 }
+
+// A kill is no power cut: the next run's disk takes over what the killed
+// run's held and what it had not yet flushed, and a cut after it loses only
+// that.
+TEST(PowerCut, AKilledRunsDiskIsTakenOverByTheNextRun) {
+    Flushing flushing;
+    Headless console;
+    Put(console.folder, {{"NEWS.TDY", "today\r\n"}, {"USER1", "Ann\r\n"}});
+    std::string killed;
+    Files strictest, kept;
+    Unflushed unflushed;
+    {
+        PowerCutDisk disk(console_detail::data_folder());
+        std::unique_ptr<DataDisk> door = console_detail::real_disk();
+        ASSERT_EQ(door->replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false), 0);
+        ASSERT_EQ(door->append("NEWS.TDY", "|11Ann arrived\r\n", Keep::Durable), 0);
+        ASSERT_EQ(door->replace("CURLOC.ANS", "art", Keep::Remade, false), 0);
+        killed = disk.afterKill();
+        strictest = disk.afterCut();
+        kept = disk.afterCut({2, {"CURLOC.ANS"}});
+        unflushed = disk.unflushed();
+    }
+    EXPECT_EQ(strictest, (Files{{"NEWS.TDY", "today\r\n|11Ann arrived\r\n"}, {"USER1", "Ann\r\n"}}));
+    PowerCutDisk next(console_detail::data_folder(), killed);
+    EXPECT_EQ(next.afterCut(), strictest);
+    EXPECT_EQ(next.afterCut({2, {"CURLOC.ANS"}}), kept);
+    EXPECT_EQ(next.unflushed().names, unflushed.names);
+    EXPECT_EQ(next.unflushed().bytes, unflushed.bytes);
+    next.cut();
+    EXPECT_EQ(console.folder.contents(), strictest);
+}
