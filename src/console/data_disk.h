@@ -13,7 +13,11 @@
 //   never taken for one that may be changed;
 // - a read that fails is a failure, never an end of file, and a file that
 //   cannot be looked at is not missing;
-// - no data file grows beyond a size no real one comes near.
+// - no data file grows beyond a size no real one comes near;
+// - while a run holds the folder's lock, every name is taken relative to
+//   the folder it locked, never by its path;
+// - a change counts once it is on the disk (flush_folder says whether the
+//   changes so far are; the console asks it in one place).
 //
 // The faults the tests simulate (a full disk, a folder that cannot be
 // written, a read or a change that fails, a run killed before a change) come
