@@ -216,29 +216,53 @@ void open_file(int16_t number, const std::string& name, FileMode mode, Where whe
 // caller's line.
 void close_file(int16_t number, Where where = Where::current());
 void close_all_files(Where where = Where::current());
-// A change of several files: the files changed between the two are each on
-// the disk when they count, and what the folder says of their names is put
-// on the disk once, at the end, instead of once a file. Pairs may nest.
+// Whether a change is on the disk: a file written, appended to, deleted or
+// renamed counts only once a power cut cannot undo it (a file made again
+// from the data, FileMode::Remake, never waits for the disk). Outside a
+// change of several files each change asks at once, and one that the disk
+// did not take fails, reported (57, "data/NAME could not be put on the
+// disk: ...") at the caller's line, though the file holds it until a power
+// cut. A change of several files: the files changed between the two are
+// each on the disk when they count, and what the folder says of their names
+// is put on the disk once, at the end, instead of once a file; the end says
+// whether it is (finish_file_changes, FileChangeGroup::end). Pairs may nest:
+// the outermost end decides for all.
 void begin_file_changes();
+// Ends a change of several files without asking (a scope left early):
+// what the disk did not take waits for the next ask, which tells it.
 void end_file_changes();
-// Puts what the folder says of the names changed so far on the disk now,
-// inside a change of several files too: for a change that later ones must
-// not overtake (a journal before the steps it names, the steps before the
-// journal goes). False, and reported (57), when the disk failed to take
-// them, now or at any flush of the folder since the last call: a change
-// that must not be overtaken then goes no further.
+// Ends a change of several files: at the outermost end, flush_file_changes;
+// within a larger change, true (the larger one's end decides).
+bool finish_file_changes(Where where = Where::current());
+// Whether every change made so far is on the disk, put there now, inside a
+// change of several files too (for a change that later ones must not
+// overtake: a journal before the steps it names, the steps before the
+// journal goes). False, and reported (57, "the data folder could not be put
+// on the disk: ..."), when the disk does not take it; asked again with
+// nothing changed since, false without a second report.
 bool flush_file_changes(Where where = Where::current());
 // Puts a data file that a run which ended before it flushed may have left
 // in the system's memory alone on the disk: its bytes now, its name (or
 // its removal) at the next flush_file_changes. False, and reported (57),
 // when the disk failed to take it.
 bool settle_data_file(const std::string& name, Where where = Where::current());
-// The two around a scope, however it is left.
+// A change of several files around a scope: end() says whether it is on the
+// disk; a scope left without it ends the change without asking.
 struct FileChangeGroup {
     FileChangeGroup() { begin_file_changes(); }
-    ~FileChangeGroup() { end_file_changes(); }
+    ~FileChangeGroup() {
+        if (!ended_) end_file_changes();
+    }
+    [[nodiscard]] bool end(Where where = Where::current()) {
+        if (ended_) return true;
+        ended_ = true;
+        return finish_file_changes(where);
+    }
     FileChangeGroup(const FileChangeGroup&) = delete;
     FileChangeGroup& operator=(const FileChangeGroup&) = delete;
+
+private:
+    bool ended_ = false;
 };
 std::string read_line_from_file(int16_t number, Where where = Where::current());
 // The line of a file's bytes that starts at position, as read_line_from_file
@@ -290,7 +314,7 @@ bool data_file_writable(const std::string& name, Where where = Where::current())
 // system_error_words); it is refused before any lock, so that nothing is
 // made in it, the lock's own file included.
 enum class FolderClaim { Claimed, InUse, NoFolder, Unavailable, WriteProtected };
-FolderClaim claim_data_folder(int& reason);
+FolderClaim claim_data_folder(int& reason, Where where = Where::current());
 // Whether the data folder holds a file under any of the names (whatever
 // stands there: something that is no plain file counts too), only looked
 // at: nothing is made and nothing is reported. NoFolder: there is no data

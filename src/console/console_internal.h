@@ -52,23 +52,41 @@ void on_key_wait();                     // the --every hook
 bool ask_error_box(int number, const std::string& message, int line);
 
 // Every name in a folder but "." and "..", each handed to each as it is
-// read: the one way the console lists a folder (folder_watch.cpp). 0, or
-// the system's error when the folder cannot be read (the names handed on
-// before it are all there were up to then).
-int list_folder(const std::string& folder, const std::function<void(const char*)>& each);
+// read: the one way the console lists a folder (folder_watch.cpp). The
+// folder is named relative to an open folder (AT_FDCWD: by path). 0, or the
+// system's error when the folder cannot be read (the names handed on before
+// it are all there were up to then).
+int list_folder(int at, const std::string& folder, const std::function<void(const char*)>& each);
 
-// The watched data folder (folder_watch.cpp). The names in the folder that
-// match the name without regard to case, in name order (where two lower-case
-// forms share a hash, one that is not there may be among them: the caller
-// looks at each); false when the folder cannot be watched: the caller looks
-// at the folder itself.
+// The watched data folder (folder_watch.cpp), named by a path that reaches
+// it (for the locked folder, one through its descriptor). The names in the
+// folder that match the name without regard to case, in name order (where
+// two lower-case forms share a hash, one that is not there may be among
+// them: the caller looks at each); false when the folder cannot be watched:
+// the caller looks at the folder itself.
 bool watched_names(const std::string& folder, const std::string& name, std::vector<std::string>& found);
-// The bytes of a file read lately under the name, unchanged since; nullptr
-// when none are kept.
-const std::string* remembered_bytes(const std::string& folder, const std::string& name);
+// What a plain file is on the disk: a file changed since by any of its
+// names, also through a name in another folder that the watch never hears
+// of, differs in one of these.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0, links = 0;
+    int64_t size = 0, changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The bytes of a file read lately under a name, with the name the file has
+// in the folder and what it was when they were read.
+struct RememberedFile {
+    std::string name;
+    FileIdentity identity;
+    std::string bytes;
+};
+// What was kept of the file read lately under the name, unless a note of
+// the folder named it since; nullptr when nothing is kept. Its identity is
+// the caller's to check before the bytes are trusted.
+const RememberedFile* remembered_file(const std::string& folder, const std::string& name);
 // Keeps the bytes of a file just read under the name, while the folder is
 // watched and the file is small.
-void remember_bytes(const std::string& folder, const std::string& name, const std::string& bytes);
+void remember_file(const std::string& folder, const std::string& name, RememberedFile file);
 // The names in the folder that begin with a dot; false when the folder
 // cannot be watched.
 bool watched_hidden_names(const std::string& folder, std::vector<std::string>& found);

@@ -13,7 +13,11 @@
 //   never taken for one that may be changed;
 // - a read that fails is a failure, never an end of file, and a file that
 //   cannot be looked at is not missing;
-// - no data file grows beyond a size no real one comes near.
+// - no data file grows beyond a size no real one comes near;
+// - while a run holds the folder's lock, every name is taken relative to
+//   the folder it locked, never by its path;
+// - a change counts once it is on the disk (flush_folder says whether the
+//   changes so far are; the console asks it in one place).
 //
 // The faults the tests simulate (a full disk, a folder that cannot be
 // written, a read or a change that fails, a run killed before a change) come
@@ -91,7 +95,8 @@ public:
     // A file takes another name, never one that another file has.
     virtual int rename(const std::string& from, const std::string& to) = 0;
     // Puts what the folder says of its names on the disk, when a durable
-    // change was made since the last time.
+    // change was made since the last time. EINVAL, once the names are put
+    // there as far as it can, on a file system that cannot flush.
     virtual int flush_folder() = 0;
     // Puts a file on the disk that a run which ended before it flushed may
     // have left in the system's memory alone: its bytes now, and its name

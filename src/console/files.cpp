@@ -10,8 +10,12 @@
 //   old file. An append lands at the close, whole or not at all.
 // - Whether a file may be written is asked at the open, so a file that
 //   cannot be written is told before anything is printed to it.
-// - A change of several files puts the folder's names on the disk once, at
-//   its end (begin_file_changes, end_file_changes).
+// - Whether a change is on the disk is decided in one place
+//   (changes_on_disk): a change outside a change of several files counts
+//   only once it is, and fails, told with its file, when it is not; a
+//   change of several files puts the folder's names on the disk once, at
+//   its end, and its end says whether they are (begin_file_changes,
+//   finish_file_changes).
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -40,11 +44,12 @@ std::map<int, OpenFile> openFiles;
 // read of it then says which file it is.
 std::map<int, std::string> failedOpens;
 int changeGroups = 0;  // begin_file_changes not yet ended
-// The first failure to put the folder's names on the disk since
-// flush_file_changes last told of one. An ordinary change whose names
-// failed to reach the disk is made and kept; a change that must not be
-// overtaken learns of it at its next flush_file_changes.
-int unflushedNames = 0;
+// A failure to put the changes on the disk was reported, and nothing has
+// changed since: asked again, the answer stays no without a second report.
+bool unflushedTold = false;
+// A file system that cannot flush was told of once: this run plays on it
+// as it is.
+bool cannotFlushTold = false;
 
 std::unique_ptr<DataDisk>& current_disk() {
     static std::unique_ptr<DataDisk> disk;
@@ -178,15 +183,35 @@ bool may_write(const std::string& name, FileMode mode, Where where, int64_t& len
     return true;
 }
 
-void flush_names() {
+// The one place that decides whether every change of the data folder made
+// so far that must outlast a power cut is on the disk. The door knows what
+// is waiting (the folder's names after a durable change, what runs stopped
+// before their flush left, a file system that cannot flush) and puts it
+// there; a failure is reported here, once, as the failure of the file
+// named ("" for the data folder).
+bool changes_on_disk(const std::string& file, Where where) {
     int error = data_disk().flush_folder();
-    if (error != 0 && unflushedNames == 0) unflushedNames = error;
+    if (error == EINVAL && cannotFlushTold) error = 0;
+    if (error == 0) {
+        unflushedTold = false;
+        return true;
+    }
+    if (!unflushedTold) {
+        const std::string cause = error == EINVAL ? "its file system cannot put anything on the disk (invalid argument)"
+                                                  : disk_failed(error);
+        report_file_failure(ERR_DEVICE_IO, "Device I/O error", {file, "put on the disk", cause}, where);
+    }
+    unflushedTold = true;
+    cannotFlushTold = cannotFlushTold || error == EINVAL;
+    return false;
 }
 
-// The folder's names on the disk after a change, unless a change of several
-// files is under way (its end does it).
-void after_change() {
-    if (changeGroups == 0) flush_names();
+// A change of a file was made: it counts once it is on the disk, which the
+// end of a change of several files decides for all of them; outside one,
+// false (and reported with the file) when it is not.
+bool change_made(const std::string& file, Where where) {
+    unflushedTold = false;
+    return changeGroups > 0 || changes_on_disk(file, where);
 }
 
 OpenFile* readable(int16_t number, Where where) {
@@ -243,7 +268,8 @@ void files_reset() {
     abandon_open_files();
     console_detail::forget_folder();
     changeGroups = 0;
-    unflushedNames = 0;
+    unflushedTold = false;
+    cannotFlushTold = false;
     disk_faults_reset();
     // A new disk lets go of the lock the old one held.
     current_disk() = faulty_disk(real_disk());
@@ -320,8 +346,9 @@ void close_file(int16_t number, Where where) {
     // The failure is reported last, as the error box may end the program.
     if (error != 0)
         report_write_failure(file.name, error, where, file.mode == FileMode::Append ? "appended to" : "written");
-    else
-        after_change();
+    // A file made again from the data never waits for the disk.
+    else if (file.mode != FileMode::Remake)
+        change_made(file.name, where);
 }
 
 void close_all_files(Where where) {
@@ -330,14 +357,7 @@ void close_all_files(Where where) {
 
 void begin_file_changes() { ++changeGroups; }
 
-bool flush_file_changes(Where where) {
-    flush_names();
-    int error = unflushedNames;
-    unflushedNames = 0;
-    if (error == 0) return true;
-    report_file_failure(ERR_DEVICE_IO, "Device I/O error", {"", "put on the disk", disk_failed(error)}, where);
-    return false;
-}
+bool flush_file_changes(Where where) { return changes_on_disk("", where); }
 
 bool settle_data_file(const std::string& name, Where where) {
     if (!is_plain_file_name(name)) {
@@ -345,6 +365,7 @@ bool settle_data_file(const std::string& name, Where where) {
         return false;
     }
     int error = data_disk().settle(name);
+    unflushedTold = false;
     if (error == 0) return true;
     if (error == DISK_NOT_A_FILE || error == DISK_TOO_LARGE)
         report_read_failure(name, error, where, "put on the disk");
@@ -354,8 +375,16 @@ bool settle_data_file(const std::string& name, Where where) {
 }
 
 void end_file_changes() {
+    // Nothing is told here (a scope left by an error box or a closed window
+    // may end here): what the disk did not take waits in the door, and the
+    // next ask puts it there or tells it.
     if (changeGroups > 0) --changeGroups;
-    if (changeGroups == 0) flush_names();
+    if (changeGroups == 0) data_disk().flush_folder();
+}
+
+bool finish_file_changes(Where where) {
+    if (changeGroups > 0) --changeGroups;
+    return changeGroups > 0 || changes_on_disk("", where);
 }
 
 std::string_view next_line(std::string_view bytes, size_t& position) {
@@ -507,7 +536,7 @@ void delete_file(const std::string& name, Where where) {
     else if (error != 0)
         report_write_failure(name, error, where, "deleted");
     else
-        after_change();
+        change_made(name, where);
 }
 
 void rename_file(const std::string& from, const std::string& to, Where where) {
@@ -531,7 +560,7 @@ void rename_file(const std::string& from, const std::string& to, Where where) {
     else if (error != 0)
         report_write_failure(from, error, where, doing);
     else
-        after_change();
+        change_made(from, where);
 }
 
 bool data_file_exists(const std::string& name, Where where) {
@@ -569,7 +598,7 @@ bool data_file_writable(const std::string& name, Where where) {
     return may_write(name, FileMode::Write, where, length);
 }
 
-FolderClaim claim_data_folder(int& reason) {
+FolderClaim claim_data_folder(int& reason, Where where) {
     // A folder that cannot be written is only looked at: whoever protected
     // it finds nothing made in it, not even the lock's own file (which the
     // system would let root make).
@@ -579,9 +608,17 @@ FolderClaim claim_data_folder(int& reason) {
         return FolderClaim::WriteProtected;
     }
     FolderClaim claim = data_disk().lock(reason);
+    if (claim != FolderClaim::Claimed) return claim;
     // With the folder this run's own, nothing another run was writing is
     // still being written: what runs that were stopped left behind goes.
-    if (claim == FolderClaim::Claimed) data_disk().clear_leftovers();
+    data_disk().clear_leftovers();
+    // A run killed before its flush of the folder left names that the
+    // system alone holds (a file made, renamed or removed): on the disk
+    // before this run builds on them, so that a power cut never undoes what
+    // this run then finds already done and says is kept. A disk that cannot
+    // take them, or a file system that cannot flush at all, is told here,
+    // once.
+    if (data_disk().settle(LOCK_FILE) == 0) changes_on_disk("", where);
     return claim;
 }
 

@@ -114,7 +114,7 @@ public:
 
     const FolderIndexCounts& counts() const { return counts_; }
 
-    const std::string* remembered(const std::string& folder, const std::string& name) {
+    const RememberedFile* remembered(const std::string& folder, const std::string& name) {
         if (!current(folder)) return nullptr;
         auto files = remembered_.find(lower_case(name));
         if (files == remembered_.end()) return nullptr;
@@ -122,14 +122,20 @@ public:
         return file == files->second.end() ? nullptr : &file->second;
     }
 
-    void remember(const std::string& folder, const std::string& name, const std::string& bytes) {
-        if (bytes.size() > LARGEST_REMEMBERED_FILE || watch_ < 0 || folder != folder_) return;
-        if (rememberedBytes_ + bytes.size() > MOST_REMEMBERED_BYTES) {
+    void remember(const std::string& folder, const std::string& name, RememberedFile file) {
+        const size_t size = file.bytes.size();
+        if (size > LARGEST_REMEMBERED_FILE || watch_ < 0 || folder != folder_) return;
+        if (rememberedBytes_ + size > MOST_REMEMBERED_BYTES) {
             remembered_.clear();
             rememberedBytes_ = 0;
         }
-        auto [file, added] = remembered_[lower_case(name)].try_emplace(name, bytes);
-        if (added) rememberedBytes_ += bytes.size();
+        // A file read anew (its identity changed) takes the place of what
+        // was kept of it.
+        std::map<std::string, RememberedFile>& files = remembered_[lower_case(name)];
+        auto kept = files.find(name);
+        if (kept != files.end()) rememberedBytes_ -= kept->second.bytes.size();
+        files.insert_or_assign(name, std::move(file));
+        rememberedBytes_ += size;
     }
 
     void forget() {
@@ -215,7 +221,7 @@ private:
     // cannot be read.
     template <typename Each>
     static bool each_name(const std::string& folder, Each each) {
-        return list_folder(folder, each) == 0;
+        return list_folder(AT_FDCWD, folder, each) == 0;
     }
 
     // How a name is spelled, in the two lowest bits of its key in the index.
@@ -277,7 +283,7 @@ private:
     void drop_remembered(const std::string& name) {
         auto files = remembered_.find(lower_case(name));
         if (files == remembered_.end()) return;
-        for (const auto& [asked, bytes] : files->second) rememberedBytes_ -= bytes.size();
+        for (const auto& [asked, file] : files->second) rememberedBytes_ -= file.bytes.size();
         remembered_.erase(files);
     }
 
@@ -290,8 +296,8 @@ private:
     std::vector<uint64_t> plain_;                             // the key of each plain name
     std::vector<std::pair<uint64_t, std::string>> kept_;  // every other name beside its hash
     FolderIndexCounts counts_;
-    // Lower-case name, then the name as asked for, then the bytes read.
-    std::map<std::string, std::map<std::string, std::string>> remembered_;
+    // Lower-case name, then the name as asked for, then the file read.
+    std::map<std::string, std::map<std::string, RememberedFile>> remembered_;
     size_t rememberedBytes_ = 0;
 };
 
@@ -300,9 +306,9 @@ FolderWatch folderWatch;
 }  // namespace
 
 // Read straight from the system in large blocks.
-int list_folder(const std::string& folder, const std::function<void(const char*)>& each) {
+int list_folder(int at, const std::string& folder, const std::function<void(const char*)>& each) {
     SystemCalls& os = system_calls();
-    int descriptor = os.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int descriptor = os.openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (descriptor < 0) return errno;
     alignas(8) static char block[64 * 1024];
     int error = 0;
@@ -326,12 +332,12 @@ bool watched_names(const std::string& folder, const std::string& name, std::vect
     return folderWatch.names(folder, name, found);
 }
 
-const std::string* remembered_bytes(const std::string& folder, const std::string& name) {
+const RememberedFile* remembered_file(const std::string& folder, const std::string& name) {
     return folderWatch.remembered(folder, name);
 }
 
-void remember_bytes(const std::string& folder, const std::string& name, const std::string& bytes) {
-    folderWatch.remember(folder, name, bytes);
+void remember_file(const std::string& folder, const std::string& name, RememberedFile file) {
+    folderWatch.remember(folder, name, std::move(file));
 }
 
 bool watched_hidden_names(const std::string& folder, std::vector<std::string>& found) {

@@ -17,15 +17,22 @@
 //   one.
 // - A replaced file is written whole to a scratch file beside it, which then
 //   takes its name; a run stopped at any moment leaves the old file or the
-//   new one. Bytes the file holds already are not written again.
+//   new one. Bytes the file holds already are not written again, but are
+//   put on the disk all the same: a run stopped before its flush may have
+//   left them with the system alone.
 // - An append lands whole or not at all: a missing file is made whole from a
 //   scratch file, a last line without its line end is ended first, and a
 //   file that did not take every byte is cut back to its old length.
 // - A durable file counts once it is on the disk: its bytes flushed before
 //   it takes its name (an append's before it counts), and the folder's names
 //   flushed after a change of names, once for a change of several files.
+// - A file system that cannot flush (EINVAL) is no flush that worked: every
+//   flush of the folder after it was found says so; the writes go on.
 // - One run owns the folder at a time: it holds OS locks that the system
-//   drops when the process ends, however it ends.
+//   drops when the process ends, however it ends. While it holds them, every
+//   name is taken relative to the folder it locked, never by its path.
+// - Bytes kept from an earlier read are trusted only while the file is
+//   unchanged (folder_watch.cpp keeps them; its identity is checked here).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -60,20 +67,22 @@ bool flushing = true;
 // an earlier version of the game at the start left ".~write-probe-<pid>".
 const std::string SCRATCH_ENDING = ".~new";
 const std::string OLD_PROBE_START = ".~write-probe-";
+constexpr int SCRATCH_NAMES = 8;
 
 bool means_missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
-std::string path_of(const std::string& name) { return dataFolder + "/" + name; }
-
-// The scratch file of a name: ".NAME.~new"; where something that cannot be
-// removed stands there (a folder: the game never makes one, so it is
-// somebody's and stays), ".NAME.2.~new" and on.
-std::string scratch_of(const std::string& name, int turn = 1) {
-    return path_of("." + name + (turn > 1 ? "." + std::to_string(turn) : "") + SCRATCH_ENDING);
-}
-constexpr int SCRATCH_NAMES = 8;
-
 bool same_name(const std::string& a, const std::string& b) { return lower_case(a) == lower_case(b); }
+
+FileIdentity identity_of(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = static_cast<uint64_t>(status.st_dev);
+    identity.inode = static_cast<uint64_t>(status.st_ino);
+    identity.links = static_cast<uint64_t>(status.st_nlink);
+    identity.size = static_cast<int64_t>(status.st_size);
+    identity.changedSeconds = static_cast<int64_t>(status.st_ctim.tv_sec);
+    identity.changedNanoseconds = static_cast<int64_t>(status.st_ctim.tv_nsec);
+    return identity;
+}
 
 // Writes every byte to a descriptor; the system's error when one fails.
 int write_all(int descriptor, const std::string& bytes) {
@@ -88,54 +97,12 @@ int write_all(int descriptor, const std::string& bytes) {
     return 0;
 }
 
-// Puts what was written to a file (or a folder's names) on the disk; a
-// flush interrupted by a signal is made again. A file system that cannot
-// flush (EINVAL) keeps nothing back to flush, nor does a folder on one
-// mounted read-only.
-int flush_to_disk(int descriptor, bool folder) {
-    for (;;) {
-        if ((folder ? os().fsync(descriptor) : os().fdatasync(descriptor)) == 0) return 0;
-        if (errno == EINTR) continue;
-        return errno == EINVAL || (folder && errno == EROFS) ? 0 : errno;
-    }
-}
-
 // Cuts a file back to a length; an interrupted cut is made again.
 int cut_to(int descriptor, off_t length) {
     for (;;) {
         if (os().ftruncate(descriptor, length) == 0) return 0;
         if (errno != EINTR) return errno;
     }
-}
-
-// Opens the plain file under a name of the folder, never through a link and
-// never waiting on a pipe, and looks at it: 0 with the descriptor and what
-// the look found, otherwise ENOENT (gone since the name was looked at),
-// DISK_NOT_A_FILE (something else put there since) or the system's error.
-int open_plain_file(const std::string& name, int flags, int& descriptor, struct stat& status) {
-    descriptor = os().open(path_of(name).c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (descriptor < 0) {
-        if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
-        return means_missing(errno) ? ENOENT : errno;
-    }
-    int error = os().fstat(descriptor, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
-    if (error != 0) {
-        os().close(descriptor);
-        descriptor = -1;
-    }
-    return error;
-}
-
-// Moves a file to a name that must be free; EEXIST when a file stands there.
-// Where the file system does not know the flag for it, a link to the new
-// name (which fails on a name that is taken just the same) and the old name
-// removed do it.
-int rename_no_replace(const std::string& from, const std::string& to) {
-    if (os().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (os().link(from.c_str(), to.c_str()) != 0) return errno;
-    os().unlink(from.c_str());
-    return 0;
 }
 
 class RealDisk : public DataDisk {
@@ -145,15 +112,22 @@ public:
     DiskEntry look(const std::string& name) override {
         if (!is_plain_file_name(name)) return unknown(DISK_BAD_NAME);
         struct stat status {};
-        if (os().lstat(path_of(name).c_str(), &status) == 0) return entry_of(name, status);
+        if (os().fstatat(at(), path_of(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return entry_of(name, status);
         if (!means_missing(errno)) return unknown(errno);
         return other_case(name);
     }
 
     int read(const std::string& name, std::string& bytes) override {
-        if (const std::string* known = remembered_bytes(dataFolder, name)) {
-            bytes = *known;
-            return 0;
+        // Bytes kept from an earlier read are trusted only while the file is
+        // the one they were read from, unchanged: a file with a second name
+        // made from outside the folder changes unheard by the folder's notes.
+        if (const RememberedFile* known = remembered_file(watched(), name)) {
+            struct stat status {};
+            if (os().fstatat(at(), path_of(known->name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(status.st_mode) && identity_of(status) == known->identity) {
+                bytes = known->bytes;
+                return 0;
+            }
         }
         DiskEntry found = look(name);
         if (int problem = not_a_readable_file(found)) return problem;
@@ -168,7 +142,7 @@ public:
         }
         // A file with other names elsewhere may change unseen by the
         // folder's notes: only a file of this folder alone is kept.
-        if (status.st_nlink == 1) remember_bytes(dataFolder, name, bytes);
+        if (status.st_nlink == 1) remember_file(watched(), name, {found.name, identity_of(status), bytes});
         return 0;
     }
 
@@ -181,7 +155,18 @@ public:
         if (there && mustBeNew) return EEXIST;
         if (there && found.size == static_cast<int64_t>(bytes.size())) {
             std::string held;
-            if (read(found.name, held) == 0 && held == bytes) return 0;
+            if (read(found.name, held) == 0 && held == bytes) {
+                if (keep == Keep::Remade) return 0;
+                // Not written again, but on the disk all the same: a run
+                // stopped after it wrote these bytes, before it flushed the
+                // folder, left the file's name (or bytes of an append) with
+                // the system alone, and this write counts only once a power
+                // cut cannot undo it.
+                int error = put_on_disk(found.name);
+                if (error != ENOENT) return error;
+                // Gone since it was read: written anew below.
+                there = false;
+            }
         }
         return put_in_place(there ? found.name : name, bytes, keep, mustBeNew);
     }
@@ -208,7 +193,7 @@ public:
         DiskEntry found = look(name);
         if (found.kind == DiskEntry::Kind::Missing) return ENOENT;
         if (int problem = not_a_changeable_file(found)) return problem;
-        if (os().unlink(path_of(found.name).c_str()) != 0) return errno;
+        if (os().unlinkat(at(), path_of(found.name).c_str(), 0) != 0) return errno;
         namesChanged_ = true;
         return 0;
     }
@@ -227,7 +212,7 @@ public:
             return EEXIST;
         } else if (taken.kind == DiskEntry::Kind::File) {
             // The file itself under another case of its name.
-            if (os().rename(path_of(source.name).c_str(), path_of(to).c_str()) != 0) error = errno;
+            if (os().renameat(at(), path_of(source.name).c_str(), at(), path_of(to).c_str()) != 0) error = errno;
         } else {
             // Never over a file that appeared since the look.
             error = rename_no_replace(path_of(source.name), path_of(to));
@@ -237,18 +222,20 @@ public:
     }
 
     int flush_folder() override {
-        if (!namesChanged_) return 0;
-        if (!flushing) {
-            namesChanged_ = false;
-            return 0;
+        int error = 0;
+        if (namesChanged_ && flushing) {
+            bool opened = false;
+            int folder = folder_descriptor(O_RDONLY, opened);
+            if (folder < 0) return errno;
+            error = flush(folder, true);
+            if (opened) os().close(folder);
         }
-        int folder = os().open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        if (folder < 0) return errno;
-        int error = flush_to_disk(folder, true);
-        os().close(folder);
         // Names that may not be on the disk yet are flushed again next time.
-        if (error == 0) namesChanged_ = false;
-        return error;
+        if (error != 0) return error;
+        namesChanged_ = false;
+        // A file system that cannot flush puts nothing on the disk for sure:
+        // every answer says so (the console tells it once).
+        return cannotFlush_ ? EINVAL : 0;
     }
 
     int settle(const std::string& name) override {
@@ -257,27 +244,32 @@ public:
         DiskEntry found = look(name);
         if (found.kind == DiskEntry::Kind::Missing) return 0;
         if (int problem = not_a_readable_file(found)) return problem;
-        int in = -1;
-        struct stat status {};
-        int error = open_plain_file(found.name, O_RDONLY, in, status);
-        if (error != 0) return error == ENOENT ? 0 : error;
-        error = flush_to_disk(in, false);
-        os().close(in);
-        return error;
+        int error = put_on_disk(found.name);
+        return error == ENOENT ? 0 : error;
     }
 
     int folder_problem() override {
+        bool opened = false;
+        int folder = folder_descriptor(O_PATH, opened);
+        if (folder < 0) return errno;
         struct stat status {};
-        if (os().stat(dataFolder.c_str(), &status) != 0) return means_missing(errno) ? ENOENT : errno;
-        if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+        int problem = 0;
+        struct statvfs disk {};
+        if (os().fstat(folder, &status) != 0)
+            problem = errno;
+        else if (!S_ISDIR(status.st_mode))
+            problem = ENOTDIR;
         // The bits themselves first: the system lets some users write in any
         // folder; then whether this user may, and whether the file system
         // takes writes at all (a folder mounted read-only).
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return DISK_FOLDER_PROTECTED;
-        if (os().access(dataFolder.c_str(), W_OK | X_OK) != 0) return errno == EACCES ? DISK_FOLDER_PROTECTED : errno;
-        struct statvfs disk {};
-        if (os().statvfs(dataFolder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return EROFS;
-        return 0;
+        else if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            problem = DISK_FOLDER_PROTECTED;
+        else if (os().faccessat(folder, ".", W_OK | X_OK, 0) != 0)
+            problem = errno == EACCES ? DISK_FOLDER_PROTECTED : errno;
+        else if (os().fstatvfs(folder, &disk) == 0 && (disk.f_flag & ST_RDONLY))
+            problem = EROFS;
+        if (opened) os().close(folder);
+        return problem;
     }
 
     int change_problem(const std::string& name) override {
@@ -287,14 +279,14 @@ public:
 
     FolderClaim lock(int& reason) override {
         reason = 0;
-        if (lockedFolder_ == dataFolder && (folderLock_ >= 0 || fileLock_ >= 0)) return FolderClaim::Claimed;
+        if (lockedFolder_ == dataFolder && folder_ >= 0) return FolderClaim::Claimed;
         unlock();
         // Two locks, taken by every run: the folder's own, and one on a file
         // of its own in the folder, which every file system that shares the
         // folder keeps. Whichever the file system cannot keep is left out,
         // but a lock that another run holds is never gone round: a run that
         // cannot take one way's lock finds the other run by the other's.
-        int folder = os().open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        int folder = os().openat(AT_FDCWD, dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (folder < 0) {
             reason = errno;
             return means_missing(reason) ? FolderClaim::NoFolder : FolderClaim::Unavailable;
@@ -303,47 +295,49 @@ public:
         int file = -1;
         int fileError = 0;
         if (folderError != EWOULDBLOCK) {
-            file = os().open(path_of(LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            // In the folder just opened, whatever its path leads to by now.
+            file = os().openat(folder, LOCK_FILE, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
             fileError = file < 0 ? errno : os().flock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
             if (fileError != 0 && file >= 0) os().close(file);
             if (fileError != 0) file = -1;
         }
-        if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK) {
+        if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK || (folderError != 0 && file < 0)) {
             os().close(folder);
-            return FolderClaim::InUse;
-        }
-        if (folderError != 0 && file < 0) {
+            if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK) return FolderClaim::InUse;
             // Neither lock can be had here.
-            os().close(folder);
             reason = fileError != 0 ? fileError : folderError;
             return FolderClaim::Unavailable;
         }
-        if (folderError != 0) {
-            os().close(folder);
-            folder = -1;
-        }
-        folderLock_ = folder;
+        // The folder stays open for the whole run, also where only the lock
+        // file's lock could be had: every path of the door is taken from it,
+        // so that a data folder renamed or replaced meanwhile (a backup put
+        // back) is never written by this run, which holds the old one.
+        folder_ = folder;
         fileLock_ = file;
         lockedFolder_ = dataFolder;
         return FolderClaim::Claimed;
     }
 
     void unlock() override {
-        if (folderLock_ >= 0) os().close(folderLock_);
+        if (folder_ >= 0) {
+            // What the watch kept was the locked folder's.
+            forget_folder();
+            os().close(folder_);
+        }
         if (fileLock_ >= 0) os().close(fileLock_);
-        folderLock_ = fileLock_ = -1;
+        folder_ = fileLock_ = -1;
         lockedFolder_.clear();
     }
 
     void clear_leftovers() override {
-        if (lockedFolder_ != dataFolder) return;
+        if (!locked()) return;
         // The folder's index knows its hidden names, so that a folder of many
         // characters is not read once more.
         std::vector<std::string> hidden;
-        if (!watched_hidden_names(dataFolder, hidden)) {
+        if (!watched_hidden_names(watched(), hidden)) {
             // A folder whose listing fails on the way leaves the rest for
             // the next start.
-            list_folder(dataFolder, [&](const char* name) {
+            list_folder(folder_, ".", [&](const char* name) {
                 if (name[0] == '.') hidden.emplace_back(name);
             });
         }
@@ -351,11 +345,104 @@ public:
             bool scratch = name.size() > 1 + SCRATCH_ENDING.size() && name.ends_with(SCRATCH_ENDING);
             if (!scratch && !name.starts_with(OLD_PROBE_START)) continue;
             struct stat status {};
-            if (os().lstat(path_of(name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) os().unlink(path_of(name).c_str());
+            if (os().fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+                os().unlinkat(folder_, name.c_str(), 0);
         }
     }
 
 private:
+    // While this run holds the folder, every name is taken relative to the
+    // descriptor it locked; before, by the folder's path.
+    bool locked() const { return folder_ >= 0 && lockedFolder_ == dataFolder; }
+    int at() const { return locked() ? folder_ : AT_FDCWD; }
+    std::string path_of(const std::string& name) const { return locked() ? name : dataFolder + "/" + name; }
+    // The folder as the watch names it: through the locked descriptor, so
+    // that the watch follows the folder this run holds wherever it is moved.
+    std::string watched() const { return locked() ? "/proc/self/fd/" + std::to_string(folder_) : dataFolder; }
+
+    // A descriptor of the folder itself: the locked one, or one opened now
+    // (opened: the caller closes it). -1 with errno when it cannot be had.
+    int folder_descriptor(int flags, bool& opened) {
+        opened = false;
+        if (locked()) return folder_;
+        int folder = os().openat(AT_FDCWD, dataFolder.c_str(), flags | O_DIRECTORY | O_CLOEXEC, 0);
+        opened = folder >= 0;
+        return folder;
+    }
+
+    // The scratch file of a name: ".NAME.~new"; where something that cannot
+    // be removed stands there (a folder: the game never makes one, so it is
+    // somebody's and stays), ".NAME.2.~new" and on.
+    std::string scratch_of(const std::string& name, int turn = 1) const {
+        return path_of("." + name + (turn > 1 ? "." + std::to_string(turn) : "") + SCRATCH_ENDING);
+    }
+
+    // Puts what was written to a file (or a folder's names) on the disk; a
+    // flush interrupted by a signal is made again, and a folder on a disk
+    // mounted read-only keeps nothing back to flush. A file system that
+    // cannot flush at all (EINVAL) keeps nothing safe from a power cut: the
+    // write goes on, and every flush of the folder from then on says so.
+    int flush(int descriptor, bool folder) {
+        for (;;) {
+            if ((folder ? os().fsync(descriptor) : os().fdatasync(descriptor)) == 0) return 0;
+            if (errno == EINTR) continue;
+            if (folder && errno == EROFS) return 0;
+            if (errno != EINVAL) return errno;
+            cannotFlush_ = true;
+            return 0;
+        }
+    }
+
+    // A file as it stands put on the disk: its bytes now, its name with the
+    // folder's next flush. ENOENT when it is gone.
+    int put_on_disk(const std::string& name) {
+        namesChanged_ = true;
+        if (!flushing) return 0;
+        int in = -1;
+        struct stat status {};
+        if (int error = open_plain_file(name, O_RDONLY, in, status)) return error;
+        int error = flush(in, false);
+        os().close(in);
+        return error;
+    }
+
+    // Opens the plain file under a name of the folder, never through a link
+    // and never waiting on a pipe, and looks at it: 0 with the descriptor
+    // and what the look found, otherwise ENOENT (gone since the name was
+    // looked at), DISK_NOT_A_FILE (something else put there since) or the
+    // system's error.
+    int open_plain_file(const std::string& name, int flags, int& descriptor, struct stat& status) {
+        descriptor = os().openat(at(), path_of(name).c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+        if (descriptor < 0) {
+            if (errno == ELOOP || errno == ENXIO) return DISK_NOT_A_FILE;
+            return means_missing(errno) ? ENOENT : errno;
+        }
+        int error = os().fstat(descriptor, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+        if (error != 0) {
+            os().close(descriptor);
+            descriptor = -1;
+        }
+        return error;
+    }
+
+    // Moves a file to a name that must be free; EEXIST when a file stands
+    // there. Where the file system does not know the flag for it (a network
+    // folder), a link to the new name (which fails on a name that is taken
+    // just the same) and the old name removed do it.
+    int rename_no_replace(const std::string& from, const std::string& to) {
+        if (os().renameat2(at(), from.c_str(), at(), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+        if (os().linkat(at(), from.c_str(), at(), to.c_str(), 0) != 0) return errno;
+        if (os().unlinkat(at(), from.c_str(), 0) == 0) return 0;
+        // The old name could not go: the new one goes again, so that the
+        // file keeps one name, as before, and the failure is told (a rename
+        // that left both names would say it was done while the old file
+        // stays).
+        int error = errno;
+        os().unlinkat(at(), to.c_str(), 0);
+        return error;
+    }
+
     static DiskEntry unknown(int error) {
         DiskEntry entry;
         entry.kind = DiskEntry::Kind::Unknown;
@@ -376,7 +463,7 @@ private:
         entry.size = status.st_size;
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             entry.writeProtected = true;
-        } else if (os().access(path_of(name).c_str(), W_OK) != 0) {
+        } else if (os().faccessat(at(), path_of(name).c_str(), W_OK, 0) != 0) {
             // No write for this user, or none for anyone (a file made
             // immutable: EPERM); a file on a folder mounted read-only is the
             // folder's matter; any other failure of the look leaves nothing
@@ -393,8 +480,8 @@ private:
     // to case, the name itself left out.
     DiskEntry other_case(const std::string& name) {
         std::vector<std::string> candidates;
-        if (!watched_names(dataFolder, name, candidates)) {
-            int error = list_folder(dataFolder, [&](const char* candidate) {
+        if (!watched_names(watched(), name, candidates)) {
+            int error = list_folder(at(), locked() ? "." : dataFolder, [&](const char* candidate) {
                 if (same_name(candidate, name)) candidates.emplace_back(candidate);
             });
             // A folder that is not there holds nothing; one that cannot be
@@ -405,7 +492,7 @@ private:
         for (const std::string& candidate : candidates) {
             if (candidate == name) continue;
             struct stat status {};
-            if (os().lstat(path_of(candidate).c_str(), &status) != 0) {
+            if (os().fstatat(at(), path_of(candidate).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (means_missing(errno)) continue;
                 return unknown(errno);
             }
@@ -470,10 +557,10 @@ private:
         int error = 0;
         if (mustBeNew)
             error = rename_no_replace(scratch, path_of(name));
-        else if (os().rename(scratch.c_str(), path_of(name).c_str()) != 0)
+        else if (os().renameat(at(), scratch.c_str(), at(), path_of(name).c_str()) != 0)
             error = errno;
         if (error != 0) {
-            os().unlink(scratch.c_str());
+            os().unlinkat(at(), scratch.c_str(), 0);
             return error;
         }
         if (keep == Keep::Durable) namesChanged_ = true;
@@ -489,21 +576,22 @@ private:
         int out = -1;
         for (int turn = 1; out < 0; ++turn) {
             scratch = scratch_of(name, turn);
-            os().unlink(scratch.c_str());
-            out = os().open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            os().unlinkat(at(), scratch.c_str(), 0);
+            out = os().openat(at(), scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                              0666);
             if (out < 0 && (errno != EEXIST || turn == SCRATCH_NAMES)) return errno;
         }
         struct stat old {};
-        if (os().lstat(path_of(name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (os().fstatat(at(), path_of(name).c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
             // A user may give a file its group but not another's owner: the
             // two asked for together are had together or not at all.
             if (os().fchown(out, old.st_uid, old.st_gid) != 0) os().fchown(out, static_cast<uid_t>(-1), old.st_gid);
             os().fchmod(out, old.st_mode & 07777);
         }
         int error = write_all(out, bytes);
-        if (error == 0 && keep == Keep::Durable && flushing) error = flush_to_disk(out, false);
+        if (error == 0 && keep == Keep::Durable && flushing) error = flush(out, false);
         if (os().close(out) != 0 && error == 0) error = errno;
-        if (error != 0) os().unlink(scratch.c_str());
+        if (error != 0) os().unlinkat(at(), scratch.c_str(), 0);
         return error;
     }
 
@@ -545,10 +633,10 @@ private:
         }
         error = write_all(out, ending + bytes);
         bool flushed = keep == Keep::Durable && flushing;
-        if (error == 0 && flushed) error = flush_to_disk(out, false);
+        if (error == 0 && flushed) error = flush(out, false);
         if (error != 0) {
             // No torn line is left for the next append, or a power cut, to keep.
-            if (cut_to(out, oldLength) == 0 && flushing) flush_to_disk(out, false);
+            if (cut_to(out, oldLength) == 0 && flushing) flush(out, false);
             os().close(out);
             return error;
         }
@@ -557,8 +645,9 @@ private:
         return 0;
     }
 
-    bool namesChanged_ = false;  // a durable change of the folder's names not yet flushed
-    int folderLock_ = -1;
+    bool namesChanged_ = false;     // a durable change of the folder's names not yet flushed
+    bool cannotFlush_ = false;      // a flush found that the file system cannot flush
+    int folder_ = -1;               // the locked folder, open while this run holds it
     int fileLock_ = -1;
     std::string lockedFolder_;
 };

@@ -13,23 +13,28 @@ namespace dravenmoor::console_detail {
 namespace {
 
 constexpr SystemCalls SYSTEM = {
-    .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-    .lstat = [](const char* path, struct stat* status) { return ::lstat(path, status); },
-    .stat = [](const char* path, struct stat* status) { return ::stat(path, status); },
-    .access = [](const char* path, int how) { return ::access(path, how); },
-    .statvfs = [](const char* path, struct statvfs* disk) { return ::statvfs(path, disk); },
-    .rename = [](const char* from, const char* to) { return ::rename(from, to); },
+    .openat = [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); },
+    .fstatat = [](int folder, const char* path, struct stat* status, int flags) {
+        return ::fstatat(folder, path, status, flags);
+    },
+    .faccessat = [](int folder, const char* path, int how, int flags) { return ::faccessat(folder, path, how, flags); },
+    .renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
+        return ::renameat(fromFolder, from, toFolder, to);
+    },
     .renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
         return ::renameat2(fromFolder, from, toFolder, to, flags);
     },
-    .link = [](const char* from, const char* to) { return ::link(from, to); },
-    .unlink = [](const char* path) { return ::unlink(path); },
+    .linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+        return ::linkat(fromFolder, from, toFolder, to, flags);
+    },
+    .unlinkat = [](int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); },
     .read = [](int descriptor, void* bytes, size_t count) { return ::read(descriptor, bytes, count); },
     .pread = [](int descriptor, void* bytes, size_t count, off_t offset) {
         return ::pread(descriptor, bytes, count, offset);
     },
     .write = [](int descriptor, const void* bytes, size_t count) { return ::write(descriptor, bytes, count); },
     .fstat = [](int descriptor, struct stat* status) { return ::fstat(descriptor, status); },
+    .fstatvfs = [](int descriptor, struct statvfs* disk) { return ::fstatvfs(descriptor, disk); },
     .fdatasync = [](int descriptor) { return ::fdatasync(descriptor); },
     .fsync = [](int descriptor) { return ::fsync(descriptor); },
     .ftruncate = [](int descriptor, off_t length) { return ::ftruncate(descriptor, length); },

@@ -19,21 +19,23 @@
 namespace dravenmoor::console_detail {
 
 struct SystemCalls {
-    // Files and folders by path.
-    int (*open)(const char* path, int flags, mode_t mode);
-    int (*lstat)(const char* path, struct stat* status);
-    int (*stat)(const char* path, struct stat* status);
-    int (*access)(const char* path, int how);
-    int (*statvfs)(const char* path, struct statvfs* disk);
-    int (*rename)(const char* from, const char* to);
+    // Files and folders by a name relative to an open folder: the locked
+    // data folder's descriptor, so that a data folder renamed or replaced
+    // while a run holds it is never reached through its old path (AT_FDCWD:
+    // by path, before the folder is locked).
+    int (*openat)(int folder, const char* path, int flags, mode_t mode);
+    int (*fstatat)(int folder, const char* path, struct stat* status, int flags);
+    int (*faccessat)(int folder, const char* path, int how, int flags);
+    int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
     int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags);
-    int (*link)(const char* from, const char* to);
-    int (*unlink)(const char* path);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*unlinkat)(int folder, const char* path, int flags);
     // An open file.
     ssize_t (*read)(int descriptor, void* bytes, size_t count);
     ssize_t (*pread)(int descriptor, void* bytes, size_t count, off_t offset);
     ssize_t (*write)(int descriptor, const void* bytes, size_t count);
     int (*fstat)(int descriptor, struct stat* status);
+    int (*fstatvfs)(int descriptor, struct statvfs* disk);
     int (*fdatasync)(int descriptor);
     int (*fsync)(int descriptor);
     int (*ftruncate)(int descriptor, off_t length);

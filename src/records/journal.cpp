@@ -54,32 +54,35 @@ struct Halt {
 // run left puts the files of its steps on the disk too, those it finds made
 // as well.
 bool CarryOut(const ChangeSet& changes, Halt& halt, bool leftByAStoppedRun) {
-    {
-        FileChangeGroup steps;
-        std::vector<Step> made;
-        for (const ChangeStep& step : changes.steps) {
-            // The reader lets a step follow only a step before it.
-            bool follows = step.onlyAfter < 0 || (static_cast<size_t>(step.onlyAfter) < made.size() &&
-                                                  made[static_cast<size_t>(step.onlyAfter)] == Step::Done);
-            Step result = follows ? MakeStep(step, halt.problem) : Step::Skipped;
-            if (result == Step::Failed) {
-                halt.file = step.kind == ChangeStep::Kind::Ranking ? SCORE_LIST : step.file;
-                halt.lasts = FailureLasts();
-                return false;
-            }
-            made.push_back(result);
+    FileChangeGroup steps;
+    std::vector<Step> made;
+    for (const ChangeStep& step : changes.steps) {
+        // The reader lets a step follow only a step before it.
+        bool follows = step.onlyAfter < 0 || (static_cast<size_t>(step.onlyAfter) < made.size() &&
+                                              made[static_cast<size_t>(step.onlyAfter)] == Step::Done);
+        Step result = follows ? MakeStep(step, halt.problem) : Step::Skipped;
+        if (result == Step::Failed) {
+            halt.file = step.kind == ChangeStep::Kind::Ranking ? SCORE_LIST : step.file;
+            halt.lasts = FailureLasts();
+            return false;
         }
-        if (leftByAStoppedRun && !SettleSteps(changes, halt.problem)) return false;
+        made.push_back(result);
     }
+    if (leftByAStoppedRun && !SettleSteps(changes, halt.problem)) return false;
     // Every step is on the disk before the journal goes, also where this
     // change is part of a larger one; while the disk does not take them, the
     // journal stays to make them again.
-    if (!flush_file_changes()) {
+    if (!steps.end() || !flush_file_changes()) {
         halt.problem = Unflushed();
         return false;
     }
     uint64_t before = failure_count();
-    delete_file(JOURNAL);
+    {
+        // The journal's removal waits for no flush of its own: one that a
+        // power cut brings back finds every step made.
+        FileChangeGroup removal;
+        delete_file(JOURNAL);
+    }
     if (failure_count() == before) return true;
     halt.problem = Problem(JOURNAL, "removed");
     halt.file = JOURNAL;
@@ -207,6 +210,7 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
     if (!MailboxOwnersThere(journal, problem, looked)) return ChangeOutcome::NotBegun;
     // Written as new: never over a journal that is there.
     uint64_t before = failure_count();
+    FileChangeGroup writing;
     open_file(JOURNAL_FILE, JOURNAL, FileMode::WriteNew);
     if (failure_count() == before) {
         print_to_file(JOURNAL_FILE, text, false);
@@ -218,8 +222,8 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
     }
     // The journal is on the disk, under its name, before any step is made.
     // Where the disk does not take it, no step is made: the journal stays,
-    // and the next start makes the change.
-    if (!flush_file_changes()) {
+    // and the next start makes the change. Also within a larger change.
+    if (!writing.end() || !flush_file_changes()) {
         problem = Unflushed();
         return ChangeOutcome::Unfinished;
     }

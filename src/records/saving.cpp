@@ -145,7 +145,10 @@ SaveResult SavePlayer() {
     if (registered == 1) {
         uint64_t before = failure_count();
         WriteUserRecord(userNumber);
-        if (failure_count() != before) return {false, CouldNotBe("written", UserRecordName(userNumber))};
+        // Written but not put on the disk is told as such.
+        const std::string& doing = last_file_failure().doing;
+        if (failure_count() != before)
+            return {false, CouldNotBe(doing == "put on the disk" ? doing : "written", UserRecordName(userNumber))};
         return {};
     }
     std::string problem;

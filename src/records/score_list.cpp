@@ -281,6 +281,12 @@ bool MergeIntoScoreList(const std::vector<RankedCharacter>& characters, std::vec
             problems.push_back(CouldNotBe("written", SCORE_LIST));
             return false;
         }
+        // A list that the disk did not take may come back as it was after a
+        // power cut (within a larger change, its end decides).
+        if (!backupAndList.end()) {
+            problems.push_back("The data folder could not be put on the disk: " + FailureReason() + ".");
+            return false;
+        }
     }
     if (head && (unchanged || list.AddedReadBack())) {
         head->lines = list.Head(unchanged ? read : lines, 2 * head->entries);

@@ -66,17 +66,20 @@ std::vector<std::string> SleepProblemLines(const std::string& problem) {
 
 // What the quit keeps: the character saved, asleep on its square
 // (noSleep 0) and ranked; the record's name goes on the disk before the
-// sleepers list changes, the rest's at the end. Returns the notices of what
-// could not be done, each a notice's lines, to be told once everything is
-// kept.
+// sleepers list and the rankings change, the rest's at the end, and what
+// the disk did not take is told like any other failure. Returns the notices
+// of what could not be done, each a notice's lines, to be told once
+// everything is kept.
 std::vector<std::vector<std::string>> KeepTheCharacter(int16_t noSleep, bool rankAfterSave) {
     std::vector<std::vector<std::string>> notices;
     FileChangeGroup quit;
     SaveResult save = SavePlayer();
-    // The record's name is on the disk before the character lies down on a
-    // list: a power cut in between never leaves it asleep on a square its
-    // record does not hold.
-    if (save.saved && noSleep == 0 && !flush_file_changes()) {
+    // The record is on the disk before the character lies down on a list
+    // (a power cut in between never leaves it asleep on a square its record
+    // does not hold) and before it is ranked (the rankings show it as its
+    // records hold it): a save that the disk did not take is no save, also
+    // at the end of a visit that ended in a death.
+    if (save.saved && !flush_file_changes()) {
         save.saved = false;
         save.problem = "The data folder could not be put on the disk: " + FailureReason() + ".";
     }
@@ -95,6 +98,14 @@ std::vector<std::vector<std::string>> KeepTheCharacter(int16_t noSleep, bool ran
         std::vector<std::string> lines = RankingProblemLines(ShowRankings(0));
         if (!lines.empty()) notices.push_back(lines);
     }
+    // The rest on the disk before anything waits for a key; a failure not
+    // told already is told.
+    uint64_t before = failure_count();
+    if (!quit.end() && failure_count() != before)
+        notices.push_back({"|12Your visit could not be put on the disk in full:",
+                           "|14The data folder could not be put on the disk: " + FailureReason() + ".",
+                           "|07A power cut may undo your sleep on your square or the rankings. Please",
+                           "|07tell whoever looks after this game."});
     return notices;
 }
 

@@ -279,8 +279,10 @@ TEST(DataDoor, EveryRunFindsTheHolderWhicheverLockItCanTake) {
 // With flushing on, what must survive a power cut is on the disk before it
 // counts (a record's scratch file before it takes the name, an append before
 // it ends), and the folder's names once after a change of names, once for a
-// change of several files; a file made again from the data, a write whose
-// bytes are there already and an append of nothing flush nothing.
+// change of several files; a file made again from the data and an append of
+// nothing flush nothing. A write whose bytes are there already is not made,
+// but the file is put on the disk as it stands, bytes and name: a run
+// stopped before its flush may have left them with the system alone.
 TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Headless console;
     set_skip_on_error();
@@ -292,7 +294,7 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Put("USER5", FileMode::Write, "Ann");
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a new record";
     Put("USER5", FileMode::Write, "Ann");
-    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "the same bytes again";
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{"USER5", "(folder)"})) << "the same bytes again";
     Put("USER5", FileMode::Write, "Bob");
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a record replaced";
     Put("CURLOC.ANS", FileMode::Remake, "art");
@@ -318,10 +320,10 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER6.~new", ".USER7.~new", "NEWS.TDY", "(folder)"}))
         << "a change of several files";
     {
-        FileChangeGroup nothing;
+        FileChangeGroup same;
         Put("USER6", FileMode::Write, "Cyd");
     }
-    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "a change that changed nothing";
+    EXPECT_EQ(TakeFlushes(console.folder), (Names{"USER6", "(folder)"})) << "a change that wrote what was there";
     FlushToDisk(false);
     Put("USER5", FileMode::Write, "Eve");
     EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "flushing off";
@@ -507,5 +509,81 @@ TEST(DataDoor, AnImmutableFileIsReadAndNeverChanged) {
         bool asNew = std::string(operation.what) == "write as new";
         EXPECT_EQ(last_failure_number(), asNew ? ERR_FILE_EXISTS : ERR_PERMISSION_DENIED);
         EXPECT_EQ(Contents(console.folder.dataPath("")), before);
+    }
+}
+
+// While a run holds the data folder, every file it reads and writes is in
+// the folder it locked, whatever the path comes to name: a folder renamed
+// and another put in its place (a backup restored) is neither written nor
+// read by it, and is free for a run of its own.
+TEST(DataDoor, ARunWritesOnlyTheFolderItHoldsWhenTheFolderIsReplaced) {
+    Headless console;
+    set_skip_on_error();
+    console.folder.write("USER5", "Ann\r\n");
+    int reason = 0;
+    ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+    Put("USER5", FileMode::Write, "Bob");
+    const fs::path data = console.folder.dataPath("");
+    const fs::path held = fs::path(console.folder.path()) / "data held";
+    fs::rename(data, held);
+    fs::create_directory(data);
+    std::ofstream(data / "USER5", std::ios::binary) << "Restored\r\n";
+    std::ofstream(data / "NEWS.TDY", std::ios::binary) << "12-14-2026\r\n";
+
+    Put("USER5", FileMode::Write, "Cyd");
+    Put("MAIL5.ML", FileMode::Append, "|14A note.");
+    delete_file("NEWS.TDY");
+    EXPECT_FALSE(data_file_exists("NEWS.TDY"));
+    EXPECT_EQ(Contents(held.string()), (std::map<std::string, std::string>{{"MAIL5.ML", "|14A note.\r\n"},
+                                                                             {"USER5", "Cyd\r\n"}}));
+    EXPECT_EQ(Contents(data.string()),
+              (std::map<std::string, std::string>{{"NEWS.TDY", "12-14-2026\r\n"}, {"USER5", "Restored\r\n"}}));
+    // The folder now under the path is no run's: another run claims it.
+    Holder other(data.string(), [&] {
+        int descriptor = open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    });
+    EXPECT_GT(other.pid, 0);
+}
+
+// A file system that cannot flush (EINVAL from a flush) keeps nothing safe
+// from a power cut: it is told once, at the start where the start's flush
+// finds it, otherwise as the first change made on it, not put on the disk;
+// the changes after it go on as the disk allows.
+TEST(DataDoor, AFileSystemThatCannotFlushIsToldOnce) {
+    struct Case {
+        const char* which;
+        bool files, folder;  // whose flushes fail with EINVAL
+        bool claimed;        // the folder claimed first, as a start claims it
+    };
+    const Case cases[] = {{"files and folder", true, true, false},
+                          {"the folder's alone", false, true, false},
+                          {"files' alone", true, false, false},
+                          {"files and folder, at the start", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        Headless console;
+        set_skip_on_error();
+        Flushing flushing;
+        OwnCall own;
+        if (c.files) console_detail::system_calls().fdatasync = [](int) { return errno = EINVAL, -1; };
+        if (c.folder) console_detail::system_calls().fsync = [](int) { return errno = EINVAL, -1; };
+        uint64_t before = failure_count();
+        int reason = 0;
+        if (c.claimed) ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+        Put("USER5", FileMode::Write, "Ann");
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_message(), std::string("Device I/O error: ") +
+                                              (c.claimed ? "the data folder" : "data/USER5") +
+                                              " could not be put on the disk: its file system cannot put anything on "
+                                              "the disk (invalid argument)");
+        EXPECT_EQ(console.folder.read("USER5"), "Ann\r\n");
+        before = failure_count();
+        Put("USER5", FileMode::Write, "Bob");
+        Put("NEWS.TDY", FileMode::Append, "|14A line");
+        rename_file("NEWS.TDY", "NEWS.YST");
+        EXPECT_TRUE(flush_file_changes());
+        EXPECT_EQ(failure_count(), before) << last_failure_message();
+        EXPECT_EQ(console.folder.read("USER5"), "Bob\r\n");
     }
 }

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "console/data_disk.h"
+#include "console/system_calls.h"
 #include "support/door_calls.h"
 #include "support/harness.h"
 
@@ -56,7 +57,20 @@ struct DoorCase {
     // An operation of several files that may stop between them: each file
     // is as before or as after, not all of them together.
     bool whole = true;
+    // The system under the door, where it is not the real one: set in the
+    // table before the calls are counted.
+    void (*system)(SystemCalls&) = nullptr;
 };
+
+// A file system that does not know the flag that keeps a rename from
+// replacing a file (as network file systems answer): the door links the
+// file to its new name and removes the old one instead.
+void NoRenameFlag(SystemCalls& calls) {
+    calls.renameat2 = [](int, const char*, int, const char*, unsigned int) {
+        errno = EINVAL;
+        return -1;
+    };
+}
 
 const std::string NEWS = "12-14-2026\r\n|14Ann came by.\r\n";
 
@@ -80,6 +94,14 @@ const std::vector<DoorCase> CASES = {
      [](DataDisk& disk) { return Done(disk.replace("USER5", "Ann\r\n", Keep::Durable, false)); }},
     {"make a new file", {{"USER5", "Ann\r\n"}}, "USER6",
      [](DataDisk& disk) { return Done(disk.replace("USER6", "Cyd\r\n", Keep::Durable, true)); }},
+    {"make a new file by a link, where a rename cannot refuse a taken name", {{"USER5", "Ann\r\n"}}, "USER6",
+     [](DataDisk& disk) { return Done(disk.replace("USER6", "Cyd\r\n", Keep::Durable, true)); }, nullptr, true,
+     NoRenameFlag},
+    {"append to a missing file by a link, where a rename cannot refuse a taken name", {}, "MAIL4.ML",
+     [](DataDisk& disk) { return Done(disk.append("MAIL4.ML", "|14A note.\r\n", Keep::Durable)); }, nullptr, true,
+     NoRenameFlag},
+    {"rename by a link, where a rename cannot refuse a taken name", {{"MAIL4.ML", "|14A note.\r\n"}}, "MAIL5.ML",
+     [](DataDisk& disk) { return Done(disk.rename("MAIL4.ML", "MAIL5.ML")); }, nullptr, true, NoRenameFlag},
     {"append to a missing file", {}, "MAIL4.ML",
      [](DataDisk& disk) { return Done(disk.append("MAIL4.ML", "|14A note.\r\n", Keep::Durable)); }},
     {"append to a file", {{"NEWS.TDY", NEWS}}, "NEWS.TDY",
@@ -133,8 +155,8 @@ struct Failure {
 
 const Failure FAILURES[] = {
     {EIO, {}},
-    {EINTR, {"open", "read", "pread", "write", "fdatasync", "fsync", "ftruncate", "close", "flock", "getdents64"}},
-    {ENOSPC, {"open", "write", "fdatasync", "fsync", "close", "rename", "renameat2", "link"}},
+    {EINTR, {"openat", "read", "pread", "write", "fdatasync", "fsync", "ftruncate", "close", "flock", "getdents64"}},
+    {ENOSPC, {"openat", "write", "fdatasync", "fsync", "close", "renameat", "renameat2", "linkat"}},
 };
 
 // The calls that the door makes again when they were interrupted: with them
@@ -157,11 +179,21 @@ std::string Show(const std::map<std::string, std::string>& files) {
 
 // The folder made for a case, and the door on it: flushing on, as the game
 // runs, with flushes taken as done (the disk is not what is tried here).
+// The system under the door for a case, put back afterwards.
+struct Below {
+    SystemCalls saved = system_calls();
+    explicit Below(void (*system)(SystemCalls&)) {
+        if (system) system(system_calls());
+    }
+    ~Below() { system_calls() = saved; }
+};
+
 struct Stage {
     Headless console;
+    Below below;
     DoorCalls calls{false};
     std::unique_ptr<DataDisk> disk;
-    explicit Stage(const DoorCase& c) {
+    explicit Stage(const DoorCase& c) : below(c.system) {
         for (const auto& [name, bytes] : c.files) console.folder.write(name, bytes);
         FlushToDisk(true);
         disk = real_disk();

@@ -72,6 +72,12 @@ TEST(WatchedFolder, AFileChangedBehindTheGamesBackIsReadAnew) {
         {"written through a link from outside the folder",
          [&](const harness::GameFolder& f) { fs::create_hard_link(data(f) / "F.TXT", fs::path(f.path()) / "LINK.TXT"); },
          [&](const harness::GameFolder& f) { Write(fs::path(f.path()) / "LINK.TXT", "linked"); }, "linked"},
+        {"given a second name from outside the folder, then written through it", nullptr,
+         [&](const harness::GameFolder& f) {
+             fs::create_hard_link(data(f) / "F.TXT", fs::path(f.path()) / "LINK.TXT");
+             Write(fs::path(f.path()) / "LINK.TXT", "LINKED");
+         },
+         "LINKED"},
         {"a link to a file outside the folder put in its place: never followed",
          nullptr,
          [&](const harness::GameFolder& f) {

@@ -211,3 +211,86 @@ TEST(PowerCut, AfterTheCutEveryCallFailsAndNothingChanges) {
     EXPECT_EQ(door->remove("USER1"), EIO);
     EXPECT_EQ(console.folder.contents(), (Files{{"USER1", "Ann\r\n"}}));
 }
+
+// A run killed after a file took its new name, before the folder's names
+// were flushed, leaves that name with the system alone. The next run builds
+// on what it finds, and what it then says is kept outlasts a power cut:
+// bytes it writes again that the file holds already are put on the disk,
+// name and all, though not written; and the start of a run puts what
+// killed runs left on the disk before anything is built on it (here an
+// append to a file that the killed run made).
+TEST(PowerCut, WhatAKilledRunLeftUnflushedIsOnTheDiskOnceTheNextRunBuildsOnIt) {
+    struct Case {
+        const char* what;
+        std::function<void(DataDisk&)> killed;  // the killed run's change, never followed by a flush of the folder
+        std::function<void()> next;            // the next run, which says it kept its change
+        Files kept;                             // the folder after a cut
+    };
+    const Case cases[] = {
+        {"the same bytes written again",
+         [](DataDisk& door) { door.replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false); },
+         [] {
+             std::unique_ptr<DataDisk> door = console_detail::real_disk();
+             EXPECT_EQ(door->replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false), 0);
+             EXPECT_EQ(door->flush_folder(), 0);
+         },
+         {{"USER1", "Ann\r\n1-003\r\n"}}},
+        {"an append to a file the killed run made",
+         [](DataDisk& door) { door.append("MAIL1.ML", "|12Hello\r\n", Keep::Durable); },
+         [] {
+             int reason = 0;
+             ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+             uint64_t before = failure_count();
+             open_file(1, "MAIL1.ML", FileMode::Append);
+             print_to_file(1, "|12Again");
+             close_file(1);
+             EXPECT_EQ(failure_count(), before);
+         },
+         {{"MAIL1.ML", "|12Hello\r\n|12Again\r\n"}, {"USER1", "Ann\r\n"}}},
+    };
+    Flushing flushing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless console;
+        set_skip_on_error();
+        Put(console.folder, {{"USER1", "Ann\r\n"}});
+        PowerCutDisk disk(console_detail::data_folder());
+        c.killed(*console_detail::real_disk());
+        c.next();
+        disk.cut();
+        Files now = console.folder.contents();
+        now.erase(console_detail::LOCK_FILE);
+        EXPECT_EQ(now, c.kept);
+    }
+}
+
+// A kill is no power cut: the next run's disk takes over what the killed
+// run's held and what it had not yet flushed, and a cut after it loses only
+// that.
+TEST(PowerCut, AKilledRunsDiskIsTakenOverByTheNextRun) {
+    Flushing flushing;
+    Headless console;
+    Put(console.folder, {{"NEWS.TDY", "today\r\n"}, {"USER1", "Ann\r\n"}});
+    std::string killed;
+    Files strictest, kept;
+    Unflushed unflushed;
+    {
+        PowerCutDisk disk(console_detail::data_folder());
+        std::unique_ptr<DataDisk> door = console_detail::real_disk();
+        ASSERT_EQ(door->replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false), 0);
+        ASSERT_EQ(door->append("NEWS.TDY", "|11Ann arrived\r\n", Keep::Durable), 0);
+        ASSERT_EQ(door->replace("CURLOC.ANS", "art", Keep::Remade, false), 0);
+        killed = disk.afterKill();
+        strictest = disk.afterCut();
+        kept = disk.afterCut({2, {"CURLOC.ANS"}});
+        unflushed = disk.unflushed();
+    }
+    EXPECT_EQ(strictest, (Files{{"NEWS.TDY", "today\r\n|11Ann arrived\r\n"}, {"USER1", "Ann\r\n"}}));
+    PowerCutDisk next(console_detail::data_folder(), killed);
+    EXPECT_EQ(next.afterCut(), strictest);
+    EXPECT_EQ(next.afterCut({2, {"CURLOC.ANS"}}), kept);
+    EXPECT_EQ(next.unflushed().names, unflushed.names);
+    EXPECT_EQ(next.unflushed().bytes, unflushed.bytes);
+    next.cut();
+    EXPECT_EQ(console.folder.contents(), strictest);
+}

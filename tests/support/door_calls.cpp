@@ -47,7 +47,7 @@ int Take(const char* name) {
 }  // namespace
 
 // An entry added to the table is counted here too.
-static_assert(sizeof(SystemCalls) == 24 * sizeof(void (*)()), "every entry of the table is counted below");
+static_assert(sizeof(SystemCalls) == 23 * sizeof(void (*)()), "every entry of the table is counted below");
 
 DoorCalls::DoorCalls(bool flushesReachTheDisk) {
     SystemCalls& calls = console_detail::system_calls();
@@ -58,19 +58,18 @@ DoorCalls::DoorCalls(bool flushesReachTheDisk) {
         counting.below.fsync = [](int) { return 0; };
         counting.below.fdatasync = [](int) { return 0; };
     }
-    COUNTED(open);
-    COUNTED(lstat);
-    COUNTED(stat);
-    COUNTED(access);
-    COUNTED(statvfs);
-    COUNTED(rename);
+    COUNTED(openat);
+    COUNTED(fstatat);
+    COUNTED(faccessat);
+    COUNTED(renameat);
     COUNTED(renameat2);
-    COUNTED(link);
-    COUNTED(unlink);
+    COUNTED(linkat);
+    COUNTED(unlinkat);
     COUNTED(read);
     COUNTED(pread);
     COUNTED(write);
     COUNTED(fstat);
+    COUNTED(fstatvfs);
     COUNTED(fdatasync);
     COUNTED(fsync);
     COUNTED(ftruncate);

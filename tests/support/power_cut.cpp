@@ -41,10 +41,32 @@ bool IsPlainFile(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A text in afterKill(): its length, a blank, its bytes.
+void PutText(std::string& out, const std::string& text) {
+    out += std::to_string(text.size());
+    out += ' ';
+    out += text;
+}
+
+std::string TakeText(const std::string& in, size_t& at) {
+    size_t blank = in.find(' ', at);
+    if (blank == std::string::npos) throw std::runtime_error("a killed run's disk is cut short");
+    size_t length = std::stoul(in.substr(at, blank - at));
+    if (blank + 1 + length > in.size()) throw std::runtime_error("a killed run's disk is cut short");
+    at = blank + 1 + length;
+    return in.substr(blank + 1, length);
+}
+
+void PutNumber(std::string& out, long number) { PutText(out, std::to_string(number)); }
+
+long TakeNumber(const std::string& in, size_t& at) { return std::stol(TakeText(in, at)); }
+
 }  // namespace
 
 struct PowerCutDisk::Model {
     std::string folder;
+    dev_t folderDevice = 0;  // the folder itself, whatever descriptor or path reaches it
+    ino_t folderInode = 0;
     SystemCalls below;  // the table as it was: every call is handed on to it
     bool off = false;
     int calls = 0;
@@ -70,13 +92,38 @@ struct PowerCutDisk::Model {
     };
     std::map<int, Descriptor> descriptors;
 
-    // The name of a path in the folder; "" for any other path.
-    std::string nameOf(const char* path) const {
+    // Whether a descriptor is one of the folder itself (one the layer did not
+    // see opened is looked at).
+    bool isFolder(int descriptor) {
+        if (descriptor == AT_FDCWD) return false;
+        auto found = descriptors.find(descriptor);
+        if (found != descriptors.end()) return found->second.file == THE_FOLDER;
+        struct stat status {};
+        if (below.fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_dev != folderDevice ||
+            status.st_ino != folderInode)
+            return false;
+        descriptors[descriptor] = {THE_FOLDER, "(folder)"};
+        return true;
+    }
+
+    // The name of a path in the folder, by path or relative to a descriptor
+    // of the folder; "" for any other path.
+    std::string nameOf(int at, const char* path) {
         std::string full = path;
+        if (at != AT_FDCWD) {
+            if (!isFolder(at) || full.empty() || full == "." || full == ".." || full.find('/') != std::string::npos)
+                return "";
+            return full;
+        }
         if (full.size() <= folder.size() + 1 || full.compare(0, folder.size(), folder) != 0 || full[folder.size()] != '/')
             return "";
         std::string name = full.substr(folder.size() + 1);
         return name.find('/') == std::string::npos ? name : "";
+    }
+
+    // Whether a path names the folder itself.
+    bool isFolderPath(int at, const char* path) {
+        return (at == AT_FDCWD && folder == path) || (at != AT_FDCWD && std::string(path) == "." && isFolder(at));
     }
 
     std::string pathOf(const std::string& name) const { return folder + "/" + name; }
@@ -153,6 +200,70 @@ struct PowerCutDisk::Model {
         return files;
     }
 
+    // Everything but the descriptors (a killed run's are closed) and the
+    // counts of calls.
+    std::string afterKill() const {
+        std::string out;
+        PutNumber(out, nextFile);
+        PutNumber(out, static_cast<long>(flushed.size()));
+        for (const auto& [file, bytes] : flushed) {
+            PutNumber(out, file);
+            PutNumber(out, bytes ? 1 : 0);
+            PutText(out, bytes.value_or(""));
+        }
+        PutNumber(out, static_cast<long>(changed.size()));
+        for (int file : changed) PutNumber(out, file);
+        for (const auto* names : {&live, &durable}) {
+            PutNumber(out, static_cast<long>(names->size()));
+            for (const auto& [name, file] : *names) {
+                PutText(out, name);
+                PutNumber(out, file);
+            }
+        }
+        PutNumber(out, static_cast<long>(unflushedNames.size()));
+        for (const NameChange& change : unflushedNames) {
+            PutText(out, change.what);
+            PutNumber(out, static_cast<long>(change.names.size()));
+            for (const auto& [name, file] : change.names) {
+                PutText(out, name);
+                PutNumber(out, file);
+            }
+        }
+        return out;
+    }
+
+    void takeAfterKill(const std::string& in) {
+        flushed.clear();
+        changed.clear();
+        live.clear();
+        durable.clear();
+        unflushedNames.clear();
+        size_t at = 0;
+        nextFile = static_cast<int>(TakeNumber(in, at));
+        for (long n = TakeNumber(in, at); n > 0; --n) {
+            int file = static_cast<int>(TakeNumber(in, at));
+            bool there = TakeNumber(in, at) != 0;
+            std::string bytes = TakeText(in, at);
+            flushed[file] = there ? std::optional<std::string>(bytes) : std::nullopt;
+        }
+        for (long n = TakeNumber(in, at); n > 0; --n) changed.insert(static_cast<int>(TakeNumber(in, at)));
+        for (auto* names : {&live, &durable}) {
+            for (long n = TakeNumber(in, at); n > 0; --n) {
+                std::string name = TakeText(in, at);
+                (*names)[name] = static_cast<int>(TakeNumber(in, at));
+            }
+        }
+        for (long n = TakeNumber(in, at); n > 0; --n) {
+            NameChange change;
+            change.what = TakeText(in, at);
+            for (long m = TakeNumber(in, at); m > 0; --m) {
+                std::string name = TakeText(in, at);
+                change.names.push_back({name, static_cast<int>(TakeNumber(in, at))});
+            }
+            unflushedNames.push_back(change);
+        }
+    }
+
     void cut(const Survivors& survivors) {
         std::map<std::string, std::string> target = afterCut(survivors);
         // Only what the layer knows is put back: something that is no plain
@@ -208,8 +319,7 @@ auto ChangeThrough(int descriptor, const char* what, Call call) -> decltype(call
 // file, its bytes as they are now.
 int Flush(int descriptor, const char* what, int (*handOn)(int)) {
     PowerCutDisk::Model& disk = *active;
-    const PowerCutDisk::Model::Descriptor* open = disk.descriptor(descriptor);
-    if (open && open->file == THE_FOLDER) {
+    if (disk.isFolder(descriptor)) {
         if (!disk.beforeChange(std::string(what) + " (folder)")) return -1;
         disk.durable = disk.live;
         disk.unflushedNames.clear();
@@ -235,13 +345,13 @@ std::vector<std::pair<std::string, int>> Renamed(const std::string& from, const 
 int Rename(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags, bool plain) {
     PowerCutDisk::Model& disk = *active;
     auto handOn = [&] {
-        return plain ? disk.below.rename(from, to) : disk.below.renameat2(fromFolder, from, toFolder, to, flags);
+        return plain ? disk.below.renameat(fromFolder, from, toFolder, to)
+                     : disk.below.renameat2(fromFolder, from, toFolder, to, flags);
     };
-    std::string fromName = disk.nameOf(from);
-    std::string toName = disk.nameOf(to);
-    // Only a rename by paths within the folder is followed.
-    if (fromName.empty() || toName.empty() || (!plain && (fromFolder != AT_FDCWD || toFolder != AT_FDCWD)))
-        return handOn();
+    std::string fromName = disk.nameOf(fromFolder, from);
+    std::string toName = disk.nameOf(toFolder, to);
+    // Only a rename within the folder is followed.
+    if (fromName.empty() || toName.empty()) return handOn();
     std::string what = "rename " + fromName + " " + toName;
     if (!disk.beforeChange(what)) return -1;
     std::vector<std::pair<std::string, int>> names = Renamed(fromName, toName, flags);
@@ -251,23 +361,24 @@ int Rename(int fromFolder, const char* from, int toFolder, const char* to, unsig
 }
 
 constexpr SystemCalls LAYER = {
-    .open = [](const char* path, int flags, mode_t mode) {
+    .openat = [](int at, const char* path, int flags, mode_t mode) {
         if (PowerOff()) return -1;
         PowerCutDisk::Model& disk = *active;
-        std::string name = disk.nameOf(path);
+        std::string name = disk.nameOf(at, path);
         if (name.empty()) {
-            int descriptor = disk.below.open(path, flags, mode);
-            if (descriptor >= 0 && disk.folder == path) disk.descriptors[descriptor] = {THE_FOLDER, "(folder)"};
+            bool folder = disk.isFolderPath(at, path);
+            int descriptor = disk.below.openat(at, path, flags, mode);
+            if (descriptor >= 0 && folder) disk.descriptors[descriptor] = {THE_FOLDER, "(folder)"};
             return descriptor;
         }
         if ((flags & (O_CREAT | O_TRUNC)) && !disk.beforeChange(std::string(flags & O_CREAT ? "make " : "cut ") + name))
             return -1;
         int file = disk.fileOf(name);
-        int descriptor = disk.below.open(path, flags, mode);
+        int descriptor = disk.below.openat(at, path, flags, mode);
         if (descriptor < 0) return descriptor;
         if (file == NO_FILE) {
             // Made by this call, or something that is no plain file.
-            if (!(flags & O_CREAT) || !IsPlainFile(path)) return descriptor;
+            if (!(flags & O_CREAT) || !IsPlainFile(disk.pathOf(name))) return descriptor;
             file = disk.nextFile++;
             disk.flushed[file] = std::nullopt;
             disk.changeNames("make " + name, {{name, file}});
@@ -277,37 +388,39 @@ constexpr SystemCalls LAYER = {
         disk.descriptors[descriptor] = {file, name};
         return descriptor;
     },
-    .lstat = [](const char* path, struct stat* status) { return PowerOff() ? -1 : active->below.lstat(path, status); },
-    .stat = [](const char* path, struct stat* status) { return PowerOff() ? -1 : active->below.stat(path, status); },
-    .access = [](const char* path, int how) { return PowerOff() ? -1 : active->below.access(path, how); },
-    .statvfs = [](const char* path, struct statvfs* disk) { return PowerOff() ? -1 : active->below.statvfs(path, disk); },
-    .rename = [](const char* from, const char* to) {
-        return PowerOff() ? -1 : Rename(AT_FDCWD, from, AT_FDCWD, to, 0, true);
+    .fstatat = [](int at, const char* path, struct stat* status, int flags) {
+        return PowerOff() ? -1 : active->below.fstatat(at, path, status, flags);
+    },
+    .faccessat = [](int at, const char* path, int how, int flags) {
+        return PowerOff() ? -1 : active->below.faccessat(at, path, how, flags);
+    },
+    .renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
+        return PowerOff() ? -1 : Rename(fromFolder, from, toFolder, to, 0, true);
     },
     .renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
         return PowerOff() ? -1 : Rename(fromFolder, from, toFolder, to, flags, false);
     },
-    .link = [](const char* from, const char* to) {
+    .linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
         if (PowerOff()) return -1;
         PowerCutDisk::Model& disk = *active;
-        std::string fromName = disk.nameOf(from);
-        std::string toName = disk.nameOf(to);
-        if (fromName.empty() || toName.empty()) return disk.below.link(from, to);
+        std::string fromName = disk.nameOf(fromFolder, from);
+        std::string toName = disk.nameOf(toFolder, to);
+        if (fromName.empty() || toName.empty()) return disk.below.linkat(fromFolder, from, toFolder, to, flags);
         std::string what = "link " + fromName + " " + toName;
         if (!disk.beforeChange(what)) return -1;
         int file = disk.fileOf(fromName);
-        int result = disk.below.link(from, to);
+        int result = disk.below.linkat(fromFolder, from, toFolder, to, flags);
         if (result == 0 && file != NO_FILE) disk.changeNames(what, {{toName, file}});
         return result;
     },
-    .unlink = [](const char* path) {
+    .unlinkat = [](int at, const char* path, int flags) {
         if (PowerOff()) return -1;
         PowerCutDisk::Model& disk = *active;
-        std::string name = disk.nameOf(path);
-        if (name.empty()) return disk.below.unlink(path);
+        std::string name = disk.nameOf(at, path);
+        if (name.empty()) return disk.below.unlinkat(at, path, flags);
         if (!disk.beforeChange("remove " + name)) return -1;
         int file = disk.fileOf(name);
-        int result = disk.below.unlink(path);
+        int result = disk.below.unlinkat(at, path, flags);
         if (result == 0 && file != NO_FILE) disk.changeNames("remove " + name, {{name, NO_FILE}});
         return result;
     },
@@ -327,6 +440,9 @@ constexpr SystemCalls LAYER = {
     },
     .fstat = [](int descriptor, struct stat* status) {
         return PowerOff() ? -1 : active->below.fstat(descriptor, status);
+    },
+    .fstatvfs = [](int descriptor, struct statvfs* disk) {
+        return PowerOff() ? -1 : active->below.fstatvfs(descriptor, disk);
     },
     .fdatasync = [](int descriptor) { return PowerOff() ? -1 : Flush(descriptor, "fdatasync", active->below.fdatasync); },
     .fsync = [](int descriptor) { return PowerOff() ? -1 : Flush(descriptor, "fsync", active->below.fsync); },
@@ -373,6 +489,11 @@ PowerCutDisk::PowerCutDisk(const std::string& dataFolder) : model_(std::make_uni
     if (active) throw std::logic_error("one power-cut disk at a time");
     model_->folder = dataFolder;
     model_->below = system_calls();
+    struct stat status {};
+    if (::stat(dataFolder.c_str(), &status) == 0) {
+        model_->folderDevice = status.st_dev;
+        model_->folderInode = status.st_ino;
+    }
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
         std::string name = entry.path().filename().string();
@@ -381,6 +502,12 @@ PowerCutDisk::PowerCutDisk(const std::string& dataFolder) : model_(std::make_uni
     active = model_.get();
     system_calls() = LAYER;
 }
+
+PowerCutDisk::PowerCutDisk(const std::string& dataFolder, const std::string& afterKill) : PowerCutDisk(dataFolder) {
+    model_->takeAfterKill(afterKill);
+}
+
+std::string PowerCutDisk::afterKill() const { return model_->afterKill(); }
 
 PowerCutDisk::~PowerCutDisk() {
     system_calls() = model_->below;

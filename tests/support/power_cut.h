@@ -59,6 +59,11 @@ public:
     // Stands in the door's table for the data folder (the path as the door
     // names it, console_detail::data_folder()).
     explicit PowerCutDisk(const std::string& dataFolder);
+    // The disk as a killed run left it (afterKill() of that run's layer): a
+    // kill is no power cut, so what the run wrote stays with the system as
+    // it is in the folder, and what it flushed is on the disk; what it did
+    // not flush is lost only at a later cut.
+    PowerCutDisk(const std::string& dataFolder, const std::string& afterKill);
     // The table as it was before.
     ~PowerCutDisk();
     PowerCutDisk(const PowerCutDisk&) = delete;
@@ -82,6 +87,9 @@ public:
 
     // The files of the folder (every name) as a cut now would leave them.
     std::map<std::string, std::string> afterCut(const Survivors& survivors = {}) const;
+    // What the disk holds and what is not yet on it, in words for the layer
+    // of the next run, when this run is killed now.
+    std::string afterKill() const;
     Unflushed unflushed() const;
 
     int calls() const;    // every call through the table

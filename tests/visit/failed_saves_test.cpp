@@ -222,27 +222,30 @@ TEST(FailedSaves, ANewsLineThatCannotBeAppendedIsTold) {
 }
 
 // A death whose save fails (the write, its flush or its rename: one change
-// that the disk fails, for a moment) is told at once; the end of the visit
-// saves it, and the news never tells of it.
+// that the disk fails, for a moment), or whose record's new name the disk
+// does not take, is told at once; the end of the visit saves it, and the
+// news never tells of it.
 TEST(FailedSaves, ADeathWhoseSaveFailsIsTold) {
     struct Case {
         const char* name;
         int error;
-        bool flush;
-        std::string cause;
+        int flush;  // the flush that fails: 1 the record's bytes, 2 the folder's names; 0 none
+        std::string words;
     };
     const Case cases[] = {
-        {"the write", EIO, false, "the disk failed (input/output error)"},
-        {"the write, interrupted", EINTR, false, "the disk failed (interrupted system call)"},
-        {"its flush", EIO, true, "the disk failed (input/output error)"},
+        {"the write", EIO, 0, "data/USER1 could not be written: the disk failed (input/output error)."},
+        {"the write, interrupted", EINTR, 0, "data/USER1 could not be written: the disk failed (interrupted system call)."},
+        {"its flush", EIO, 1, "data/USER1 could not be written: the disk failed (input/output error)."},
+        {"the folder's flush after it", EIO, 2,
+         "data/USER1 could not be put on the disk: the disk failed (input/output error)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SavedCharacter zarina;
-        if (c.flush) {
+        if (c.flush > 0) {
             FlushToDisk(true);
             TakeFlushes(zarina.folder);
-            FailFlush(1);
+            FailFlush(c.flush);
         } else {
             FailFileChange(1, c.error);
         }
@@ -251,7 +254,7 @@ TEST(FailedSaves, ADeathWhoseSaveFailsIsTold) {
         FailFileChange(0, 0);
         FlushToDisk(false);
         EXPECT_NE(screens.find("Your death could not be saved:"), std::string::npos) << screens;
-        EXPECT_NE(screens.find("data/USER1 could not be written: " + c.cause + "."), std::string::npos) << screens;
+        EXPECT_NE(screens.find(c.words), std::string::npos) << screens;
         // The end of the visit saved it: the record holds the death.
         EXPECT_EQ(FileLines(zarina.folder.read("USER1"))[1], "1-003");
         EXPECT_EQ(zarina.folder.read("NEWS.TDY"), NEWS);

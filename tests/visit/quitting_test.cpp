@@ -103,17 +103,27 @@ TEST(QuitGame, SavesTheCharacter) {
     }
 }
 
+namespace {
+
+// A registered character about to quit, with a sleepers list of its square
+// and the rankings' template.
+void ReadyToQuit(const Player& player) {
+    player.folder.write("1-003.SLP", "Harro\r\n");
+    player.folder.write("RANKTEMP.ANS", "head\r\n");
+    registered = 1;
+    userNumber = 4;
+    revivePoint = "1-003";
+}
+
+}  // namespace
+
 // The quit is one change of the folder: the record, the sleepers list, the
 // score list and its backup each on the disk when they count, the folder's
 // names once, at the end (the rankings screen, made again from the data,
 // is not flushed).
 TEST(QuitGame, PutsTheRecordOnTheDiskBeforeTheSleepersListAndTheRestOnce) {
     Player player;
-    player.folder.write("1-003.SLP", "Harro\r\n");
-    player.folder.write("RANKTEMP.ANS", "head\r\n");
-    registered = 1;
-    userNumber = 4;
-    revivePoint = "1-003";
+    ReadyToQuit(player);
     FlushToDisk(true);
     TakeFlushes(player.folder);
     EXPECT_EQ(RunGame([] { QuitGame(0); }), Outcome::Ended);
@@ -122,4 +132,41 @@ TEST(QuitGame, PutsTheRecordOnTheDiskBeforeTheSleepersListAndTheRestOnce) {
     const std::vector<std::string> expected = {".USER4.~new",        "(folder)",           "1-003.SLP",
                                                ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "(folder)"};
     EXPECT_EQ(flushed, expected);
+}
+
+// What the disk did not take of the quit is told like any other failure
+// before the farewell: the record's name, put on the disk before the
+// character lies down on a list or is ranked, also at the end of a visit
+// that ended in a death (no sleep); and the rest of the quit at its end.
+TEST(QuitGame, WhatTheDiskDidNotTakeIsTold) {
+    struct Case {
+        const char* what;
+        int16_t noSleep;
+        int failing;  // the flush that fails, counted as in the test above
+        std::string told;
+    };
+    const Case cases[] = {
+        {"the record's name", 0, 2, "Your character could not be saved:"},
+        {"the record's name after a death", 1, 2, "Your character could not be saved:"},
+        {"the sleepers list's and the rankings' names", 0, 6, "Your visit could not be put on the disk in full:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player player;
+        ReadyToQuit(player);
+        FlushToDisk(true);
+        TakeFlushes(player.folder);
+        FailFlush(c.failing);
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText(); });
+        PushKeys(std::string(20, 'a'));
+        EXPECT_EQ(RunGame([&] { QuitGame(c.noSleep); }), Outcome::Ended);
+        SetKeyWaitHook(nullptr);
+        FailFlush(0);
+        FlushToDisk(false);
+        EXPECT_NE(screens.find(c.told), std::string::npos) << screens;
+        EXPECT_NE(screens.find("The data folder could not be put on the disk: the disk failed (input/output"),
+                  std::string::npos)
+            << screens;
+    }
 }

@@ -2,10 +2,10 @@
 // as a program is killed or cut off by a power cut, and what the next visits
 // find.
 //
-//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]
+//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--workers W] [--seed S]
 //
-// Without --power-cuts, 1000 kills unless --kills says otherwise; with it,
-// no kills unless --kills asks for them.
+// Without --power-cuts or --kill-cuts, 1000 kills unless --kills says
+// otherwise; with either, no kills unless --kills asks for them.
 //
 // One day of nine visits (crashtest/day.h). Yorick is made (the day's first
 // start rolls the news over and plays the boss characters' turn), buys a
@@ -49,7 +49,10 @@
 // The power cuts (crashtest/power_cuts.h) cut each visit off before one of
 // its calls of the door that change something, on a disk that forgets what
 // was not flushed, and hold the folder to the same promises and to what the
-// player was told.
+// player was told. The kills followed by power cuts (crashtest/power_cuts.h)
+// kill each visit before one of its changes on that disk, play it again,
+// cut the power, and hold the folder to what the visit played again told
+// its player.
 //
 // Exit status 0 when every kill and cut passed, 1 when one did not, 2 for
 // bad arguments.
@@ -279,14 +282,19 @@ bool RunKills(const std::vector<Reference>& day, const std::vector<Files>& start
     return tally.failed == 0 && tally.passed + tally.failed > 0;
 }
 
-bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& starts, int cuts, int workers,
-                  unsigned seed) {
+// What each visit of the clean day does through the door's table.
+std::vector<VisitCalls> FollowDay(const std::vector<Reference>& day) {
     std::vector<VisitCalls> visits;
     for (size_t v = 0; v < day.size(); ++v) {
         visits.push_back(FollowCalls(v, day[v].before));
         std::printf("crashtest: visit %zu: %d calls of the door's table, %zu of them change something\n", v + 1,
                     visits.back().calls, visits.back().changes.size());
     }
+    return visits;
+}
+
+bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
+                  const std::vector<Files>& starts, int cuts, int workers, unsigned seed) {
     std::vector<PowerCutPlan> planned = PlanPowerCuts(visits, cuts, seed);
     // Neighbouring cuts often leave the same folder: each worker takes runs
     // of them, and plays the day on from a folder it has seen only once.
@@ -314,14 +322,35 @@ bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& s
     return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
 }
 
-constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]\n";
+bool RunKillCuts(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
+                 const std::vector<Files>& starts, int count, int workers) {
+    std::vector<KillCutPlan> planned = PlanKillCuts(visits, count);
+    constexpr size_t RUN = 8;
+    PlayedOn playedOn;
+    Tally tally = RunWorkers(
+        planned.size(), workers, [workers](size_t i) { return static_cast<int>(i / RUN % static_cast<size_t>(workers)); },
+        [&](size_t i, FILE* report) {
+            PowerCutResult result = TryKillThenCut(day, starts, planned[i], playedOn);
+            Report(report, result.cut ? (result.problem.empty() ? "passed" : "FAILED") : "missed", 0,
+                   KillCutName(planned[i], visits), result.problem);
+            std::fprintf(report, "count played %d\n", result.played);
+        });
+    std::printf("crashtest: %d visits killed, played again and cut: %d passed, %d failed%s; the day played on from %d "
+                "of the folders the last cut left\n",
+                tally.passed + tally.failed, tally.passed, tally.failed,
+                tally.missed > 0 ? (", " + std::to_string(tally.missed) + " not killed").c_str() : "",
+                tally.counts["played"]);
+    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
+}
+
+constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--workers W] [--seed S]\n";
 constexpr char HELP[] =
     "Plays one day of visits on copies of the shipped world, kills them and cuts\n"
     "their power, and checks what the next visits find: every data file before or\n"
     "after its change, the user lists in step, nothing told twice and nothing that\n"
     "the player was told lost (scripts/crashtest tells more). Without\n"
-    "--power-cuts, 1000 kills unless --kills says otherwise; with it, no kills\n"
-    "unless --kills asks for them.\n"
+    "--power-cuts or --kill-cuts, 1000 kills unless --kills says otherwise; with\n"
+    "either, no kills unless --kills asks for them.\n"
     "\n"
     "  --kills N       how many visits are killed: first just before each change\n"
     "                  to a data file, then at random moments\n"
@@ -329,6 +358,9 @@ constexpr char HELP[] =
     "                  not flushed: before every call that changes something when N\n"
     "                  is at least their number, otherwise before the flushes after\n"
     "                  what the player is told first, then others at even steps\n"
+    "  --kill-cuts N   how many visits are killed on the power-cut disk before one of\n"
+    "                  their changes, played again, and cut off before each of\n"
+    "                  the flushes of the visit played again and once it has ended\n"
     "  --workers W     how many visits are played at once, from 1 up (default 4)\n"
     "  --seed S        the seed of the random moments of the kills (default 20270302)\n"
     "  --help          print this text\n"
@@ -343,6 +375,7 @@ int BadArguments(const std::string& problem) { return arguments::Refuse("dravenm
 int main(int argc, char** argv) {
     int kills = -1;
     int cuts = -1;
+    int killCuts = -1;
     int workers = 4;
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
@@ -352,7 +385,8 @@ int main(int argc, char** argv) {
             std::fputs(HELP, stdout);
             return 0;
         }
-        if (option != "--kills" && option != "--power-cuts" && option != "--workers" && option != "--seed")
+        if (option != "--kills" && option != "--power-cuts" && option != "--kill-cuts" && option != "--workers" &&
+            option != "--seed")
             return BadArguments(arguments::NoOption("dravenmoor-crashtest", option));
         if (i + 1 >= argc) return BadArguments(arguments::NeedsValue(option, "a number"));
         std::string text = argv[++i];
@@ -364,17 +398,20 @@ int main(int argc, char** argv) {
             kills = value;
         else if (option == "--power-cuts")
             cuts = value;
+        else if (option == "--kill-cuts")
+            killCuts = value;
         else if (option == "--workers")
             workers = value;
         else
             seed = static_cast<unsigned>(value);
     }
-    // Without either, the kills alone; with one, the other is 0.
-    if (kills < 0 && cuts < 0) kills = 1000;
+    // Without any, the kills alone; with one, the others are 0.
+    if (kills < 0 && cuts < 0 && killCuts < 0) kills = 1000;
     kills = std::max(kills, 0);
     cuts = std::max(cuts, 0);
-    if (kills == 0 && cuts == 0)
-        return BadArguments("no kill and no power cut asked for: give --kills or --power-cuts a number from 1 up");
+    killCuts = std::max(killCuts, 0);
+    if (kills == 0 && cuts == 0 && killCuts == 0)
+        return BadArguments("no kill and no power cut asked for: give --kills, --power-cuts or --kill-cuts a number from 1 up");
 
     // The shipped world with its password salt made once, so that a
     // password has one stored form in every copy, and the prepared
@@ -405,6 +442,9 @@ int main(int argc, char** argv) {
     const std::vector<Files> starts = Starts(day);
     bool passed = true;
     if (kills > 0) passed = RunKills(day, starts, kills, workers, seed) && passed;
-    if (cuts > 0) passed = RunPowerCuts(day, starts, cuts, workers, seed) && passed;
+    std::vector<VisitCalls> visits;
+    if (cuts > 0 || killCuts > 0) visits = FollowDay(day);
+    if (cuts > 0) passed = RunPowerCuts(day, visits, starts, cuts, workers, seed) && passed;
+    if (killCuts > 0) passed = RunKillCuts(day, visits, starts, killCuts, workers) && passed;
     return passed ? 0 : 1;
 }

@@ -42,6 +42,8 @@ struct CutNotes {
     int made = -1, victory = -1, sleeperVictory = -1, ended = -1;  // Player's told moments
 };
 
+bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || call.starts_with("fdatasync "); }
+
 // The names of the data folder a change call names ("rename A B": A and B).
 std::vector<std::string> NamesOf(const std::string& call) {
     std::istringstream words(call);
@@ -62,6 +64,21 @@ std::optional<std::string> HeldNow(const std::string& folder, const std::string&
 std::optional<std::string> ValueIn(const Files& files, const std::string& name) {
     auto file = files.find(name);
     return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
+}
+
+// Notes what the files the last change call named hold now, each where it
+// changed (done: the change calls made); only the records with
+// recordsOnly. The names are taken.
+void NoteTouched(const std::string& folder, int done, bool recordsOnly, std::vector<std::string>& touched,
+                 VisitCalls& calls) {
+    for (const std::string& name : touched) {
+        if (name.starts_with(".") || (recordsOnly && !name.starts_with("USER"))) continue;
+        auto& held = calls.held[name];
+        if (held.empty()) held.push_back({0, std::nullopt});
+        std::optional<std::string> now = HeldNow(folder, name);
+        if (held.back().second != now) held.push_back({done, now});
+    }
+    touched.clear();
 }
 
 // Every file of a folder's data/ (scratch files too) with the visit, as one key.
@@ -91,44 +108,65 @@ harness::Survivors DrawSurvivors(const harness::Unflushed& unflushed, unsigned s
     return survivors;
 }
 
+// Plays the visit in a child process on the power-cut disk (taken over from
+// a killed run when afterKill is given) with a player who notes what it is
+// told: prepare sets the disk's hook, after runs once the visit has ended,
+// and the child then exits (0). Its status, as waitpid gives it.
+int VisitInChild(const std::string& folder, size_t visit, const std::string* afterKill,
+                 const std::function<void(harness::PowerCutDisk&, Player&)>& prepare,
+                 const std::function<void(harness::PowerCutDisk&, Player&)>& after = nullptr) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        const Visit& played = Day().visits[visit];
+        SetUpVisit(folder, played);
+        FlushToDisk(true);
+        std::optional<harness::PowerCutDisk> disk;
+        if (afterKill)
+            disk.emplace(console_detail::data_folder(), *afterKill);
+        else
+            disk.emplace(console_detail::data_folder());
+        Player player(played.plan);
+        player.moment = [&disk] { return disk->changes(); };
+        SetScriptEndHook([&player] { return player.next(); });
+        prepare(*disk, player);
+        harness::RunGame(RunMainProgram);
+        if (after) after(*disk, player);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool Killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
 // Plays the visit in a child process on a disk whose power is cut before
 // the planned call: the folder is left as the strictest disk leaves it, the
 // kept folder's data/ as the drawn survivors leave it, and the notes beside
 // data/. Returns false when the child did not end as cut.
 bool CutVisit(const std::string& folder, const std::string& kept, const PowerCutPlan& cut) {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        const Visit& visit = Day().visits[cut.visit];
-        SetUpVisit(folder, visit);
-        FlushToDisk(true);
-        harness::PowerCutDisk disk(console_detail::data_folder());
-        Player player(visit.plan);
-        player.moment = [&disk] { return disk.changes(); };
-        SetScriptEndHook([&player] { return player.next(); });
-        auto powerFails = [&](int done, const std::string& call) {
-            player.look(done);
-            CutNotes notes{call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded};
-            harness::Survivors survivors = DrawSurvivors(disk.unflushed(), cut.seed, notes.survivors);
-            PutDataFiles(kept, disk.afterCut(survivors));
-            disk.cut();
-            std::ofstream(folder + "/" + NOTES) << notes.call << "\n"
-                                               << notes.survivors << "\n"
-                                               << notes.made << " " << notes.victory << " " << notes.sleeperVictory
-                                               << " " << notes.ended << "\n";
-            // The power is off: nothing more happens.
-            ::kill(getpid(), SIGKILL);
-        };
-        disk.beforeEachChange([&](int number, const std::string& call) {
-            if (number == cut.beforeCall) powerFails(number - 1, call);
-        });
-        harness::RunGame(RunMainProgram);
-        powerFails(disk.changes(), "(end)");
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    auto powerFails = [&](harness::PowerCutDisk& disk, Player& player, int done, const std::string& call) {
+        player.look(done);
+        CutNotes notes{call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded};
+        harness::Survivors survivors = DrawSurvivors(disk.unflushed(), cut.seed, notes.survivors);
+        PutDataFiles(kept, disk.afterCut(survivors));
+        disk.cut();
+        std::ofstream(folder + "/" + NOTES) << notes.call << "\n"
+                                           << notes.survivors << "\n"
+                                           << notes.made << " " << notes.victory << " " << notes.sleeperVictory << " "
+                                           << notes.ended << "\n";
+        // The power is off: nothing more happens.
+        ::kill(getpid(), SIGKILL);
+    };
+    return Killed(VisitInChild(
+        folder, cut.visit, nullptr,
+        [&](harness::PowerCutDisk& disk, Player& player) {
+            disk.beforeEachChange([&](int number, const std::string& call) {
+                if (number == cut.beforeCall) powerFails(disk, player, number - 1, call);
+            });
+        },
+        [&](harness::PowerCutDisk& disk, Player& player) { powerFails(disk, player, disk.changes(), "(end)"); }));
 }
 
 CutNotes ReadNotes(const std::string& folder) {
@@ -245,16 +283,7 @@ VisitCalls FollowCalls(size_t visit, const Files& before) {
     VisitCalls calls;
     for (const auto& [name, bytes] : before) calls.held[name].push_back({0, bytes});
     std::vector<std::string> touched;  // the names the last change call named
-    auto look = [&](int done) {
-        for (const std::string& name : touched) {
-            if (name.starts_with(".")) continue;
-            auto& held = calls.held[name];
-            if (held.empty()) held.push_back({0, std::nullopt});
-            std::optional<std::string> now = HeldNow(folder.path(), name);
-            if (held.back().second != now) held.push_back({done, now});
-        }
-        touched.clear();
-    };
+    auto look = [&](int done) { NoteTouched(folder.path(), done, false, touched, calls); };
     {
         harness::PowerCutDisk disk(console_detail::data_folder());
         disk.beforeEachChange([&](int number, const std::string& call) {
@@ -275,7 +304,6 @@ VisitCalls FollowCalls(size_t visit, const Files& before) {
     return calls;
 }
 
-bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || call.starts_with("fdatasync "); }
 
 std::vector<PowerCutPlan> PlanPowerCuts(const std::vector<VisitCalls>& visits, int count, unsigned seed) {
     // The strictest disk changes only at a flush: a cut before a flush
@@ -369,6 +397,145 @@ PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<
         }
         result.problem = Joined(result.problem, Told(which, Joined(problem, known->second)));
     }
+    return result;
+}
+
+}  // namespace dravenmoor::crashtest
+
+namespace dravenmoor::crashtest {
+
+namespace {
+
+// Beside data/: the disk as the killed run left it, and what the visit
+// played again after it found.
+constexpr char KILLED_DISK[] = "killed-disk";
+constexpr char AGAIN_PROBLEMS[] = "again-problems";
+constexpr char AGAIN_NOTES[] = "again-notes";
+// The folder beside the game folder that the last cut leaves.
+constexpr char LAST_CUT[] = "last-cut";
+
+// Plays the visit in a child process on the power-cut disk and kills it
+// just before the planned change call, with the disk's state left beside
+// data/. False when the child did not end killed.
+bool KillOnTheDisk(const std::string& folder, const KillCutPlan& plan) {
+    return Killed(VisitInChild(folder, plan.visit, nullptr, [&](harness::PowerCutDisk& disk, Player&) {
+        disk.beforeEachChange([&](int number, const std::string&) {
+            if (number != plan.killBefore) return;
+            {
+                std::ofstream out(folder + "/" + KILLED_DISK, std::ios::binary);
+                out << disk.afterKill();
+            }
+            ::kill(getpid(), SIGKILL);
+        });
+    }));
+}
+
+// Plays the visit again in a child process on what the kill left, on the
+// disk taken over from the killed run, and holds every cut (before each of
+// its flushes, and once it has ended) to what its player had been told by
+// then. Leaves the problems and the last cut's folder beside data/. False
+// when the child did not end as planned.
+bool PlayAgainAndCut(const std::string& folder, const KillCutPlan& plan) {
+    const std::string killed = ReadFile(folder + "/" + KILLED_DISK);
+    // The records through the visit played again, as FollowCalls keeps
+    // every file through the clean one.
+    VisitCalls calls;
+    for (const auto& [name, bytes] : DataFiles(folder))
+        if (name.starts_with("USER")) calls.held[name].push_back({0, bytes});
+    std::vector<std::string> touched;
+    std::vector<std::pair<Files, CutNotes>> cuts;
+    auto cutNow = [&](harness::PowerCutDisk& disk, Player& player, int done, const std::string& call) {
+        player.look(done);
+        cuts.push_back(
+            {disk.afterCut(), {call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded}});
+    };
+    int status = VisitInChild(
+        folder, plan.visit, &killed,
+        [&](harness::PowerCutDisk& disk, Player& player) {
+            disk.beforeEachChange([&](int number, const std::string& call) {
+                NoteTouched(folder, number - 1, true, touched, calls);
+                if (IsFlush(call)) cutNow(disk, player, number - 1, call);
+                touched = NamesOf(call);
+            });
+        },
+        [&](harness::PowerCutDisk& disk, Player& player) {
+            NoteTouched(folder, disk.changes(), true, touched, calls);
+            cutNow(disk, player, disk.changes(), "(end)");
+            Reference again;
+            again.states.push_back(DataFiles(folder));
+            std::string problems;
+            if (player.errorBoxes > 0) problems = "the visit played again after the kill showed an error box";
+            if (!player.stuck.empty())
+                problems = Joined(problems, "the visit played again after the kill stopped at a screen");
+            for (const auto& [files, notes] : cuts) {
+                std::string told = ToldProblem(files, notes, again, calls, Day().visits[plan.visit].plan);
+                if (!told.empty()) problems = Joined(problems, Told("cut before " + notes.call + ": ", told));
+            }
+            const auto& [last, notes] = cuts.back();
+            std::string kept = folder + "/" + LAST_CUT;
+            fs::create_directories(kept);
+            PutDataFiles(kept, last);
+            std::ofstream(folder + "/" + AGAIN_PROBLEMS) << problems;
+            std::ofstream(folder + "/" + AGAIN_NOTES) << notes.sleeperVictory << " " << player.proposals << "\n";
+        });
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::vector<KillCutPlan> PlanKillCuts(const std::vector<VisitCalls>& visits, int count) {
+    std::vector<KillCutPlan> all;
+    for (size_t v = 0; v < visits.size(); ++v)
+        for (int call = 1; call <= static_cast<int>(visits[v].changes.size()); ++call) all.push_back({v, call});
+    size_t wanted = static_cast<size_t>(std::max(count, 0));
+    if (all.size() <= wanted) return all;
+    std::vector<KillCutPlan> taken;
+    for (size_t i = 0; i < wanted; ++i) taken.push_back(all[all.size() * i / wanted]);
+    return taken;
+}
+
+std::string KillCutName(const KillCutPlan& plan, const std::vector<VisitCalls>& visits) {
+    const std::vector<std::string>& changes = visits[plan.visit].changes;
+    return "visit " + std::to_string(plan.visit + 1) + " killed before change call " + std::to_string(plan.killBefore) +
+           " of " + std::to_string(changes.size()) + " (" + changes[static_cast<size_t>(plan.killBefore - 1)] +
+           "), played again and cut";
+}
+
+PowerCutResult TryKillThenCut(const std::vector<Reference>& day, const std::vector<Files>& starts,
+                              const KillCutPlan& plan, PlayedOn& playedOn) {
+    PowerCutResult result;
+    harness::GameFolder folder;
+    PutDataFiles(folder.path(), day[plan.visit].before);
+    if (!KillOnTheDisk(folder.path(), plan)) {
+        result.problem = "the visit's process was not killed before the planned call";
+        return result;
+    }
+    result.cut = true;
+    if (!PlayAgainAndCut(folder.path(), plan)) {
+        result.problem = "the visit played again after the kill did not end";
+        return result;
+    }
+    const Reference& reference = day[plan.visit];
+    std::string problem = ReadFile(folder.path() + "/" + AGAIN_PROBLEMS);
+    int sleeperVictory = -1, proposals = 0;
+    std::istringstream(ReadFile(folder.path() + "/" + AGAIN_NOTES)) >> sleeperVictory >> proposals;
+    const std::string last = folder.path() + "/" + LAST_CUT;
+    Files now = DataFiles(last);
+    ++result.states;
+    bool journal = std::any_of(now.begin(), now.end(), [&](const auto& file) {
+        return !reference.before.count(file.first) && !reference.states.back().count(file.first);
+    });
+    std::string once = journal ? "" : ListsProblem(now);
+    once = Joined(once, PromiseProblem(now, starts, {plan.visit, true, journal, sleeperVictory >= 0}));
+    problem = Joined(problem, Told("once ended and cut: ", once));
+    // What the day played on finds depends on the proposals made before it.
+    size_t key = StateKey(plan.visit, last) * 31 + static_cast<size_t>(proposals);
+    auto known = playedOn.find(key);
+    if (known == playedOn.end()) {
+        known = playedOn.emplace(key, PlayDayOn(last, plan.visit, reference.registers, starts, proposals)).first;
+        ++result.played;
+    }
+    result.problem = Joined(problem, known->second);
     return result;
 }
 

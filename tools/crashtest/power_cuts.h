@@ -81,4 +81,26 @@ using PlayedOn = std::map<size_t, std::string>;
 PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
                            const std::vector<Files>& starts, const PowerCutPlan& cut, PlayedOn& playedOn);
 
+// A kill followed by a power cut: a visit of the day is killed just before
+// one of its calls of the door that change something, on the disk whose
+// power can be cut (a kill is no cut: what the run wrote stays with the
+// system, and only what it flushed is sure to be on the disk); the same
+// visit is played again on what the kill left, on the same disk; then the
+// power is cut, before each flush of the visit played again and once it
+// has ended, as the strictest disk leaves it. Nothing the visit played
+// again told its player is kept may be lost (as ToldProblem above holds a
+// cut visit to it); the folder after the last cut is held to the promises
+// and the user lists in step, and the day is played on from it.
+struct KillCutPlan {
+    size_t visit;
+    int killBefore;  // the change call of the visit's clean play it is killed before
+};
+
+// Every change call of every visit once; when there are more than count,
+// that many at even steps.
+std::vector<KillCutPlan> PlanKillCuts(const std::vector<VisitCalls>& visits, int count);
+std::string KillCutName(const KillCutPlan& plan, const std::vector<VisitCalls>& visits);
+PowerCutResult TryKillThenCut(const std::vector<Reference>& day, const std::vector<Files>& starts,
+                              const KillCutPlan& plan, PlayedOn& playedOn);
+
 }  // namespace dravenmoor::crashtest

@@ -214,7 +214,8 @@ const Visit NEWCOMER = {{"NEWCOMER", "Ulric", "m", {Step::Quit}}, 70000, ""};
 
 }  // namespace
 
-std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts) {
+std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts,
+                      int alsoProposed) {
     // Whether the stopped visit's character had its password line, or its
     // registration is whole in the journal that the next start finishes:
     // then it logs in again, else it is made again.
@@ -234,7 +235,7 @@ std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, c
         if (problem.empty() && !newcomer.player.created) problem = "the newcomer after the stop was not made";
         if (!problem.empty()) return problem;
     }
-    int proposals = 0;
+    int proposals = alsoProposed;
     for (size_t v = visit; v < Day().visits.size(); ++v) {
         Played next = PlayVisit(folder, Day().visits[v]);
         std::string which = v == visit ? "the visit played again" : "visit " + std::to_string(v + 1);

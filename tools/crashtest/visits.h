@@ -67,7 +67,9 @@ std::string Joined(const std::string& first, const std::string& second);
 // it), every visit reaches the world; after a visit that registers, a
 // newcomer made in a copy of the folder registers too; then the lists are in step, nothing
 // is doubled, no scratch file is left and the promises hold. "" when all
-// did.
-std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts);
+// did. alsoProposed: the proposals of a play of the stopped visit between
+// the stop and the folder (one played again after a kill, then cut).
+std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts,
+                      int alsoProposed = 0);
 
 }  // namespace dravenmoor::crashtest
