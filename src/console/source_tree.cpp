@@ -8,6 +8,7 @@
 // The looks go through the door's table of system calls, so that a test
 // can fail them as a failing disk would. A look that fails is no answer:
 // the folder may be the source tree, and the caller refuses it as well.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,7 +28,7 @@ enum class Found { Yes, No, Failed };
 
 Found look(const std::string& path, mode_t kind, int& reason) {
     struct stat status {};
-    if (system_calls().stat(path.c_str(), &status) != 0) {
+    if (system_calls().fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Found::No;
         reason = errno;
         return Found::Failed;

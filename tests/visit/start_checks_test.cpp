@@ -342,9 +342,12 @@ TEST(StartChecks, AFolderWithSomeOfTheWorldIsPlayedAndAFailedLookIsTold) {
     StartFolder empty;
     for (const std::string& name : empty.folder.files()) fs::remove(empty.folder.dataPath(name));
     DoorCalls calls;
-    calls.fail(1, EIO, {"lstat"});
+    // The look for the source tree beside data/ comes first (data/ itself,
+    // then the build file that is not there); the third look is the first
+    // at the world's files.
+    calls.fail(3, EIO, {"fstatat"});
     screens = empty.start("x", Outcome::Ended);
-    EXPECT_EQ(calls.failed(), "lstat");
+    EXPECT_EQ(calls.failed(), "fstatat");
     EXPECT_TRUE(Shows(screens, "The game cannot look at the files of its data folder:")) << screens;
     EXPECT_TRUE(Shows(screens, "(input/output error)")) << screens;
     EXPECT_TRUE(empty.folder.files().empty());
@@ -372,9 +375,9 @@ TEST(StartChecks, ALookForTheSourceTreeThatFailsRefusesToPlay) {
             }
             const auto before = start.all();
             DoorCalls calls;
-            calls.fail(look, EIO, {"stat"});
+            calls.fail(look, EIO, {"fstatat"});
             std::string screens = start.start("x", Outcome::Ended);
-            EXPECT_EQ(calls.failed(), "stat");
+            EXPECT_EQ(calls.failed(), "fstatat");
             EXPECT_TRUE(Shows(screens, "The game cannot tell whether its data folder is the shipped world,")) << screens;
             EXPECT_TRUE(Shows(screens, "(input/output error)")) << screens;
             EXPECT_EQ(start.all(), before);
