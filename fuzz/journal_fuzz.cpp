@@ -36,8 +36,10 @@
 // password list does not hold, at most one line of news as the game writes
 // one, every score entry in the score list's columns and the entry of a
 // character that has a record, a sleepers list losing only the handle of
-// such a character, the user lists each one line longer at most and in
-// step); one that could not be finished is kept as it was; no file
+// such a character, the user lists each one line longer at most, in step,
+// and losing only what a registration drops: empty lines at the end of the
+// password list, one line of the handle list, empty or the handle
+// registered); one that could not be finished is kept as it was; no file
 // is left open and no scratch file.
 //
 // Promises of the writer: a change is made or not begun (no disk fault
@@ -197,6 +199,20 @@ std::map<std::string, std::string> Entries(const std::string& bytes) {
     return entries;
 }
 
+// Whether a user list lost only what a registration drops after the lines
+// it keeps: empty lines at the end of the password list; one line of the
+// handle list, empty or the handle added after them.
+bool DropsOnlyWhatARegistrationDrops(const std::string& list, const std::string& before, const std::string& after) {
+    std::vector<std::string> old = Lines(before);
+    std::vector<std::string> now = Lines(after);
+    if (now == old || now.empty()) return now == old;
+    const size_t kept = now.size() - 1;
+    if (kept > old.size() || !std::equal(now.begin(), now.end() - 1, old.begin())) return false;
+    const std::vector<std::string> dropped(old.begin() + static_cast<std::ptrdiff_t>(kept), old.end());
+    if (list == HANDLE_LIST) return dropped.empty() || (dropped.size() == 1 && (dropped[0].empty() || dropped[0] == now.back()));
+    return std::all_of(dropped.begin(), dropped.end(), [](const std::string& line) { return line.empty(); });
+}
+
 bool IsNoteLine(const std::string& line) {
     return line.size() < 160 &&
            std::none_of(line.begin(), line.end(), [](char c) { return static_cast<uint8_t>(c) < 32 || c == 127; });
@@ -248,8 +264,11 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
                 Expect(std::find(now.begin(), now.end(), sleeper) != now.end() || characters.count(sleeper) != 0,
                        "a change wakes only a character that has a record: " + sleeper);
         }
-        if (name == PASSWORD_LIST || name == HANDLE_LIST)
+        if (name == PASSWORD_LIST || name == HANDLE_LIST) {
             Expect(Lines(bytes).size() <= Lines(was(name)).size() + 1, "a user list grows by one line at most: " + name);
+            Expect(DropsOnlyWhatARegistrationDrops(name, was(name), bytes),
+                   "a user list loses only what a registration drops: " + name);
+        }
     }
     if (after.count(PASSWORD_LIST) && after.count(HANDLE_LIST) &&
         (after.at(PASSWORD_LIST) != was(PASSWORD_LIST) || after.at(HANDLE_LIST) != was(HANDLE_LIST)))

@@ -21,7 +21,11 @@
 // - A registration: the new record USER<n> (made, or one left by its own
 //   registration that stopped: the same handle); after it the handle as
 //   line n of USERS.HND, a password as line n of USERS.DAT, and n in
-//   users.num.
+//   users.num. A list loses only what a registration drops: the handle list
+//   at most one line after its first n - 1, an empty one or the handle (a
+//   stopped registration of the version before left it); the password list
+//   only empty lines after them (they name nobody); users.num, a count
+//   written anew, whatever it held.
 //
 // A message the game mails is five lines at most, a line of mail or news
 // holds no control byte and is far shorter than 160 bytes, and a mailbox is
@@ -192,6 +196,22 @@ bool AnswerShape(Shape& shape, ChangeKind kind, bool earlierForm) {
     return OneNewsLine(shape, news) && shape.ended(kind);
 }
 
+// What the journal tells of the lines a user list loses after the ones it
+// keeps: how many and how long they are, as a registration drops them (the
+// lines themselves are looked at before the change is carried out,
+// RegistrationMayDrop).
+bool DropsAsARegistration(const ChangeStep& list, const std::string& handle) {
+    if (!list.existedBefore || list.file == USER_COUNT_FILE) return true;
+    const int64_t dropped = list.linesBefore.lines - list.linesKept;
+    const int64_t keptLength = list.linesAfter.length - CheckOfLines(list.added).length;
+    const int64_t droppedLength = list.linesBefore.length - keptLength;
+    const auto lineEnds = static_cast<int64_t>(LINE_END.size());
+    if (list.file == HANDLE_LIST)
+        return dropped == 0 || (dropped == 1 && (droppedLength == lineEnds ||
+                                                 droppedLength == lineEnds + static_cast<int64_t>(handle.size())));
+    return droppedLength == lineEnds * dropped;
+}
+
 bool RegistrationShape(Shape& shape) {
     const ChangeStep* record = shape.take(ChangeStep::Kind::Replace, -1);
     if (!record) return shape.fail("a registration without its record.");
@@ -219,6 +239,8 @@ bool RegistrationShape(Shape& shape) {
         if (line.list == USER_COUNT_FILE) asWritten = asWritten && added == int16_to_text(number) + " ";
         if (!asWritten) return shape.fail("data/" + line.list + " would not get line " + std::to_string(line.kept + 1) +
                                           " of " + file + "'s registration.");
+        if (!DropsAsARegistration(*step, handle))
+            return shape.fail("data/" + line.list + " would lose lines that a registration does not drop.");
     }
     return shape.ended(ChangeKind::Registration);
 }
@@ -273,6 +295,12 @@ bool KindOfWords(const std::string& words, ChangeKind& kind) {
         return true;
     }
     return false;
+}
+
+bool RegistrationMayDrop(const std::string& list, const std::vector<std::string>& dropped, const std::string& handle) {
+    if (list == USER_COUNT_FILE) return true;
+    if (list == HANDLE_LIST) return dropped.empty() || (dropped.size() == 1 && (dropped[0].empty() || dropped[0] == handle));
+    return std::all_of(dropped.begin(), dropped.end(), [](const std::string& line) { return line.empty(); });
 }
 
 bool ShapeHolds(const ChangeSet& changes, bool earlierForm, std::string& why) {

@@ -15,6 +15,7 @@
 
 #include "records/data_files.h"
 #include "records/journal.h"
+#include "records/saving.h"
 #include "records/score_list.h"
 #include "records/user_record.h"
 #include "support/harness.h"
@@ -131,10 +132,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// Sets the journal down in a fresh folder, starts, and expects it set aside
+// Sets the journal down in the folder, starts, and expects it set aside
 // whole with nothing else changed.
-void ExpectSetAside(const std::string& bytes) {
-    Files folder;
+void ExpectSetAsideIn(const Files& folder, const std::string& bytes) {
     folder.folder.write(JOURNAL, bytes);
     auto before = folder.folder.contents();
     std::vector<StartingChanges> found = FinishInterruptedChanges();
@@ -143,6 +143,12 @@ void ExpectSetAside(const std::string& bytes) {
     before.erase(JOURNAL);
     before["CHANGES.BAD"] = bytes;
     EXPECT_EQ(folder.folder.contents(), before);
+}
+
+// The same in a fresh folder.
+void ExpectSetAside(const std::string& bytes) {
+    Files folder;
+    ExpectSetAsideIn(folder, bytes);
 }
 
 }  // namespace
@@ -533,6 +539,143 @@ TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
     }
 }
 
+namespace {
+
+// The check of lines as the journal holds it: their count, length and CRC.
+std::string CheckText(const LinesCheck& check) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", check.check);
+    return std::to_string(check.lines) + "\r\n" + std::to_string(check.length) + "\r\n" + crc + "\r\n";
+}
+
+// A user list's step of a registration, as the journal holds it: the list
+// as it is, kept to its first lines, the line after them; after: the lines
+// it is said to hold then (by default, what it then holds).
+struct ListStep {
+    std::string list;
+    size_t kept;
+    std::string line;
+    std::optional<std::vector<std::string>> after = std::nullopt;
+};
+
+// The body of a registration's journal, worked out against the folder by
+// hand: the record given (its own new lines), then the lists' steps.
+std::string RegistrationBody(const Files& files, const std::string& record, const std::vector<std::string>& lines,
+                             const std::vector<ListStep>& lists) {
+    const bool there = files.folder.exists(record);
+    std::string body = "Dravenmoor changes 2\r\nA registration\r\n" + std::to_string(1 + lists.size()) +
+                       "\r\nReplace\r\n-1\r\n" + record + "\r\n" +
+                       (there ? Block(FileLines(files.folder.read(record))) : "-1\r\n") + Block(lines);
+    for (const ListStep& step : lists) {
+        std::vector<std::string> before = FileLines(files.folder.read(step.list));
+        std::vector<std::string> after(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(step.kept));
+        after.push_back(step.line);
+        body += "List line\r\n0\r\n" + step.list + "\r\n" + CheckText(CheckOfLines(before)) +
+                std::to_string(step.kept) + "\r\n" + Block({step.line}) +
+                CheckText(CheckOfLines(step.after.value_or(after)));
+    }
+    return body + "End of the changes\r\n";
+}
+
+// A record of a character just made, with the given handle.
+std::vector<std::string> NewRecord(const std::string& handle) {
+    ResetPlayerState();
+    playerName = handle;
+    locationCode = revivePoint = "1-003";
+    return UserRecordLines("12-14-2026");
+}
+
+}  // namespace
+
+// A registration's journal may take from the user lists only what a
+// registration drops after the lines it keeps: from the handle list one
+// line, empty or the handle registered (a stopped registration of the
+// version before left it), from the password list only empty lines (they
+// name nobody), and users.num, the count, whole. Registrations that drop
+// what they may are carried out; a signed journal that would drop more
+// (other characters' handles or passwords, told as they are, or told with
+// lengths made up to look like empty lines) is set aside, and the lists
+// keep every character.
+TEST(Journal, ARegistrationsJournalDropsOnlyWhatARegistrationDrops) {
+    struct Kept {
+        const char* what;
+        std::string passwords, handles, passwordsAfter, handlesAfter;
+    };
+    const Kept kept[] = {
+        {"nothing dropped", "*\r\n*\r\n", "Brannoc\r\nZarina\r\n", "*\r\n*\r\nXYZ\r\n",
+         "Brannoc\r\nZarina\r\nAldric\r\n"},
+        {"empty password lines at the end", "*\r\n*\r\n\r\n\r\n", "Brannoc\r\nZarina\r\n", "*\r\n*\r\nXYZ\r\n",
+         "Brannoc\r\nZarina\r\nAldric\r\n"},
+        {"its own handle left by a stopped registration", "*\r\n*\r\n", "Brannoc\r\nZarina\r\nAldric\r\n",
+         "*\r\n*\r\nXYZ\r\n", "Brannoc\r\nZarina\r\nAldric\r\n"},
+        {"an empty handle line", "*\r\n*\r\n", "Brannoc\r\nZarina\r\n\r\n", "*\r\n*\r\nXYZ\r\n",
+         "Brannoc\r\nZarina\r\nAldric\r\n"},
+    };
+    for (const Kept& c : kept) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        files.folder.write("USERS.DAT", c.passwords);
+        files.folder.write("USERS.HND", c.handles);
+        ResetPlayerState();
+        registered = 0;
+        userNumber = static_cast<int16_t>(FileLines(c.passwords).size() + 1);
+        playerName = "Aldric";
+        passwordCode = "XYZ";
+        locationCode = revivePoint = "1-003";
+        EndRunBeforeFileChange(2);
+        EXPECT_EQ(RunGame([] { SavePlayer(); }), Outcome::WindowClosed);
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        ASSERT_TRUE(files.folder.exists(JOURNAL));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished) << found[0].problem;
+        EXPECT_EQ(files.folder.read("USERS.DAT"), c.passwordsAfter);
+        EXPECT_EQ(files.folder.read("USERS.HND"), c.handlesAfter);
+        EXPECT_EQ(files.folder.read("users.num"), " 3 \r\n");
+    }
+
+    struct Forged {
+        const char* what;
+        std::function<std::string(const Files&)> body;
+        std::string passwords = "*\r\n*\r\n";
+        bool zarinasRecord = true;
+    };
+    const Forged forged[] = {
+        {"Brannoc registered again as user 1, Zarina's lines dropped",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER1", FileLines(files.folder.read("USER1")),
+                                     {{"USERS.HND", 0, "Brannoc"}, {"USERS.DAT", 0, "XYZ"}, {"users.num", 0, " 1 "}});
+         }},
+        {"Zarina registered again as user 2 with a new password",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER2", FileLines(files.folder.read("USER2")),
+                                     {{"USERS.HND", 1, "Zarina"}, {"USERS.DAT", 1, "XYZ"}, {"users.num", 0, " 2 "}});
+         }},
+        {"Zarina's password dropped, told as an empty line",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER2", FileLines(files.folder.read("USER2")),
+                                     {{"USERS.HND", 1, "Zarina"},
+                                      {"USERS.DAT", 1, "XYZ", std::vector<std::string>{"**", "XYZ"}},
+                                      {"users.num", 0, " 2 "}});
+         }},
+        {"Zarina's handle dropped for another of its length",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER2", NewRecord("Aldric"),
+                                     {{"USERS.HND", 1, "Aldric"}, {"USERS.DAT", 1, "XYZ"}, {"users.num", 0, " 2 "}});
+         },
+         "*\r\n", false},
+    };
+    for (const Forged& c : forged) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        files.folder.write("USERS.DAT", c.passwords);
+        files.folder.write("users.num", " 2 \r\n");
+        if (!c.zarinasRecord) fs::remove(files.folder.dataPath("USER2"));
+        ExpectSetAsideIn(files, Signed(c.body(files)));
+    }
+}
+
 // The writer begins only what every file can take: a fight whose report
 // would grow the victim's mailbox (100 bytes short of the largest size of a
 // data file) past that size is not begun, and says why. A journal of an
@@ -735,6 +878,14 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
              changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
          },
          "data/MAIL9.ML would be the mailbox of nobody: data/USERS.DAT has no user 9.", ChangeKind::Answer},
+        {"a registration that drops another character's lines",
+         [&](ChangeSet& changes, const std::vector<std::string>& record) {
+             int made = changes.replace("USER1", record);
+             changes.listLine("USERS.HND", 0, "Brannoc", made);
+             changes.listLine("USERS.DAT", 0, "XYZ", made);
+             changes.listLine("users.num", 0, " 1 ", made);
+         },
+         "data/USERS.HND would lose lines that a registration does not drop.", ChangeKind::Registration},
         {"a registration of another character's record",
          [&](ChangeSet& changes, const std::vector<std::string>& record) {
              std::vector<std::string> aldric = record;
