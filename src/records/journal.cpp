@@ -1,6 +1,6 @@
 // Changes of several data files that land whole: a sleeping character
-// slain, an answer in the mail, a registration (journal.h names their
-// files).
+// slain, an attacker slain by the sleeper, an answer in the mail, a
+// registration (journal.h names their files).
 //
 // The files change one after the other, and a run can stop between any two
 // of them (the window closed, the program killed, the power cut, a disk that

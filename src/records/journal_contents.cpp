@@ -12,6 +12,9 @@
 //   entry (its handle, listed dead, with the experience of its record), one
 //   attack report in its own mailbox and one line of news. A victim
 //   without a record leaves the attacker's record alone.
+// - An attacker slain: the attacker's record (there, the same character's)
+//   with its death (no HP); after it the report of its attack (ended by
+//   "%p") in a mailbox not its own, and the one line of news of its death.
 // - An answer to a proposal: the answerer's record (there when it is
 //   saved); after it the answerer's mailbox cut back (the answer to its own
 //   proposal perhaps added at its end), one answer in another mailbox (not
@@ -37,6 +40,7 @@
 #include "records/journal_internal.h"
 #include "records/lists.h"
 #include "records/saving.h"
+#include "records/slain_sleepers.h"
 
 #include "console/no_platform.h"
 
@@ -65,6 +69,7 @@ struct KindWords {
 };
 const KindWords KINDS[] = {
     {ChangeKind::SleeperSlain, "A sleeper slain"},
+    {ChangeKind::AttackerSlain, "An attacker slain"},
     {ChangeKind::Answer, "An answer to a proposal"},
     {ChangeKind::AnswerRead, "An answer read"},
     {ChangeKind::Registration, "A registration"},
@@ -127,12 +132,21 @@ private:
 
 bool IsNews(const std::string& name) { return name == TODAYS_NEWS_FILE; }
 
-// The experience a record holds: the first number item of its line 8.
-double RecordExperience(const std::vector<std::string>& record) {
+// A number item of line 8 of a record (0: its experience, 2: its HP); -1
+// when the record has no such item.
+double RecordLineEightItem(const std::vector<std::string>& record, size_t item) {
     if (record.size() < 8) return -1;
-    const std::string numbers = trim_left(record[7]);
-    return text_to_number(numbers.substr(0, numbers.find(' ')));
+    std::string numbers = record[7];
+    for (size_t skipped = 0;; ++skipped) {
+        numbers = trim_left(numbers);
+        if (numbers.empty()) return -1;
+        const size_t end = numbers.find(' ');
+        if (skipped == item) return text_to_number(numbers.substr(0, end));
+        numbers = end == std::string::npos ? "" : numbers.substr(end);
+    }
 }
+
+double RecordExperience(const std::vector<std::string>& record) { return RecordLineEightItem(record, 0); }
 
 bool OneNewsLine(Shape& shape, const ChangeStep* news) {
     if (!news || news->appended.size() == 1) return true;
@@ -170,6 +184,29 @@ bool SleeperSlainShape(Shape& shape) {
     }
     if (!OneNewsLine(shape, shape.take(ChangeStep::Kind::Append, victimAt, IsNews))) return false;
     return shape.ended(ChangeKind::SleeperSlain);
+}
+
+bool AttackerSlainShape(Shape& shape) {
+    const ChangeStep* record = shape.take(ChangeStep::Kind::Replace, -1);
+    if (!record) return shape.fail("it changes no record.");
+    if (!shape.wasThere(*record)) return false;
+    const std::string file = DataPath(record->file);
+    const std::string& handle = record->record.front();
+    if (handle.empty() || record->before.empty() || record->before.front() != handle)
+        return shape.fail(file + " would become another character's record.");
+    if (RecordLineEightItem(record->record, 2) != 0) return shape.fail(file + " would not hold its character's death.");
+    const ChangeStep* report = shape.take(ChangeStep::Kind::Append, 0, IsMailboxName);
+    if (!report) return shape.fail("an attacker slain without the report in the sleeper's mailbox.");
+    if (report->file == MailboxOf(UserNumberOf(record->file)))
+        return shape.fail(DataPath(report->file) + " is the attacker's own: a report goes to the sleeper it attacked.");
+    if (report->appended.front() != AttackReportHead(handle) || report->appended.back() != MESSAGE_END_CODE)
+        return shape.fail(DataPath(report->file) + " would get mail that is no report of " + handle + "'s attack.");
+    const ChangeStep* news = shape.take(ChangeStep::Kind::Append, 0, IsNews);
+    if (!news) return shape.fail("an attacker slain without its line of news.");
+    if (!OneNewsLine(shape, news)) return false;
+    if (!IsSlainAttackerNews(news->appended.front(), handle))
+        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle + "'s death.");
+    return shape.ended(ChangeKind::AttackerSlain);
 }
 
 bool AnswerShape(Shape& shape, ChangeKind kind, bool earlierForm) {
@@ -307,6 +344,7 @@ bool ShapeHolds(const ChangeSet& changes, bool earlierForm, std::string& why) {
     Shape shape(changes, why);
     switch (changes.kind) {
         case ChangeKind::SleeperSlain: return SleeperSlainShape(shape);
+        case ChangeKind::AttackerSlain: return AttackerSlainShape(shape);
         case ChangeKind::Answer:
         case ChangeKind::AnswerRead: return AnswerShape(shape, changes.kind, earlierForm);
         case ChangeKind::Registration: return RegistrationShape(shape);

@@ -17,6 +17,7 @@
 #include "records/journal.h"
 #include "records/saving.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 #include "support/harness.h"
 
@@ -80,6 +81,27 @@ std::string LeaveJournal(const Files& files) {
     changes.mergeRanking(ranking, victim);
     changes.append("MAIL2.ML", {"|12Brannoc has attacked you in your sleep!", "%p"}, victim);
     changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
+    std::string problem;
+    EndRunBeforeFileChange(2);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    return files.folder.read(JOURNAL);
+}
+
+// A change like Brannoc's death at the hands of Zarina, whom he attacked
+// in her sleep, left in its journal likewise.
+std::string LeaveDeath(const Files& files) {
+    ChangeSet changes;
+    changes.kind = ChangeKind::AttackerSlain;
+    userNumber = 1;
+    LoadPlayer();
+    hp = 0;
+    experience = static_cast<int16_t>(experience - experience / 10);
+    int attacker = changes.replace("USER1", UserRecordLines("12-14-2026"));
+    changes.append("MAIL2.ML", {AttackReportHead("Brannoc"), "|14But, you flicked him away like a pesky gnat.", "%p"},
+                   attacker);
+    changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Zarina")}, attacker);
     std::string problem;
     EndRunBeforeFileChange(2);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
@@ -476,10 +498,19 @@ TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
 // more than a message, makes a mailbox for nobody, or writes into the news
 // anything but one line as the game writes it, is set aside.
 TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
-    std::string fight, answer;
+    std::string fight, answer, death;
+    std::vector<std::string> alive;  // Brannoc's record with HP left
     {
         Files answering;
         answer = Body(LeaveAnswer(answering));
+    }
+    {
+        Files dying;
+        death = Body(LeaveDeath(dying));
+        userNumber = 1;
+        LoadPlayer();
+        hp = 5;
+        alive = UserRecordLines("12-14-2026");
     }
     Files files;
     fight = Body(LeaveJournal(files));
@@ -523,14 +554,39 @@ TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
         {"an answer read that mails", Replaced(answer, "An answer to a proposal", "An answer read")},
         {"a fight's victim made another character", Replaced(fight, "\r\n12\r\nZarina\r\n2-001",
                                                               "\r\n12\r\nZorro\r\n2-001")},
+        // An attacker slain by the sleeper: its death, the report of its
+        // attack in another's mailbox and the news of its death, nothing
+        // else.
+        {"an attacker's death that leaves it its HP", WithNewLines(death, "USER1", alive)},
+        {"an attacker's death in another character's record",
+         Replaced(death, "\r\n12\r\nBrannoc\r\n1-003", "\r\n12\r\nZorro\r\n1-003")},
+        {"the report in the attacker's own mailbox", Replaced(death, "MAIL2.ML", "MAIL1.ML")},
+        {"a report of another's attack", Replaced(death, "|12Brannoc has attacked", "|12Zarina has attacked")},
+        {"a report that is an answer", Replaced(death, "gnat.\r\n%p", "gnat.\r\n%y")},
+        {"news of another's death", Replaced(death, "|12Brannoc attacked Zarina, and", "|12Zarina attacked Brannoc, and")},
+        {"news of a victory", Replaced(death, "|12Brannoc attacked Zarina, and was brutally slaughtered!",
+                                       "|12Brannoc attacked and killed Zarina!")},
+        {"a death without its report",
+         Replaced(Replaced(death, "Append\r\n0\r\nMAIL2.ML\r\n20\r\n3\r\n|12Brannoc has attacked you in your "
+                                  "sleep!\r\n|14But, you flicked him away like a pesky gnat.\r\n%p\r\n",
+                           ""),
+                  "An attacker slain\r\n3\r\n", "An attacker slain\r\n2\r\n")},
+        {"a death without its news",
+         Replaced(Replaced(death, "Append\r\n0\r\nNEWS.TDY\r\n22\r\n1\r\n|12Brannoc attacked Zarina, and was "
+                                  "brutally slaughtered!\r\n",
+                           ""),
+                  "An attacker slain\r\n3\r\n", "An attacker slain\r\n2\r\n")},
+        {"a report that does not follow the death", Replaced(death, "Append\r\n0\r\nMAIL2.ML", "Append\r\n-1\r\nMAIL2.ML")},
+        {"a sleeper slain told as an attacker slain", Replaced(fight, "A sleeper slain", "An attacker slain")},
+        {"an attacker slain told as a sleeper slain", Replaced(death, "An attacker slain", "A sleeper slain")},
     };
     for (const auto& [what, body] : forged) {
         SCOPED_TRACE(what);
         // The forged journal is whole: the game's own check would hold.
         ExpectSetAside(Signed(body));
     }
-    // The two as they stand are carried out.
-    for (const std::string& body : {fight, answer}) {
+    // The three as they stand are carried out.
+    for (const std::string& body : {fight, answer, death}) {
         Files folder;
         folder.folder.write(JOURNAL, Signed(body));
         std::vector<StartingChanges> found = FinishInterruptedChanges();
@@ -886,6 +942,13 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
              changes.listLine("users.num", 0, " 1 ", made);
          },
          "data/USERS.HND would lose lines that a registration does not drop.", ChangeKind::Registration},
+        {"an attacker slain with no death in its record",
+         [&](ChangeSet& changes, const std::vector<std::string>& record) {
+             int attacker = changes.replace("USER1", record);
+             changes.append("MAIL2.ML", {AttackReportHead("Brannoc"), "%p"}, attacker);
+             changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Zarina")}, attacker);
+         },
+         "data/USER1 would not hold its character's death.", ChangeKind::AttackerSlain},
         {"a registration of another character's record",
          [&](ChangeSet& changes, const std::vector<std::string>& record) {
              std::vector<std::string> aldric = record;
