@@ -242,7 +242,8 @@ bool DropsOnlyWhatARegistrationDrops(const std::string& list, const std::string&
     const size_t kept = now.size() - 1;
     if (kept > old.size() || !std::equal(now.begin(), now.end() - 1, old.begin())) return false;
     const std::vector<std::string> dropped(old.begin() + static_cast<std::ptrdiff_t>(kept), old.end());
-    if (list == HANDLE_LIST) return dropped.empty() || (dropped.size() == 1 && (dropped[0].empty() || dropped[0] == now.back()));
+    if (list == HANDLE_LIST)
+        return dropped.empty() || (dropped.size() == 1 && (dropped[0].empty() || dropped[0] == now.back()));
     return std::all_of(dropped.begin(), dropped.end(), [](const std::string& line) { return line.empty(); });
 }
 
