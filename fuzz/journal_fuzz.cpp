@@ -34,11 +34,15 @@
 // proposal more in any mailbox, every mailbox losing lines only at its start
 // and gaining one message of five lines at most, none made for a user the
 // password list does not hold, at most one line of news as the game writes
-// one, every score entry in the score list's columns and the entry of a
-// character that has a record, a sleepers list losing only the handle of
-// such a character, the user lists each one line longer at most and in
-// step); one that could not be finished is kept as it was; no file
-// is left open and no scratch file.
+// one, news of an attacker slain only with its death (no HP) in its record,
+// a report of an attack only in a mailbox not the attacker's own, every
+// score entry in the score list's columns and the entry of a character that
+// has a record, a sleepers list losing only the handle of such a character,
+// the user lists each one line longer at most, in step, and losing only
+// what a registration drops: empty lines at the end of the password list,
+// one line of the handle list, empty or the handle registered); one that
+// could not be finished is kept as it was; no file is left open and no
+// scratch file.
 //
 // Promises of the writer: a change is made or not begun (no disk fault
 // here); one not begun changes nothing and says why; one that names a file
@@ -57,6 +61,7 @@
 #include "records/journal.h"
 #include "records/lists.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 
 using namespace dravenmoor;
@@ -197,6 +202,51 @@ std::map<std::string, std::string> Entries(const std::string& bytes) {
     return entries;
 }
 
+// The record of the character with the handle (none: empty).
+std::vector<std::string> RecordOf(const Files& files, const std::string& handle) {
+    for (const auto& [name, bytes] : files)
+        if (IsRecordName(name) && !Lines(bytes).empty() && Lines(bytes).front() == handle) return Lines(bytes);
+    return {};
+}
+
+// Whether a record holds no HP: the third number of its line 8.
+bool HoldsNoHp(const std::vector<std::string>& record) {
+    if (record.size() < 8) return false;
+    std::vector<std::string> numbers;
+    for (size_t at = 0; at < record[7].size();) {
+        size_t start = record[7].find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        size_t end = std::min(record[7].find(' ', start), record[7].size());
+        numbers.push_back(record[7].substr(start, end - start));
+        at = end;
+    }
+    return numbers.size() > 2 && numbers[2] == "0";
+}
+
+// The handle of a slain attacker that a line of news tells of ("" when it
+// tells of none): "|12NAME attacked SLEEPER, and was brutally slaughtered!".
+std::string SlainAttackerIn(const std::string& line) {
+    const size_t attacked = line.find(" attacked ");
+    if (!line.starts_with("|12") || attacked == std::string::npos) return "";
+    const std::string handle = line.substr(3, attacked - 3);
+    return IsSlainAttackerNews(line, handle) ? handle : "";
+}
+
+// Whether a user list lost only what a registration drops after the lines
+// it keeps: empty lines at the end of the password list; one line of the
+// handle list, empty or the handle added after them.
+bool DropsOnlyWhatARegistrationDrops(const std::string& list, const std::string& before, const std::string& after) {
+    std::vector<std::string> old = Lines(before);
+    std::vector<std::string> now = Lines(after);
+    if (now == old || now.empty()) return now == old;
+    const size_t kept = now.size() - 1;
+    if (kept > old.size() || !std::equal(now.begin(), now.end() - 1, old.begin())) return false;
+    const std::vector<std::string> dropped(old.begin() + static_cast<std::ptrdiff_t>(kept), old.end());
+    if (list == HANDLE_LIST)
+        return dropped.empty() || (dropped.size() == 1 && (dropped[0].empty() || dropped[0] == now.back()));
+    return std::all_of(dropped.begin(), dropped.end(), [](const std::string& line) { return line.empty(); });
+}
+
 bool IsNoteLine(const std::string& line) {
     return line.size() < 160 &&
            std::none_of(line.begin(), line.end(), [](char c) { return static_cast<uint8_t>(c) < 32 || c == 127; });
@@ -219,6 +269,15 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
             Expect(RecordAsWritten(name), "a record a change wrote is one the game writes: " + name);
         if (IsMailbox(name)) {
             Expect(Proposals(bytes) <= Proposals(was(name)), "a change makes no proposal: " + name);
+            const std::vector<std::string> lines = Lines(bytes);
+            const size_t added = LinesAdded(was(name), bytes);
+            const std::string mailed = added > 0 && added <= lines.size() ? lines[lines.size() - added] : "";
+            const int owner = std::atoi(name.c_str() + 4);
+            const std::vector<std::string> handles = Lines(was(HANDLE_LIST));
+            const std::string ownHead = owner >= 1 && static_cast<size_t>(owner) <= handles.size()
+                                            ? AttackReportHead(handles[static_cast<size_t>(owner) - 1])
+                                            : "";
+            Expect(ownHead.empty() || mailed != ownHead, "a report of an attack goes to another's mailbox: " + name);
             Expect(OnlyCutBackOrAddedTo(was(name), bytes), "a mailbox loses lines only at its start: " + name);
             Expect(LinesAdded(was(name), bytes) <= 5, "a mailbox gains one message at most: " + name);
             Expect(old != before.end() || static_cast<size_t>(std::atoi(name.c_str() + 4)) <= users,
@@ -233,6 +292,11 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
             std::vector<std::string> added = Lines(tail);
             Expect(added.size() <= 1 && std::all_of(added.begin(), added.end(), IsNoteLine),
                    "the news gains one line as the game writes one at most");
+            for (const std::string& line : added) {
+                const std::string slain = SlainAttackerIn(line);
+                Expect(slain.empty() || HoldsNoHp(RecordOf(after, slain)),
+                       "news of an attacker slain only with its death in its record: " + slain);
+            }
         }
         if (name == SCORE_LIST || name == "DRVSCORE.LBK")
             Expect(ScoreEntriesAsWritten(bytes), "a score list a change wrote holds the score list's entries: " + name);
@@ -248,8 +312,11 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
                 Expect(std::find(now.begin(), now.end(), sleeper) != now.end() || characters.count(sleeper) != 0,
                        "a change wakes only a character that has a record: " + sleeper);
         }
-        if (name == PASSWORD_LIST || name == HANDLE_LIST)
+        if (name == PASSWORD_LIST || name == HANDLE_LIST) {
             Expect(Lines(bytes).size() <= Lines(was(name)).size() + 1, "a user list grows by one line at most: " + name);
+            Expect(DropsOnlyWhatARegistrationDrops(name, was(name), bytes),
+                   "a user list loses only what a registration drops: " + name);
+        }
     }
     if (after.count(PASSWORD_LIST) && after.count(HANDLE_LIST) &&
         (after.at(PASSWORD_LIST) != was(PASSWORD_LIST) || after.at(HANDLE_LIST) != was(HANDLE_LIST)))
@@ -301,8 +368,8 @@ ChangeSet DescribedChange(const std::string& text, std::vector<std::string>& nam
         at = end + 1;
         if (fields[0].size() != 1 || fields.size() < 2) continue;
         if (fields[0] == "W") {
-            for (ChangeKind kind : {ChangeKind::SleeperSlain, ChangeKind::Answer, ChangeKind::AnswerRead,
-                                    ChangeKind::Registration})
+            for (ChangeKind kind : {ChangeKind::SleeperSlain, ChangeKind::AttackerSlain, ChangeKind::Answer,
+                                    ChangeKind::AnswerRead, ChangeKind::Registration})
                 if (ChangeWords(kind) == fields[1]) changes.kind = kind;
             continue;
         }

@@ -53,16 +53,13 @@ int16_t CappedSum(int16_t value, int16_t gain, int16_t limit) {
 }  // namespace
 
 void LoseBattle() {
-    // The death is taken and saved first: the news and the victim's mail
-    // tell of it only once the records hold it, and closing the window on
-    // the panel below does not undo it.
-    SaveResult death = TakeDeath();
-    if (death.saved) {
-        if (battleKind > BATTLE_KIND_PVP_OFFSET)
-            ReportAttackerSlain();
-        else
-            AnnounceNews("|12" + playerName + " was killed in battle by " + enemyName + "!");
-    }
+    // The death is taken and saved first: the news tells of it only once the
+    // records hold it, and closing the window on the panel below does not
+    // undo it. A death at a sleeper's hands lands with the sleeper's report
+    // and the news line, as one change.
+    const bool atSleepersHands = battleKind > BATTLE_KIND_PVP_OFFSET;
+    SaveResult death = atSleepersHands ? TakeDeathAtSleepersHands() : TakeDeath();
+    if (death.saved && !atSleepersHands) AnnounceNews("|12" + playerName + " was killed in battle by " + enemyName + "!");
     battleMenu.fill(0);
     MoveCursor(DEFEAT_PANEL_ROW, DEFEAT_PANEL_COLUMN);
     for (const char* line : {"|12 You've been killed", "", "|07  Exp down by 1/10", "|07  Gold down by 1/2", "",

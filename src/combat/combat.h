@@ -220,10 +220,16 @@ void ReviveOrSlayEnemy();
 bool RefuseSleeperAttack(int16_t target);
 // A sleeping player's character as the opponent (target: its user number).
 void LoadSleeperOpponent(int16_t target);
-// What the victim's mailbox and the news get when the attacker falls or escapes.
-void ReportAttackerSlain();
-void ReportAttackerEscaped();
+struct SaveResult;   // records/saving.h
 struct PlayerState;  // records/user_record.h
+// The player slain by the sleeper it attacked: its death taken, and saved
+// with the report in the sleeper's mailbox and the news line as one change.
+// A death kept in its journal and not made (the next start finishes it) is
+// told, and the visit ends there; otherwise returns whether the records
+// hold the death, and why not.
+SaveResult TakeDeathAtSleepersHands();
+// What the victim's mailbox and the news get when the attacker escapes.
+void ReportAttackerEscaped();
 // The victim slain: the player's reward and the victim's penalty, its mail,
 // the news and its square's sleepers list, all landing together. When none
 // of it can land, the player goes back to beforeRewards and is told; when

@@ -1,6 +1,6 @@
 // Fights against another player's sleeping character: its saved record as
-// the opponent, the attack report in its mailbox, the news of the fight, and
-// the penalty when it is slain.
+// the opponent, the attack report in its mailbox, the news of the fight, the
+// penalty when it is slain, and the player's death when it falls.
 //
 // The attack report is one block in the victim's mailbox: the line that says
 // who attacked, the lines of the outcome and the "%p" that ends the message.
@@ -151,7 +151,7 @@ void MailAttackReport(const std::vector<std::string>& outcome) {
     const std::string mailbox = "MAIL" + victimNumberText + ".ML";
     uint64_t before = failure_count();
     open_file(MAILBOX_FILE, mailbox, FileMode::Append);
-    print_to_file(MAILBOX_FILE, "|12" + playerName + " has attacked you in your sleep!");
+    print_to_file(MAILBOX_FILE, AttackReportHead(playerName));
     for (const std::string& line : outcome) print_to_file(MAILBOX_FILE, line);
     print_to_file(MAILBOX_FILE, MAIL_CODE_END);
     close_file(MAILBOX_FILE);
@@ -231,9 +231,27 @@ void LoadSleeperOpponent(int16_t target) {
     goldRewardMin = goldRewardMax = TimesLevel(record.level, REWARD_PER_LEVEL);
 }
 
-void ReportAttackerSlain() {
-    MailAttackReport({"|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat."});
-    AnnounceNews("|12" + playerName + " attacked " + enemyName + ", and was brutally slaughtered!");
+SaveResult TakeDeathAtSleepersHands() {
+    TakeDeathLosses();
+    SleeperKillNotes notes;
+    notes.mailbox = "MAIL" + victimNumberText + ".ML";
+    notes.report = {AttackReportHead(playerName), "|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat.",
+                    MAIL_CODE_END};
+    notes.newsFile = TODAYS_NEWS_FILE;
+    notes.news = {SlainAttackerNews(playerName, enemyName)};
+    std::string problem;
+    const ChangeOutcome outcome = SettleSlainAttacker(notes, problem);
+    if (outcome == ChangeOutcome::Made) return {};
+    // Nothing of it reached the records: the end of the visit tries the
+    // save once more.
+    if (outcome == ChangeOutcome::NotBegun) return {false, problem};
+    // The death is in the journal, whole: the next start finishes it (once
+    // whoever looks after the game has mended a file that refuses it for
+    // good). The visit ends here, so that no save after it can cross it.
+    std::vector<std::string> lines = {"|12Your death could not be saved in full:", "|14" + problem};
+    for (const std::string& line : KeptChangeLines(outcome)) lines.push_back(line);
+    TellProblem(lines);
+    LeaveWithoutSaving();
 }
 
 void ReportAttackerEscaped() {
@@ -245,7 +263,7 @@ void ReportAttackerEscaped() {
 std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
     SleeperKillNotes notes;
     notes.mailbox = "MAIL" + victimNumberText + ".ML";
-    notes.report = {"|12" + playerName + " has attacked you in your sleep!", "|04And you were, unfortunately, defeated.",
+    notes.report = {AttackReportHead(playerName), "|04And you were, unfortunately, defeated.",
                     "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
                     "|04to the shrine. You swear that revenge will one day be yours!", MAIL_CODE_END};
     notes.newsFile = TODAYS_NEWS_FILE;

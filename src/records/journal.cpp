@@ -1,6 +1,6 @@
 // Changes of several data files that land whole: a sleeping character
-// slain, an answer in the mail, a registration (journal.h names their
-// files).
+// slain, an attacker slain by the sleeper, an answer in the mail, a
+// registration (journal.h names their files).
 //
 // The files change one after the other, and a run can stop between any two
 // of them (the window closed, the program killed, the power cut, a disk that
@@ -15,11 +15,12 @@
 // back through the start's own reader before it writes it (journal_format.cpp,
 // journal_contents.cpp), and every file it names must take its step: one
 // that may be written, that does not grow past the largest size of a data
-// file, a mailbox only for a user the password list holds. What the disk then
-// refuses on the way is told as what it is: a full or failing disk may take
-// the change at the next start; a file write-protected, something that is
-// no plain file, or one far too large waits for whoever looks after the
-// game, and the start says what they must do.
+// file, a mailbox only for a user the password list holds, a user list that
+// loses only what a registration drops. What the disk then refuses on the
+// way is told as what it is: a full or failing disk may take the change at
+// the next start; a file write-protected, something that is no plain file,
+// or one far too large waits for whoever looks after the game, and the
+// start says what they must do.
 //
 // A journal that fails its check, or holds what the game does not write,
 // was damaged or not written by the game: nothing in it is sure, so nothing
@@ -159,10 +160,11 @@ StartingChanges FinishJournal(const std::string& journal) {
         }
         std::string why;
         sound = ReadJournal(text, changes, why);
-        // A mailbox made for a user without a record is no change the game
+        // A mailbox made for a user without a record, or a user list that
+        // would lose more than a registration drops, is no change the game
         // makes.
         bool looked = true;
-        if (sound && !MailboxOwnersThere(changes, why, looked)) {
+        if (sound && (!MailboxOwnersThere(changes, why, looked) || !ListLinesAsWorkedOut(changes, why, looked))) {
             if (!looked) {
                 Halted(result, {why, "", FailureLasts()}, false);
                 return result;
@@ -202,12 +204,14 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
     // what the start would carry out.
     ChangeSet journal;
     if (!ReadJournal(text, journal, problem)) return ChangeOutcome::NotBegun;
-    // Every step must be one its file can take, and every mailbox made one
-    // of a user: otherwise nothing begins.
+    // Every step must be one its file can take, every mailbox made one of a
+    // user, and every user list lose only what a registration drops:
+    // otherwise nothing begins.
     for (const ChangeStep& step : journal.steps)
         if (!StepCanBeMade(step, problem)) return ChangeOutcome::NotBegun;
     bool looked = true;
-    if (!MailboxOwnersThere(journal, problem, looked)) return ChangeOutcome::NotBegun;
+    if (!MailboxOwnersThere(journal, problem, looked) || !ListLinesAsWorkedOut(journal, problem, looked))
+        return ChangeOutcome::NotBegun;
     // Written as new: never over a journal that is there.
     uint64_t before = failure_count();
     FileChangeGroup writing;

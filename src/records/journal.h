@@ -1,6 +1,7 @@
 // Changes of several files that land whole, through a checked journal
 // (data/CHANGES.JNL) that the next start finishes when a run stopped half
-// way: a sleeping character slain, an answer in the mail, a registration.
+// way: a sleeping character slain, an attacker slain by the sleeper, an
+// answer in the mail, a registration.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +27,15 @@ LinesCheck CheckOfLines(const std::vector<std::string>& lines);
 // - SleeperSlain: the attacker's record; the victim's record penalised,
 //   and after it the victim off its sleepers list, its score entry, the
 //   report in its mailbox and the news line.
+// - AttackerSlain: the attacker's record with its death; after it the
+//   report in the sleeper's mailbox and the news line.
 // - Answer: the answerer's record; after it the proposal out of its mailbox
 //   (an answer to its own proposal perhaps added at the end), the answer in
 //   the proposer's mailbox and the news line.
 // - AnswerRead: the reader's record; after it the answer out of its mailbox.
 // - Registration: the new record; after it the handle and the password as
 //   line n of the user lists, and n in users.num.
-enum class ChangeKind { SleeperSlain, Answer, AnswerRead, Registration };
+enum class ChangeKind { SleeperSlain, AttackerSlain, Answer, AnswerRead, Registration };
 // The words a journal names the kind by: "A sleeper slain" ...
 std::string ChangeWords(ChangeKind kind);
 

@@ -12,6 +12,9 @@
 //   entry (its handle, listed dead, with the experience of its record), one
 //   attack report in its own mailbox and one line of news. A victim
 //   without a record leaves the attacker's record alone.
+// - An attacker slain: the attacker's record (there, the same character's)
+//   with its death (no HP); after it the report of its attack (ended by
+//   "%p") in a mailbox not its own, and the one line of news of its death.
 // - An answer to a proposal: the answerer's record (there when it is
 //   saved); after it the answerer's mailbox cut back (the answer to its own
 //   proposal perhaps added at its end), one answer in another mailbox (not
@@ -21,7 +24,11 @@
 // - A registration: the new record USER<n> (made, or one left by its own
 //   registration that stopped: the same handle); after it the handle as
 //   line n of USERS.HND, a password as line n of USERS.DAT, and n in
-//   users.num.
+//   users.num. A list loses only what a registration drops: the handle list
+//   at most one line after its first n - 1, an empty one or the handle (a
+//   stopped registration of the version before left it); the password list
+//   only empty lines after them (they name nobody); users.num, a count
+//   written anew, whatever it held.
 //
 // A message the game mails is five lines at most, a line of mail or news
 // holds no control byte and is far shorter than 160 bytes, and a mailbox is
@@ -33,6 +40,7 @@
 #include "records/journal_internal.h"
 #include "records/lists.h"
 #include "records/saving.h"
+#include "records/slain_sleepers.h"
 
 #include "console/no_platform.h"
 
@@ -61,6 +69,7 @@ struct KindWords {
 };
 const KindWords KINDS[] = {
     {ChangeKind::SleeperSlain, "A sleeper slain"},
+    {ChangeKind::AttackerSlain, "An attacker slain"},
     {ChangeKind::Answer, "An answer to a proposal"},
     {ChangeKind::AnswerRead, "An answer read"},
     {ChangeKind::Registration, "A registration"},
@@ -123,12 +132,21 @@ private:
 
 bool IsNews(const std::string& name) { return name == TODAYS_NEWS_FILE; }
 
-// The experience a record holds: the first number item of its line 8.
-double RecordExperience(const std::vector<std::string>& record) {
+// A number item of line 8 of a record (0: its experience, 2: its HP); -1
+// when the record has no such item.
+double RecordLineEightItem(const std::vector<std::string>& record, size_t item) {
     if (record.size() < 8) return -1;
-    const std::string numbers = trim_left(record[7]);
-    return text_to_number(numbers.substr(0, numbers.find(' ')));
+    std::string numbers = record[7];
+    for (size_t skipped = 0;; ++skipped) {
+        numbers = trim_left(numbers);
+        if (numbers.empty()) return -1;
+        const size_t end = numbers.find(' ');
+        if (skipped == item) return text_to_number(numbers.substr(0, end));
+        numbers = end == std::string::npos ? "" : numbers.substr(end);
+    }
 }
+
+double RecordExperience(const std::vector<std::string>& record) { return RecordLineEightItem(record, 0); }
 
 bool OneNewsLine(Shape& shape, const ChangeStep* news) {
     if (!news || news->appended.size() == 1) return true;
@@ -168,6 +186,29 @@ bool SleeperSlainShape(Shape& shape) {
     return shape.ended(ChangeKind::SleeperSlain);
 }
 
+bool AttackerSlainShape(Shape& shape) {
+    const ChangeStep* record = shape.take(ChangeStep::Kind::Replace, -1);
+    if (!record) return shape.fail("it changes no record.");
+    if (!shape.wasThere(*record)) return false;
+    const std::string file = DataPath(record->file);
+    const std::string& handle = record->record.front();
+    if (handle.empty() || record->before.empty() || record->before.front() != handle)
+        return shape.fail(file + " would become another character's record.");
+    if (RecordLineEightItem(record->record, 2) != 0) return shape.fail(file + " would not hold its character's death.");
+    const ChangeStep* report = shape.take(ChangeStep::Kind::Append, 0, IsMailboxName);
+    if (!report) return shape.fail("an attacker slain without the report in the sleeper's mailbox.");
+    if (report->file == MailboxOf(UserNumberOf(record->file)))
+        return shape.fail(DataPath(report->file) + " is the attacker's own: a report goes to the sleeper it attacked.");
+    if (report->appended.front() != AttackReportHead(handle) || report->appended.back() != MESSAGE_END_CODE)
+        return shape.fail(DataPath(report->file) + " would get mail that is no report of " + handle + "'s attack.");
+    const ChangeStep* news = shape.take(ChangeStep::Kind::Append, 0, IsNews);
+    if (!news) return shape.fail("an attacker slain without its line of news.");
+    if (!OneNewsLine(shape, news)) return false;
+    if (!IsSlainAttackerNews(news->appended.front(), handle))
+        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle + "'s death.");
+    return shape.ended(ChangeKind::AttackerSlain);
+}
+
 bool AnswerShape(Shape& shape, ChangeKind kind, bool earlierForm) {
     const ChangeStep* record = shape.take(ChangeStep::Kind::Replace, -1);
     if (record && !shape.wasThere(*record)) return false;
@@ -190,6 +231,22 @@ bool AnswerShape(Shape& shape, ChangeKind kind, bool earlierForm) {
     if (mail && !mailbox->added.empty()) return shape.fail("the answer would be mailed twice.");
     if (!news) return shape.fail("an answer to a proposal without its line of news.");
     return OneNewsLine(shape, news) && shape.ended(kind);
+}
+
+// What the journal tells of the lines a user list loses after the ones it
+// keeps: how many and how long they are, as a registration drops them (the
+// lines themselves are looked at before the change is carried out,
+// RegistrationMayDrop).
+bool DropsAsARegistration(const ChangeStep& list, const std::string& handle) {
+    if (!list.existedBefore || list.file == USER_COUNT_FILE) return true;
+    const int64_t dropped = list.linesBefore.lines - list.linesKept;
+    const int64_t keptLength = list.linesAfter.length - CheckOfLines(list.added).length;
+    const int64_t droppedLength = list.linesBefore.length - keptLength;
+    const auto lineEnds = static_cast<int64_t>(LINE_END.size());
+    if (list.file == HANDLE_LIST)
+        return dropped == 0 || (dropped == 1 && (droppedLength == lineEnds ||
+                                                 droppedLength == lineEnds + static_cast<int64_t>(handle.size())));
+    return droppedLength == lineEnds * dropped;
 }
 
 bool RegistrationShape(Shape& shape) {
@@ -219,6 +276,8 @@ bool RegistrationShape(Shape& shape) {
         if (line.list == USER_COUNT_FILE) asWritten = asWritten && added == int16_to_text(number) + " ";
         if (!asWritten) return shape.fail("data/" + line.list + " would not get line " + std::to_string(line.kept + 1) +
                                           " of " + file + "'s registration.");
+        if (!DropsAsARegistration(*step, handle))
+            return shape.fail("data/" + line.list + " would lose lines that a registration does not drop.");
     }
     return shape.ended(ChangeKind::Registration);
 }
@@ -275,10 +334,17 @@ bool KindOfWords(const std::string& words, ChangeKind& kind) {
     return false;
 }
 
+bool RegistrationMayDrop(const std::string& list, const std::vector<std::string>& dropped, const std::string& handle) {
+    if (list == USER_COUNT_FILE) return true;
+    if (list == HANDLE_LIST) return dropped.empty() || (dropped.size() == 1 && (dropped[0].empty() || dropped[0] == handle));
+    return std::all_of(dropped.begin(), dropped.end(), [](const std::string& line) { return line.empty(); });
+}
+
 bool ShapeHolds(const ChangeSet& changes, bool earlierForm, std::string& why) {
     Shape shape(changes, why);
     switch (changes.kind) {
         case ChangeKind::SleeperSlain: return SleeperSlainShape(shape);
+        case ChangeKind::AttackerSlain: return AttackerSlainShape(shape);
         case ChangeKind::Answer:
         case ChangeKind::AnswerRead: return AnswerShape(shape, changes.kind, earlierForm);
         case ChangeKind::Registration: return RegistrationShape(shape);

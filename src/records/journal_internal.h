@@ -52,6 +52,10 @@ bool KindOfWords(const std::string& words, ChangeKind& kind);
 // earlierForm: a journal of the version before, whose answers' steps
 // followed no step.
 bool ShapeHolds(const ChangeSet& changes, bool earlierForm, std::string& why);
+// Whether a registration lets the user list lose the lines after the ones it
+// keeps: the handle list at most one line, empty or the handle registered;
+// the password list only empty lines; users.num whatever it held.
+bool RegistrationMayDrop(const std::string& list, const std::vector<std::string>& dropped, const std::string& handle);
 
 // --- The journal's text (journal_format.cpp) -------------------------------------
 // The check of lines, taken one line at a time.
@@ -85,6 +89,11 @@ bool StepCanBeMade(const ChangeStep& step, std::string& problem);
 // password list has a line for. false, with problem in words, when one
 // would not, or when the list could not be read (read is then false).
 bool MailboxOwnersThere(const ChangeSet& changes, std::string& problem, bool& read);
+// Whether every user list that still holds the lines the change was worked
+// out on would lose only what a registration drops (RegistrationMayDrop),
+// and be left with the lines its step says. false, with problem in words,
+// when one would not, or when a list could not be read (read is then false).
+bool ListLinesAsWorkedOut(const ChangeSet& changes, std::string& problem, bool& read);
 // Puts on the disk every file that a change's steps may have changed: a run
 // that stopped may have made a step and ended before it flushed, and the
 // step is then found made. False (problem says why) when the disk failed.

@@ -254,6 +254,38 @@ bool MailboxOwnersThere(const ChangeSet& changes, std::string& problem, bool& re
     return true;
 }
 
+bool ListLinesAsWorkedOut(const ChangeSet& changes, std::string& problem, bool& read) {
+    read = true;
+    std::string handle;  // the handle registered: the handle list's line
+    for (const ChangeStep& step : changes.steps)
+        if (step.kind == ChangeStep::Kind::ListLine && step.file == HANDLE_LIST && !step.added.empty())
+            handle = step.added.front();
+    for (const ChangeStep& step : changes.steps) {
+        if (step.kind != ChangeStep::Kind::ListLine || !step.existedBefore) continue;
+        bool there = false;
+        std::vector<std::string> lines;
+        if (!ReadStepFile(step, there, lines, problem)) {
+            read = false;
+            return false;
+        }
+        // A list made already, or changed since, is passed over by its step.
+        if (!there || CheckOfLines(lines) != step.linesBefore) continue;
+        const auto kept = static_cast<size_t>(step.linesKept);
+        const bool keepsLines = kept <= lines.size();
+        std::vector<std::string> dropped;
+        if (keepsLines) {
+            dropped.assign(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+            lines.resize(kept);
+            lines.insert(lines.end(), step.added.begin(), step.added.end());
+        }
+        if (!keepsLines || CheckOfLines(lines) != step.linesAfter || !RegistrationMayDrop(step.file, dropped, handle)) {
+            problem = DataPath(step.file) + " would lose lines that a registration does not drop.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SettleSteps(const ChangeSet& changes, std::string& problem) {
     for (const ChangeStep& step : changes.steps) {
         std::vector<std::string> files = {step.file};

@@ -5,6 +5,10 @@
 // none of it, now or at the next start. The victim's changes follow its
 // record: they are made only once its record holds the penalty, and not at
 // all if its record went its own way since the fight was worked out.
+//
+// The attacker slain by the sleeper likewise: its death in its record, the
+// report in the sleeper's mailbox and the news line land together, the
+// report and the news only once the record holds the death.
 #include "records/slain_sleepers.h"
 
 #include "records/lists.h"
@@ -19,6 +23,10 @@ namespace dravenmoor {
 namespace {
 
 constexpr int16_t RECORD_FILE = 39;
+
+const std::string REPORT_COLOUR = "|12";
+const std::string ATTACK_REPORTED = " has attacked you in your sleep!";
+const std::string ATTACKER_SLAIN = ", and was brutally slaughtered!";
 
 // The victim's record penalised, worked out in the player state (which the
 // caller puts back): 1/10 of its experience and 1/2 of its gold lost, sent
@@ -97,6 +105,34 @@ ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& n
 void PenalizeVictim(int16_t victimNumber) {
     std::string problem;
     SettleSlainSleeper(victimNumber, {}, problem);
+}
+
+ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem) {
+    if (registered != 1) {
+        SaveResult registration = SavePlayer();
+        if (registered != 1) {
+            problem = registration.problem;
+            return registration.registration;
+        }
+    }
+    ChangeSet changes;
+    changes.kind = ChangeKind::AttackerSlain;
+    int attacker = changes.replace(UserRecordName(userNumber), UserRecordLines(date_string()));
+    changes.append(notes.mailbox, notes.report, attacker);
+    changes.append(notes.newsFile, notes.news, attacker);
+    return MakeChanges(changes, problem);
+}
+
+std::string AttackReportHead(const std::string& attacker) { return REPORT_COLOUR + attacker + ATTACK_REPORTED; }
+
+std::string SlainAttackerNews(const std::string& attacker, const std::string& sleeper) {
+    return REPORT_COLOUR + attacker + " attacked " + sleeper + ATTACKER_SLAIN;
+}
+
+bool IsSlainAttackerNews(const std::string& line, const std::string& attacker) {
+    const std::string head = REPORT_COLOUR + attacker + " attacked ";
+    return line.size() > head.size() + ATTACKER_SLAIN.size() && line.starts_with(head) &&
+           line.ends_with(ATTACKER_SLAIN);
 }
 
 }  // namespace dravenmoor

@@ -1,5 +1,7 @@
-// A sleeping character slain by the player: the attacker's reward and the
-// victim's penalty, settled as one change of several files (journal.h).
+// A fight with a sleeping character that one side loses: a sleeper slain by
+// the player (the attacker's reward and the victim's penalty), or the player
+// slain by the sleeper (the death, the report and the news), each settled
+// as one change of several files (journal.h).
 #pragma once
 
 #include <cstdint>
@@ -29,5 +31,20 @@ struct SleeperKillNotes {
 ChangeOutcome SettleSlainSleeper(int16_t victimNumber, const SleeperKillNotes& notes, std::string& problem);
 // The settlement without notes.
 void PenalizeVictim(int16_t victimNumber);
+
+// Settles the player slain by the sleeper it attacked as one change: the
+// player's state (its death taken already) saved as its record, and after
+// it the report appended to the sleeper's mailbox and the line to the news.
+// A character not yet in the user lists is registered first; one that
+// cannot be gives that registration's outcome. problem says why when the
+// outcome is not Made.
+ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem);
+
+// The first line of the report of an attack in the sleeper's mailbox.
+std::string AttackReportHead(const std::string& attacker);
+// The news of an attacker slain by the sleeper it attacked, and whether a
+// line is that news of the attacker (whoever the sleeper was).
+std::string SlainAttackerNews(const std::string& attacker, const std::string& sleeper);
+bool IsSlainAttackerNews(const std::string& line, const std::string& attacker);
 
 }  // namespace dravenmoor

@@ -27,11 +27,15 @@ void ShowDeathAndLeave(const SaveResult& death) {
     QuitGame(1, !deathSaved);
 }
 
-SaveResult TakeDeath() {
+void TakeDeathLosses() {
     locationCode = revivePoint;
     hp = 0;
     experience = static_cast<int16_t>(experience - experience / 10);
     gold = static_cast<int16_t>(gold / 2);
+}
+
+SaveResult TakeDeath() {
+    TakeDeathLosses();
     // Saved at once, so that closing the window on the death screens does
     // not undo the losses.
     return SavePlayer();

@@ -71,6 +71,9 @@ inline std::string listNotLeft;
 // records, and why not), and what follows them (the rankings only for a
 // death the records hold, the death screens, the end).
 SaveResult TakeDeath();
+// The losses alone, for a death saved as part of a larger change (one at a
+// sleeper's hands).
+void TakeDeathLosses();
 [[noreturn]] void ShowDeathAndLeave(const SaveResult& death);
 // A character that died earlier today and logs in again: the rankings and
 // the death screens once more, without a second penalty, and the end of the

@@ -4,16 +4,20 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 
 #include "combat/combat_support.h"
+#include "console/data_disk.h"
 #include "records/journal.h"
 #include "records/saving.h"
 #include "records/score_list.h"
 #include "records/user_record.h"
+#include "support/power_cut.h"
 
 using namespace dravenmoor;
 using namespace dravenmoor::harness;
@@ -519,6 +523,175 @@ TEST(RunBattle, AFightStoppedAtAnyChangeLandsWholeAtTheNextStart) {
     // Stopped before the journal: nothing; after it: everything.
     EXPECT_EQ(untouched, 1);
     EXPECT_EQ(whole, changes - 1);
+}
+
+namespace {
+
+// What Brannoc's death at the hands of Vell, whom he attacked, changes: his
+// record, Vell's mailbox and the news.
+struct DeathFiles {
+    std::vector<std::string> attacker;
+    std::string mail, news;
+    bool operator==(const DeathFiles&) const = default;
+};
+
+DeathFiles DeathFilesOf(const harness::GameFolder& folder) {
+    return {Lines(folder.read("USER1")), folder.exists("MAIL4.ML") ? folder.read("MAIL4.ML") : "(none)",
+            folder.read("NEWS.TDY")};
+}
+
+// Brannoc's blows do Vell no harm, and Vell's first one slays him.
+Outcome AttackVell(Sleepers& world) {
+    world.folder.write("MAIL4.ML", OLD_MAIL);
+    attackMin = attackMax = 1;
+    return world.Attack(4, "axxxxxxx");  // keys to spare for notices
+}
+
+// How a run is stopped before the count-th change: killed before its
+// count-th change to a data file, or cut off by a power cut before its
+// count-th call of the door that changes something (flushing on). Returns
+// whether the run was stopped (false: it ended before).
+struct Stop {
+    const char* what;
+    std::function<bool(Sleepers&, int)> run;
+};
+
+const Stop STOPS[] = {
+    {"killed before a change to a data file",
+     [](Sleepers& world, int count) {
+         EndRunBeforeFileChange(count);
+         const int start = FileChangeCount();
+         const Outcome outcome = AttackVell(world);
+         EndRunBeforeFileChange(0);
+         abandon_open_files();
+         EXPECT_TRUE(outcome == Outcome::WindowClosed || FileChangeCount() - start < count);
+         return outcome == Outcome::WindowClosed;
+     }},
+    // In a process of its own, which ends at the cut: nothing more happens.
+    {"cut off before a call of the door that changes something",
+     [](Sleepers& world, int count) {
+         constexpr int CUT = 3, NOT_CUT = 4;
+         std::fflush(nullptr);
+         const pid_t child = fork();
+         if (child == 0) {
+             FlushToDisk(true);
+             PowerCutDisk disk(console_detail::data_folder());
+             disk.beforeEachChange([&](int number, const std::string&) {
+                 if (number != count) return;
+                 disk.cut();
+                 _exit(CUT);
+             });
+             AttackVell(world);
+             _exit(NOT_CUT);
+         }
+         int status = 0;
+         waitpid(child, &status, 0);
+         EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == CUT || WEXITSTATUS(status) == NOT_CUT));
+         return WIFEXITED(status) && WEXITSTATUS(status) == CUT;
+     }},
+};
+
+}  // namespace
+
+// A death at a sleeper's hands is all or nothing whatever moment the run
+// stops: killed before any of its changes to a data file, or cut off by a
+// power cut before any call of the door that changes something, the next
+// start (which finishes a journal left behind) finds either Brannoc as he
+// was with Vell's mailbox and the news as before, or his death with one
+// report in the mailbox and one line of news.
+TEST(RunBattle, ADeathAtASleepersHandsStoppedAnywhereLandsWholeOrNotAtAll) {
+    DeathFiles before, after;
+    {
+        Sleepers world;
+        world.folder.write("MAIL4.ML", OLD_MAIL);
+        before = DeathFilesOf(world.folder);
+        ASSERT_EQ(AttackVell(world), Outcome::Ended);
+        after = DeathFilesOf(world.folder);
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+    }
+    EXPECT_EQ(after.mail, OLD_MAIL + "|12Brannoc has attacked you in your sleep!\r\n"
+                                     "|14But, you flicked him away like a pesky gnat.\r\n%p\r\n");
+    EXPECT_EQ(after.news, NEWS + "|12Brannoc attacked Vell, and was brutally slaughtered!\r\n");
+    for (const Stop& stop : STOPS) {
+        int untouched = 0, whole = 0;
+        for (int count = 1;; ++count) {
+            SCOPED_TRACE(std::string(stop.what) + " " + std::to_string(count));
+            Sleepers world;
+            if (!stop.run(world, count)) break;  // every change has had its turn
+            // The next start.
+            UseHeadlessConsole();
+            SetGameFolder(world.folder.path());
+            set_skip_on_error();
+            for (const StartingChanges& found : FinishInterruptedChanges())
+                EXPECT_EQ(found.outcome, StartingChanges::Outcome::Finished);
+            EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+            DeathFiles now = DeathFilesOf(world.folder);
+            // The quit's own save may not have been made: the record holds
+            // the death as the journal wrote it.
+            if (now.mail == before.mail && now.news == before.news && now.attacker[7] == before.attacker[7]) {
+                ++untouched;
+                continue;
+            }
+            ++whole;
+            EXPECT_EQ(now.attacker[7], after.attacker[7]);  // no HP, experience and gold lost
+            EXPECT_EQ(now.mail, after.mail);
+            EXPECT_EQ(now.news, after.news);
+        }
+        SCOPED_TRACE(stop.what);
+        EXPECT_GE(untouched, 1);
+        EXPECT_GE(whole, 3);
+    }
+}
+
+// A death at a sleeper's hands that the disk refuses in part: one not begun
+// (the journal cannot be written) is told, and the sleeper's mailbox and the
+// news get nothing; one whose journal is whole (a change after it fails)
+// is told as kept, the visit ends there, and the next start finishes it.
+TEST(RunBattle, ADeathAtASleepersHandsThatTheDiskRefusesIsToldAndFinishedLater) {
+    DeathFiles before, after;
+    int changes = 0;
+    {
+        Sleepers world;
+        world.folder.write("MAIL4.ML", OLD_MAIL);
+        before = DeathFilesOf(world.folder);
+        const int start = FileChangeCount();
+        ASSERT_EQ(AttackVell(world), Outcome::Ended);
+        changes = FileChangeCount() - start;
+        after = DeathFilesOf(world.folder);
+    }
+    int kept = 0;
+    for (int failing = 1; failing <= changes; ++failing) {
+        SCOPED_TRACE(failing);
+        Sleepers world;
+        FailFileChange(failing, ENOSPC);
+        std::string screens;
+        SetKeyWaitHook([&] { screens += ScreenText(); });
+        const Outcome outcome = AttackVell(world);
+        SetKeyWaitHook(nullptr);
+        FailFileChange(0, 0);
+        EXPECT_EQ(outcome, Outcome::Ended);
+        const DeathFiles now = DeathFilesOf(world.folder);
+        if (failing == 1) {
+            EXPECT_NE(screens.find("Your death could not be saved:"), std::string::npos) << screens;
+            EXPECT_NE(screens.find("data/CHANGES.JNL could not be written: the disk is full."), std::string::npos);
+            EXPECT_EQ(now.mail, before.mail);
+            EXPECT_EQ(now.news, before.news);
+            continue;
+        }
+        if (screens.find("Your death could not be saved in full:") == std::string::npos) continue;
+        ++kept;
+        EXPECT_NE(screens.find("It is kept, and will be finished when the game next starts."), std::string::npos);
+        EXPECT_TRUE(world.folder.exists("CHANGES.JNL"));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+        const DeathFiles finished = DeathFilesOf(world.folder);
+        EXPECT_EQ(finished.attacker[7], after.attacker[7]);
+        EXPECT_EQ(finished.mail, after.mail);
+        EXPECT_EQ(finished.news, after.news);
+    }
+    // The record, the report, the news and the journal's removal.
+    EXPECT_EQ(kept, 4);
 }
 
 // A fight that cannot be settled at all (the journal cannot be written, or

@@ -15,7 +15,9 @@
 
 #include "records/data_files.h"
 #include "records/journal.h"
+#include "records/saving.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 #include "support/harness.h"
 
@@ -87,6 +89,27 @@ std::string LeaveJournal(const Files& files) {
     return files.folder.read(JOURNAL);
 }
 
+// A change like Brannoc's death at the hands of Zarina, whom he attacked
+// in her sleep, left in its journal likewise.
+std::string LeaveDeath(const Files& files) {
+    ChangeSet changes;
+    changes.kind = ChangeKind::AttackerSlain;
+    userNumber = 1;
+    LoadPlayer();
+    hp = 0;
+    experience = static_cast<int16_t>(experience - experience / 10);
+    int attacker = changes.replace("USER1", UserRecordLines("12-14-2026"));
+    changes.append("MAIL2.ML", {AttackReportHead("Brannoc"), "|14But, you flicked him away like a pesky gnat.", "%p"},
+                   attacker);
+    changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Zarina")}, attacker);
+    std::string problem;
+    EndRunBeforeFileChange(2);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    return files.folder.read(JOURNAL);
+}
+
 // A change like an answer to a proposal at the top of Zarina's mailbox,
 // left in its journal likewise.
 std::string LeaveAnswer(const Files& files) {
@@ -131,10 +154,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// Sets the journal down in a fresh folder, starts, and expects it set aside
+// Sets the journal down in the folder, starts, and expects it set aside
 // whole with nothing else changed.
-void ExpectSetAside(const std::string& bytes) {
-    Files folder;
+void ExpectSetAsideIn(const Files& folder, const std::string& bytes) {
     folder.folder.write(JOURNAL, bytes);
     auto before = folder.folder.contents();
     std::vector<StartingChanges> found = FinishInterruptedChanges();
@@ -143,6 +165,12 @@ void ExpectSetAside(const std::string& bytes) {
     before.erase(JOURNAL);
     before["CHANGES.BAD"] = bytes;
     EXPECT_EQ(folder.folder.contents(), before);
+}
+
+// The same in a fresh folder.
+void ExpectSetAside(const std::string& bytes) {
+    Files folder;
+    ExpectSetAsideIn(folder, bytes);
 }
 
 }  // namespace
@@ -470,10 +498,19 @@ TEST(Journal, OneThatDoesMoreThanTheGameWritesIsSetAside) {
 // more than a message, makes a mailbox for nobody, or writes into the news
 // anything but one line as the game writes it, is set aside.
 TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
-    std::string fight, answer;
+    std::string fight, answer, death;
+    std::vector<std::string> alive;  // Brannoc's record with HP left
     {
         Files answering;
         answer = Body(LeaveAnswer(answering));
+    }
+    {
+        Files dying;
+        death = Body(LeaveDeath(dying));
+        userNumber = 1;
+        LoadPlayer();
+        hp = 5;
+        alive = UserRecordLines("12-14-2026");
     }
     Files files;
     fight = Body(LeaveJournal(files));
@@ -517,19 +554,181 @@ TEST(Journal, ASignedOneIsCheckedAsAWholeChange) {
         {"an answer read that mails", Replaced(answer, "An answer to a proposal", "An answer read")},
         {"a fight's victim made another character", Replaced(fight, "\r\n12\r\nZarina\r\n2-001",
                                                               "\r\n12\r\nZorro\r\n2-001")},
+        // An attacker slain by the sleeper: its death, the report of its
+        // attack in another's mailbox and the news of its death, nothing
+        // else.
+        {"an attacker's death that leaves it its HP", WithNewLines(death, "USER1", alive)},
+        {"an attacker's death in another character's record",
+         Replaced(death, "\r\n12\r\nBrannoc\r\n1-003", "\r\n12\r\nZorro\r\n1-003")},
+        {"the report in the attacker's own mailbox", Replaced(death, "MAIL2.ML", "MAIL1.ML")},
+        {"a report of another's attack", Replaced(death, "|12Brannoc has attacked", "|12Zarina has attacked")},
+        {"a report that is an answer", Replaced(death, "gnat.\r\n%p", "gnat.\r\n%y")},
+        {"news of another's death", Replaced(death, "|12Brannoc attacked Zarina, and", "|12Zarina attacked Brannoc, and")},
+        {"news of a victory", Replaced(death, "|12Brannoc attacked Zarina, and was brutally slaughtered!",
+                                       "|12Brannoc attacked and killed Zarina!")},
+        {"a death without its report",
+         Replaced(Replaced(death, "Append\r\n0\r\nMAIL2.ML\r\n20\r\n3\r\n|12Brannoc has attacked you in your "
+                                  "sleep!\r\n|14But, you flicked him away like a pesky gnat.\r\n%p\r\n",
+                           ""),
+                  "An attacker slain\r\n3\r\n", "An attacker slain\r\n2\r\n")},
+        {"a death without its news",
+         Replaced(Replaced(death, "Append\r\n0\r\nNEWS.TDY\r\n22\r\n1\r\n|12Brannoc attacked Zarina, and was "
+                                  "brutally slaughtered!\r\n",
+                           ""),
+                  "An attacker slain\r\n3\r\n", "An attacker slain\r\n2\r\n")},
+        {"a report that does not follow the death", Replaced(death, "Append\r\n0\r\nMAIL2.ML", "Append\r\n-1\r\nMAIL2.ML")},
+        {"a sleeper slain told as an attacker slain", Replaced(fight, "A sleeper slain", "An attacker slain")},
+        {"an attacker slain told as a sleeper slain", Replaced(death, "An attacker slain", "A sleeper slain")},
     };
     for (const auto& [what, body] : forged) {
         SCOPED_TRACE(what);
         // The forged journal is whole: the game's own check would hold.
         ExpectSetAside(Signed(body));
     }
-    // The two as they stand are carried out.
-    for (const std::string& body : {fight, answer}) {
+    // The three as they stand are carried out.
+    for (const std::string& body : {fight, answer, death}) {
         Files folder;
         folder.folder.write(JOURNAL, Signed(body));
         std::vector<StartingChanges> found = FinishInterruptedChanges();
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished);
+    }
+}
+
+namespace {
+
+// The check of lines as the journal holds it: their count, length and CRC.
+std::string CheckText(const LinesCheck& check) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", check.check);
+    return std::to_string(check.lines) + "\r\n" + std::to_string(check.length) + "\r\n" + crc + "\r\n";
+}
+
+// A user list's step of a registration, as the journal holds it: the list
+// as it is, kept to its first lines, the line after them; after: the lines
+// it is said to hold then (by default, what it then holds).
+struct ListStep {
+    std::string list;
+    size_t kept;
+    std::string line;
+    std::optional<std::vector<std::string>> after = std::nullopt;
+};
+
+// The body of a registration's journal, worked out against the folder by
+// hand: the record given (its own new lines), then the lists' steps.
+std::string RegistrationBody(const Files& files, const std::string& record, const std::vector<std::string>& lines,
+                             const std::vector<ListStep>& lists) {
+    const bool there = files.folder.exists(record);
+    std::string body = "Dravenmoor changes 2\r\nA registration\r\n" + std::to_string(1 + lists.size()) +
+                       "\r\nReplace\r\n-1\r\n" + record + "\r\n" +
+                       (there ? Block(FileLines(files.folder.read(record))) : "-1\r\n") + Block(lines);
+    for (const ListStep& step : lists) {
+        std::vector<std::string> before = FileLines(files.folder.read(step.list));
+        std::vector<std::string> after(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(step.kept));
+        after.push_back(step.line);
+        body += "List line\r\n0\r\n" + step.list + "\r\n" + CheckText(CheckOfLines(before)) +
+                std::to_string(step.kept) + "\r\n" + Block({step.line}) +
+                CheckText(CheckOfLines(step.after.value_or(after)));
+    }
+    return body + "End of the changes\r\n";
+}
+
+// A record of a character just made, with the given handle.
+std::vector<std::string> NewRecord(const std::string& handle) {
+    ResetPlayerState();
+    playerName = handle;
+    locationCode = revivePoint = "1-003";
+    return UserRecordLines("12-14-2026");
+}
+
+}  // namespace
+
+// A registration's journal may take from the user lists only what a
+// registration drops after the lines it keeps: from the handle list one
+// line, empty or the handle registered (a stopped registration of the
+// version before left it), from the password list only empty lines (they
+// name nobody), and users.num, the count, whole. Registrations that drop
+// what they may are carried out; a signed journal that would drop more
+// (other characters' handles or passwords, told as they are, or told with
+// lengths made up to look like empty lines) is set aside, and the lists
+// keep every character.
+TEST(Journal, ARegistrationsJournalDropsOnlyWhatARegistrationDrops) {
+    struct Kept {
+        const char* what;
+        std::string passwords, handles, passwordsAfter, handlesAfter;
+    };
+    const Kept kept[] = {
+        {"nothing dropped", "*\r\n*\r\n", "Brannoc\r\nZarina\r\n", "*\r\n*\r\nXYZ\r\n",
+         "Brannoc\r\nZarina\r\nAldric\r\n"},
+        {"empty password lines at the end", "*\r\n*\r\n\r\n\r\n", "Brannoc\r\nZarina\r\n", "*\r\n*\r\nXYZ\r\n",
+         "Brannoc\r\nZarina\r\nAldric\r\n"},
+        {"its own handle left by a stopped registration", "*\r\n*\r\n", "Brannoc\r\nZarina\r\nAldric\r\n",
+         "*\r\n*\r\nXYZ\r\n", "Brannoc\r\nZarina\r\nAldric\r\n"},
+        {"an empty handle line", "*\r\n*\r\n", "Brannoc\r\nZarina\r\n\r\n", "*\r\n*\r\nXYZ\r\n",
+         "Brannoc\r\nZarina\r\nAldric\r\n"},
+    };
+    for (const Kept& c : kept) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        files.folder.write("USERS.DAT", c.passwords);
+        files.folder.write("USERS.HND", c.handles);
+        ResetPlayerState();
+        registered = 0;
+        userNumber = static_cast<int16_t>(FileLines(c.passwords).size() + 1);
+        playerName = "Aldric";
+        passwordCode = "XYZ";
+        locationCode = revivePoint = "1-003";
+        EndRunBeforeFileChange(2);
+        EXPECT_EQ(RunGame([] { SavePlayer(); }), Outcome::WindowClosed);
+        abandon_open_files();
+        EndRunBeforeFileChange(0);
+        ASSERT_TRUE(files.folder.exists(JOURNAL));
+        std::vector<StartingChanges> found = FinishInterruptedChanges();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished) << found[0].problem;
+        EXPECT_EQ(files.folder.read("USERS.DAT"), c.passwordsAfter);
+        EXPECT_EQ(files.folder.read("USERS.HND"), c.handlesAfter);
+        EXPECT_EQ(files.folder.read("users.num"), " 3 \r\n");
+    }
+
+    struct Forged {
+        const char* what;
+        std::function<std::string(const Files&)> body;
+        std::string passwords = "*\r\n*\r\n";
+        bool zarinasRecord = true;
+    };
+    const Forged forged[] = {
+        {"Brannoc registered again as user 1, Zarina's lines dropped",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER1", FileLines(files.folder.read("USER1")),
+                                     {{"USERS.HND", 0, "Brannoc"}, {"USERS.DAT", 0, "XYZ"}, {"users.num", 0, " 1 "}});
+         }},
+        {"Zarina registered again as user 2 with a new password",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER2", FileLines(files.folder.read("USER2")),
+                                     {{"USERS.HND", 1, "Zarina"}, {"USERS.DAT", 1, "XYZ"}, {"users.num", 0, " 2 "}});
+         }},
+        {"Zarina's password dropped, told as an empty line",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER2", FileLines(files.folder.read("USER2")),
+                                     {{"USERS.HND", 1, "Zarina"},
+                                      {"USERS.DAT", 1, "XYZ", std::vector<std::string>{"**", "XYZ"}},
+                                      {"users.num", 0, " 2 "}});
+         }},
+        {"Zarina's handle dropped for another of its length",
+         [](const Files& files) {
+             return RegistrationBody(files, "USER2", NewRecord("Aldric"),
+                                     {{"USERS.HND", 1, "Aldric"}, {"USERS.DAT", 1, "XYZ"}, {"users.num", 0, " 2 "}});
+         },
+         "*\r\n", false},
+    };
+    for (const Forged& c : forged) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        files.folder.write("USERS.DAT", c.passwords);
+        files.folder.write("users.num", " 2 \r\n");
+        if (!c.zarinasRecord) fs::remove(files.folder.dataPath("USER2"));
+        ExpectSetAsideIn(files, Signed(c.body(files)));
     }
 }
 
@@ -735,6 +934,21 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
              changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
          },
          "data/MAIL9.ML would be the mailbox of nobody: data/USERS.DAT has no user 9.", ChangeKind::Answer},
+        {"a registration that drops another character's lines",
+         [&](ChangeSet& changes, const std::vector<std::string>& record) {
+             int made = changes.replace("USER1", record);
+             changes.listLine("USERS.HND", 0, "Brannoc", made);
+             changes.listLine("USERS.DAT", 0, "XYZ", made);
+             changes.listLine("users.num", 0, " 1 ", made);
+         },
+         "data/USERS.HND would lose lines that a registration does not drop.", ChangeKind::Registration},
+        {"an attacker slain with no death in its record",
+         [&](ChangeSet& changes, const std::vector<std::string>& record) {
+             int attacker = changes.replace("USER1", record);
+             changes.append("MAIL2.ML", {AttackReportHead("Brannoc"), "%p"}, attacker);
+             changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Zarina")}, attacker);
+         },
+         "data/USER1 would not hold its character's death.", ChangeKind::AttackerSlain},
         {"a registration of another character's record",
          [&](ChangeSet& changes, const std::vector<std::string>& record) {
              std::vector<std::string> aldric = record;

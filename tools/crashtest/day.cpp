@@ -150,7 +150,8 @@ std::string PlanDay(const std::string& folder) {
     if (finalBoss == day.bosses.end()) return "no boss is fought on the square of the ending, " + ending;
     if (boss == day.bosses.end()) return "no place has a boss besides the final one";
     // Squares away from Eagle, where the first three visits walk, that
-    // nobody else sleeps on: the attack and the Godbook, each on its own.
+    // nobody else sleeps on: the two attacks and the Godbook, each on its
+    // own.
     std::vector<std::string> quiet;
     for (const auto& [place, script] : scripts) {
         bool taken = place[0] <= '1' || SquareOf(place) == SquareOf(ending) ||
@@ -159,7 +160,7 @@ std::string PlanDay(const std::string& folder) {
                      });
         if (place.size() == 5 && !taken) quiet.push_back(place);
     }
-    if (quiet.size() < 3) return "too few places without a boss";
+    if (quiet.size() < 4) return "too few places without a boss";
     std::string godbook = FileLines(ReadFile(data / "item.lst")).at(ITEM_GODBOOK - 1);
 
     auto strong = [](std::string password, std::string handle, std::string sex, std::string place) {
@@ -172,6 +173,9 @@ std::string PlanDay(const std::string& folder) {
     Prepared victim{"WENDEL", "Wendel", "M", quiet[0], quiet[2], 250, 500, 3, 20, 300, 1, 0, 0, START_KIT};
     Prepared godbookHolder = plain("GODRIC", "Godric", "M", quiet[1], 0);
     godbookHolder.items.push_back(ITEM_GODBOOK);
+    // Blows that do no harm to a sleeper that takes none: it falls at the
+    // sleeper's first blow.
+    Prepared rash{"TAMSIN", "Tamsin", "F", quiet[3], quiet[2], 250, 800, 5, 60, 200, 1, 0, 0, START_KIT};
     day.prepared = {
         strong("BRANNOC", "Brannoc", "M", quiet[0]),
         victim,
@@ -180,6 +184,8 @@ std::string PlanDay(const std::string& folder) {
         plain("MAELIS", "Maelis", "F", ending, 0),
         plain("PEREGRINE", "Peregrine", "M", ending, 4),
         godbookHolder,
+        rash,
+        strong("HALVARD", "Halvard", "M", quiet[3]),
     };
 
     using enum Step;
@@ -194,11 +200,13 @@ std::string PlanDay(const std::string& folder) {
         {{"MAELIS", "Maelis", "f", {ReadEnding, Quit}, square(ending)}, 60000, "|08Maelis woke up"},
         {{"PEREGRINE", "Peregrine", "m", {ReadEnding, Quit}, square(ending)}, 64000, "|15Thanks to Peregrine,"},
         {{"GODRIC", "Godric", "m", {UseItem, Quit}, "", godbook}, 68000, "|31Godric has attained immortality!"},
+        {{"TAMSIN", "Tamsin", "f", {AttackSleeper, Quit}}, 72000,
+         "|12Tamsin attacked Halvard, and was brutally slaughtered!"},
     };
-    day.attacks = {{1, "Zarina", "Yorick", false}, {3, "Brannoc", "Wendel", true}};
-    std::printf("crashtest: the attack on %s, the bosses of %s and %s, the ending at %s, the %s on %s\n",
-                quiet[0].c_str(), boss->place.c_str(), finalBoss->place.c_str(), ending.c_str(), godbook.c_str(),
-                quiet[1].c_str());
+    day.attacks = {{1, "Zarina", "Yorick", false}, {3, "Brannoc", "Wendel", true}, {9, "Tamsin", "Halvard", false, true}};
+    std::printf("crashtest: the attacks on %s and %s, the bosses of %s and %s, the ending at %s, the %s on %s\n",
+                quiet[0].c_str(), quiet[3].c_str(), boss->place.c_str(), finalBoss->place.c_str(), ending.c_str(),
+                godbook.c_str(), quiet[1].c_str());
     return "";
 }
 

@@ -1,7 +1,8 @@
 // The day the crash test plays on a copy of the shipped world: its visits in
 // order, and the characters written into the folder before it, whose visits
 // have certain outcomes (a won attack on a sleeper, two boss fights, two
-// endings of the final quest, the Godbook used).
+// endings of the final quest, the Godbook used, an attacker slain by the
+// sleeper it attacked).
 #pragma once
 
 #include <map>
@@ -50,7 +51,8 @@ struct Prepared {
 struct SleeperAttack {
     size_t visit;
     std::string attacker, victim;
-    bool certain;  // the attacker cannot lose: once its visit has ended, the victim is slain
+    bool certain;                // the attacker cannot lose: once its visit has ended, the victim is slain
+    bool attackerFalls = false;  // the sleeper cannot lose: once its visit has ended, the attacker is slain
 };
 
 struct DayPlan {

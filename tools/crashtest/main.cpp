@@ -7,7 +7,7 @@
 // Without --power-cuts or --kill-cuts, 1000 kills unless --kills says
 // otherwise; with either, no kills unless --kills asks for them.
 //
-// One day of nine visits (crashtest/day.h). Yorick is made (the day's first
+// One day of ten visits (crashtest/day.h). Yorick is made (the day's first
 // start rolls the news over and plays the boss characters' turn), buys a
 // sword at Highfold, fights on the Long Pass and goes to sleep at Highfold;
 // Zarina is made, staples a note to the sleeping Yorick, courts him and
@@ -17,7 +17,8 @@
 // Brannoc attacks and slays the sleeping Wendel; Ostrid wins against a boss
 // and Varga against the final boss (their places found in the place
 // scripts); Maelis reads the ending and wakes up in Eagle, Peregrine reads
-// it a fifth time and brings peace; Godric uses the Godbook.
+// it a fifth time and brings peace; Godric uses the Godbook; Tamsin attacks
+// the sleeping Halvard, whom no blow of hers harms, and is slain.
 //
 // The clean day is played first. For every visit it is also stopped just
 // before each of its changes to a data file, which gives the states the
@@ -31,8 +32,9 @@
 //   or after its change, never in between;
 // - the promises of crashtest/promises.h hold: the user lists in step (or
 //   a registration's journal there), nothing announced that the records do
-//   not hold or twice, an attack on a sleeper all or nothing (or its
-//   journal there), every character asleep on its own square;
+//   not hold or twice, an attack on a sleeper all or nothing whichever
+//   side falls (or its journal there), every character asleep on its own
+//   square;
 // - after a kill of a visit that makes a character, a newcomer made in a
 //   copy of the folder is registered: a cut registration never stops the
 //   next one;

@@ -14,6 +14,8 @@ constexpr int MOST_WALKS = 60;
 
 // What the quit's end screen says.
 constexpr char END_SCREEN[] = "Thank you for visiting";
+// What the battle's panel says once the player's death in it is saved.
+constexpr char DEATH_PANEL[] = "You've been killed";
 
 bool Shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
 
@@ -111,6 +113,7 @@ void Player::look(int now) {
         if (sawSleeperVictory_) toldSleeperVictory = now;
         sawVictory_ = sawSleeperVictory_ = false;
     }
+    if (Shows(screen, DEATH_PANEL) && toldDeath < 0) toldDeath = now;
     if (Shows(screen, END_SCREEN) && toldEnded < 0) toldEnded = now;
 }
 

@@ -65,6 +65,7 @@ public:
     int toldMade = -1;            // its newly made character stood in the world
     int toldVictory = -1;         // the map was shown again after a victory (the fight saved)
     int toldSleeperVictory = -1;  // ... the victory over a sleeper
+    int toldDeath = -1;           // the panel of its death in battle was shown (the death saved)
     int toldEnded = -1;           // the quit's end screen was shown
     // Notes what the screen shows now: at every key wait while moment is
     // set, and by the test at a power cut.

@@ -39,7 +39,7 @@ constexpr char NOTES[] = "cut-notes";
 struct CutNotes {
     std::string call;       // the call cut before, "(end)" once the visit had ended
     std::string survivors;  // what the second look keeps of the unflushed changes
-    int made = -1, victory = -1, sleeperVictory = -1, ended = -1;  // Player's told moments
+    int made = -1, victory = -1, sleeperVictory = -1, death = -1, ended = -1;  // Player's told moments
 };
 
 bool IsFlush(const std::string& call) { return call.starts_with("fsync ") || call.starts_with("fdatasync "); }
@@ -148,14 +148,15 @@ bool Killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGK
 bool CutVisit(const std::string& folder, const std::string& kept, const PowerCutPlan& cut) {
     auto powerFails = [&](harness::PowerCutDisk& disk, Player& player, int done, const std::string& call) {
         player.look(done);
-        CutNotes notes{call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded};
+        CutNotes notes{call,           "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldDeath,
+                       player.toldEnded};
         harness::Survivors survivors = DrawSurvivors(disk.unflushed(), cut.seed, notes.survivors);
         PutDataFiles(kept, disk.afterCut(survivors));
         disk.cut();
         std::ofstream(folder + "/" + NOTES) << notes.call << "\n"
                                            << notes.survivors << "\n"
                                            << notes.made << " " << notes.victory << " " << notes.sleeperVictory << " "
-                                           << notes.ended << "\n";
+                                           << notes.death << " " << notes.ended << "\n";
         // The power is off: nothing more happens.
         ::kill(getpid(), SIGKILL);
     };
@@ -174,7 +175,7 @@ CutNotes ReadNotes(const std::string& folder) {
     CutNotes notes;
     std::getline(in, notes.call);
     std::getline(in, notes.survivors);
-    in >> notes.made >> notes.victory >> notes.sleeperVictory >> notes.ended;
+    in >> notes.made >> notes.victory >> notes.sleeperVictory >> notes.death >> notes.ended;
     return notes;
 }
 
@@ -297,7 +298,8 @@ VisitCalls FollowCalls(size_t visit, const Files& before) {
         harness::RunGame(RunMainProgram);
         look(disk.changes());
         calls.calls = disk.calls();
-        for (int told : {player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded})
+        for (int told : {player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldDeath,
+                         player.toldEnded})
             if (told >= 0) calls.told.push_back(told);
     }
     FlushToDisk(flushing);
@@ -381,7 +383,7 @@ PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<
         bool journal = std::any_of(now.begin(), now.end(), [&](const auto& file) {
             return !reference.before.count(file.first) && !reference.states.back().count(file.first);
         });
-        Moment moment{cut.visit, true, journal, notes.sleeperVictory >= 0};
+        Moment moment{cut.visit, true, journal, notes.sleeperVictory >= 0, notes.death >= 0};
         std::string problem = HeldProblem(now, calls, result.emptied);
         // A change of several files may be half made while its journal is
         // there for the next start to finish.
@@ -447,7 +449,8 @@ bool PlayAgainAndCut(const std::string& folder, const KillCutPlan& plan) {
     auto cutNow = [&](harness::PowerCutDisk& disk, Player& player, int done, const std::string& call) {
         player.look(done);
         cuts.push_back(
-            {disk.afterCut(), {call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldEnded}});
+            {disk.afterCut(), {call, "", player.toldMade, player.toldVictory, player.toldSleeperVictory, player.toldDeath,
+                          player.toldEnded}});
     };
     int status = VisitInChild(
         folder, plan.visit, &killed,

@@ -108,11 +108,15 @@ bool HoldsBossVictory(const Record& start, const Record& now) {
     });
 }
 
-void NewsProblems(const Files& now, const Files& dayStart, std::vector<std::string>& problems) {
+void NewsProblems(const Files& now, const Files& dayStart, const Moment& moment, std::vector<std::string>& problems) {
     std::vector<std::string> news = FileLines(FileOf(now, "NEWS.TDY"));
     for (const std::string& handle : Characters(now)) {
         Record record = ReadRecord(now, handle);
         Record start = ReadRecord(dayStart, handle);
+        // A death at a sleeper's hands may be told before the record holds
+        // it while the killed visit's journal is there to finish it.
+        const bool deathInJournal =
+            moment.killed && moment.journal && Day().visits[moment.visitsEnded].plan.handle == handle;
         auto told = [&](size_t lines, int held, const std::string& what) {
             if (lines > static_cast<size_t>(std::max(held, 0)))
                 problems.push_back(handle + "'s " + what + ": told " + Times(static_cast<int>(lines)) +
@@ -128,7 +132,7 @@ void NewsProblems(const Files& now, const Files& dayStart, std::vector<std::stri
              HoldsBossVictory(start, record), "boss victories");
         told(CountLines(news, "|12" + handle + " was killed in battle by ", "!") +
                  CountLines(news, "|12" + handle + " attacked ", ", and was brutally slaughtered!"),
-             record.present && record.hp == 0, "death in battle");
+             (record.present && record.hp == 0) || deathInJournal, "death in battle");
     }
 }
 
@@ -172,7 +176,7 @@ bool SleepsOn(const Files& files, const std::string& list, const std::string& ha
 void AttackProblems(const Files& now, const std::vector<Files>& starts, const Moment& moment,
                     const SleeperAttack& attack, std::vector<std::string>& problems) {
     Stage stage = StageOf(attack, moment);
-    if (stage == Stage::Ahead) return;
+    if (stage == Stage::Ahead || attack.attackerFalls) return;
     const Files& before = starts[attack.visit];
     Record victimBefore = ReadRecord(before, attack.victim);
     Record victim = ReadRecord(now, attack.victim);
@@ -223,6 +227,62 @@ void AttackProblems(const Files& now, const std::vector<Files>& starts, const Mo
         problems.push_back(fight + " is not whole after its visit: " + state);
     else if (stage == Stage::UnderWay && moment.victoryTold && !all)
         problems.push_back(fight + " is not whole, though its victory was told and saved: " + state);
+    else if (!all && !none)
+        problems.push_back(fight + " is half done: " + state);
+}
+
+// An attack the sleeper wins: the attacker's death, the report in the
+// sleeper's mailbox and the news line, all or nothing; the sleeper itself
+// as it was, asleep on its square.
+void SlainAttackerProblems(const Files& now, const std::vector<Files>& starts, const Moment& moment,
+                           const SleeperAttack& attack, std::vector<std::string>& problems) {
+    Stage stage = StageOf(attack, moment);
+    if (stage == Stage::Ahead) return;
+    const Files& before = starts[attack.visit];
+    Record attackerBefore = ReadRecord(before, attack.attacker);
+    Record attacker = ReadRecord(now, attack.attacker);
+    Record victimBefore = ReadRecord(before, attack.victim);
+    Record victim = ReadRecord(now, attack.victim);
+    std::string fight = attack.attacker + "'s attack on " + attack.victim + ", which the sleeper wins";
+
+    std::vector<std::string> mailbox = FileLines(FileOf(now, "MAIL" + std::to_string(victim.number) + ".ML"));
+    size_t reports = 0;
+    for (size_t i = 0; i + 1 < mailbox.size(); ++i)
+        if (mailbox[i] == "|12" + attack.attacker + " has attacked you in your sleep!" &&
+            mailbox[i + 1].starts_with("|14But, you flicked "))
+            ++reports;
+    size_t told = CountLines(FileLines(FileOf(now, "NEWS.TDY")),
+                             "|12" + attack.attacker + " attacked " + attack.victim + ", and was brutally slaughtered!");
+    if (reports > 1)
+        problems.push_back(fight + ": the attacker's fall reported " + Times(static_cast<int>(reports)) +
+                           " in the mailbox");
+    if (told > 1) problems.push_back(fight + ": told " + Times(static_cast<int>(told)) + " in the news");
+    // The sleeper loses nothing.
+    const std::string list = SquareOf(victimBefore.location) + ".SLP";
+    if (victim.experience != victimBefore.experience || victim.gold != victimBefore.gold ||
+        victim.location != victimBefore.location)
+        problems.push_back(fight + ": the sleeper's record changed");
+    if (SleepsOn(before, list, attack.victim) && !SleepsOn(now, list, attack.victim))
+        problems.push_back(fight + ": the sleeper left " + list);
+    // The sleeper's own visit reads the report.
+    if (PlayedSince(attack, moment)) return;
+
+    const bool dead = attacker.present && attacker.hp == 0 && Penalised(attackerBefore, attacker);
+    const bool unchanged = attacker.experience == attackerBefore.experience && attacker.gold == attackerBefore.gold;
+    if (!dead && !unchanged)
+        problems.push_back(fight + ": the attacker's record is neither as before the fight nor its death once");
+    const std::pair<std::string, bool> parts[] = {
+        {attack.attacker + " dead", dead}, {"the report in the sleeper's mailbox", reports > 0}, {"the news line", told > 0}};
+    bool all = std::all_of(std::begin(parts), std::end(parts), [](const auto& part) { return part.second; });
+    bool none = std::none_of(std::begin(parts), std::end(parts), [](const auto& part) { return part.second; });
+    std::string state;
+    for (const auto& [part, done] : parts) state += (state.empty() ? "" : ", ") + part + (done ? " yes" : " no");
+    // Right after the kill the death's journal may still hold the rest.
+    if (stage == Stage::UnderWay && moment.journal) return;
+    if (stage == Stage::Ended && !all)
+        problems.push_back(fight + " is not whole after its visit: " + state);
+    else if (stage == Stage::UnderWay && moment.deathTold && !all)
+        problems.push_back(fight + " is not whole, though the death's panel was shown: " + state);
     else if (!all && !none)
         problems.push_back(fight + " is half done: " + state);
 }
@@ -289,8 +349,11 @@ void UserListProblems(const Files& now, const Moment& moment, std::vector<std::s
 std::string PromiseProblem(const Files& now, const std::vector<Files>& starts, const Moment& moment) {
     std::vector<std::string> problems;
     UserListProblems(now, moment, problems);
-    NewsProblems(now, starts.front(), problems);
-    for (const SleeperAttack& attack : Day().attacks) AttackProblems(now, starts, moment, attack, problems);
+    NewsProblems(now, starts.front(), moment, problems);
+    for (const SleeperAttack& attack : Day().attacks) {
+        AttackProblems(now, starts, moment, attack, problems);
+        if (attack.attackerFalls) SlainAttackerProblems(now, starts, moment, attack, problems);
+    }
     SleeperProblems(now, starts, moment, problems);
     std::string all;
     for (const std::string& problem : problems) all += (all.empty() ? "" : "; ") + problem;

@@ -9,7 +9,8 @@
 //   had them not at the start, once; its boss victory lines only with the
 //   fight's square and the victory's experience in its record, once; its
 //   death in battle (by a monster, a boss or the sleeper it attacked) only
-//   with the death (no HP) in its record, once.
+//   with the death (no HP) in its record, once (or, right after a kill of
+//   its visit, while the death's journal is there).
 // - An attack on a sleeping character is all or nothing: the attacker
 //   rewarded (its gold), the victim penalised (experience, gold, location),
 //   the victim off its square, the report of the defeat in its mailbox, the
@@ -20,6 +21,14 @@
 //   finishes it. Once the visit has ended, an attack that cannot be lost is
 //   whole. Nothing of this is asked once the victim has played again (its
 //   visit reads the report and wakes it).
+// - A death at a sleeper's hands is all or nothing too: the attacker's
+//   death in its record (no HP, a tenth of its experience and half its gold
+//   lost, at its revive point), the report of it in the sleeper's mailbox
+//   and the news line change together, each at most once; half of it only
+//   right after a kill while the attacker's visit left a data file of its
+//   own (the death's journal). Once the visit has ended, or its player saw
+//   the panel of the death, the death the sleeper cannot lose is whole (or,
+//   right after the kill, its journal is there).
 // - The user lists are in step (as many password lines as handle lines,
 //   each record up to their end its handle's, none beyond them), unless a
 //   data file of the visit's own is there (a registration's journal, which
@@ -48,6 +57,7 @@ struct Moment {
     bool killed;         // the next visit was killed (or cut off) and is not yet played again
     bool journal;        // the killed visit left a data file that neither its start nor its end has
     bool victoryTold = false;  // the killed visit's player saw its victory and the map again
+    bool deathTold = false;    // ... the panel of its death in battle
 };
 
 // Every promise the folder breaks, in words and separated by "; ", or "".
