@@ -159,7 +159,7 @@ std::string PlanDay(const std::string& folder) {
                      });
         if (place.size() == 5 && !taken) quiet.push_back(place);
     }
-    if (quiet.size() < 3) return "too few places without a boss";
+    if (quiet.size() < 4) return "too few places without a boss";
     std::string godbook = FileLines(ReadFile(data / "item.lst")).at(ITEM_GODBOOK - 1);
 
     auto strong = [](std::string password, std::string handle, std::string sex, std::string place) {
@@ -172,6 +172,11 @@ std::string PlanDay(const std::string& folder) {
     Prepared victim{"WENDEL", "Wendel", "M", quiet[0], quiet[2], 250, 500, 3, 20, 300, 1, 0, 0, START_KIT};
     Prepared godbookHolder = plain("GODRIC", "Godric", "M", quiet[1], 0);
     godbookHolder.items.push_back(ITEM_GODBOOK);
+    // One blow kills them: Fenwick dies at the boss's hands, Corvin at the
+    // hands of the sleeping Hrothgar, whom nobody plays.
+    auto weak = [](std::string password, std::string handle, std::string place) {
+        return Prepared{password, handle, "M", place, place, 250, 100, 1, 1, 10, 1, 0, 0, START_KIT};
+    };
     day.prepared = {
         strong("BRANNOC", "Brannoc", "M", quiet[0]),
         victim,
@@ -180,6 +185,9 @@ std::string PlanDay(const std::string& folder) {
         plain("MAELIS", "Maelis", "F", ending, 0),
         plain("PEREGRINE", "Peregrine", "M", ending, 4),
         godbookHolder,
+        weak("FENWICK", "Fenwick", boss->place),
+        strong("HROTHGAR", "Hrothgar", "M", quiet[3]),
+        weak("CORVIN", "Corvin", quiet[3]),
     };
 
     using enum Step;
@@ -194,11 +202,15 @@ std::string PlanDay(const std::string& folder) {
         {{"MAELIS", "Maelis", "f", {ReadEnding, Quit}, square(ending)}, 60000, "|08Maelis woke up"},
         {{"PEREGRINE", "Peregrine", "m", {ReadEnding, Quit}, square(ending)}, 64000, "|15Thanks to Peregrine,"},
         {{"GODRIC", "Godric", "m", {UseItem, Quit}, "", godbook}, 68000, "|31Godric has attained immortality!"},
+        {{"FENWICK", "Fenwick", "m", {FightBoss, Quit}, square(boss->place)}, 72000, "|12Fenwick was killed in battle by "},
+        {{"CORVIN", "Corvin", "m", {AttackSleeper, Quit}}, 76000, "|12Corvin attacked Hrothgar, and was brutally slaughtered!"},
     };
     day.attacks = {{1, "Zarina", "Yorick", false}, {3, "Brannoc", "Wendel", true}};
-    std::printf("crashtest: the attack on %s, the bosses of %s and %s, the ending at %s, the %s on %s\n",
+    day.deaths = {{10, "Corvin", "Hrothgar"}};
+    std::printf("crashtest: the attack on %s, the bosses of %s and %s, the ending at %s, the %s on %s, the death "
+                "at a sleeper's hands on %s\n",
                 quiet[0].c_str(), boss->place.c_str(), finalBoss->place.c_str(), ending.c_str(), godbook.c_str(),
-                quiet[1].c_str());
+                quiet[1].c_str(), quiet[3].c_str());
     return "";
 }
 

@@ -53,10 +53,18 @@ struct SleeperAttack {
     bool certain;  // the attacker cannot lose: once its visit has ended, the victim is slain
 };
 
+// An attack of the day on a sleeping character that the attacker cannot
+// win: it dies at the sleeper's hands.
+struct SleeperDeath {
+    size_t visit;
+    std::string attacker, victim;
+};
+
 struct DayPlan {
     std::vector<Prepared> prepared;
     std::vector<Visit> visits;
     std::vector<SleeperAttack> attacks;
+    std::vector<SleeperDeath> deaths;
     std::vector<BossPlace> bosses;  // every boss place of the world
 };
 

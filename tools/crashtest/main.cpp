@@ -2,10 +2,10 @@
 // as a program is killed or cut off by a power cut, and what the next visits
 // find.
 //
-//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]
+//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--failures N] [--later] [--workers W] [--seed S]
 //
-// Without --power-cuts, 1000 kills unless --kills says otherwise; with it,
-// no kills unless --kills asks for them.
+// Without --power-cuts or --failures, 1000 kills unless --kills says
+// otherwise; with either, no kills unless --kills asks for them.
 //
 // One day of nine visits (crashtest/day.h). Yorick is made (the day's first
 // start rolls the news over and plays the boss characters' turn), buys a
@@ -51,6 +51,12 @@
 // was not flushed, and hold the folder to the same promises and to what the
 // player was told.
 //
+// The failure sweep (crashtest/failure_sweep.h) fails each call of each
+// visit in turn, once and from there on for good, and holds the visit to no
+// crash and no hang, every failure told with its file, every file whole,
+// the same promises, and the day played on after it. --later switches on
+// the checks kept for what is still to change (crashtest/promises.h).
+//
 // Exit status 0 when every kill and cut passed, 1 when one did not, 2 for
 // bad arguments.
 #include <signal.h>
@@ -69,6 +75,7 @@
 #include <vector>
 
 #include "crashtest/day.h"
+#include "crashtest/failure_sweep.h"
 #include "crashtest/player.h"
 #include "crashtest/power_cuts.h"
 #include "crashtest/promises.h"
@@ -164,7 +171,16 @@ std::string TryKill(const std::vector<Reference>& day, const std::vector<Files>&
 struct Tally {
     int passed = 0, failed = 0, missed = 0, scratch = 0;
     std::map<std::string, int> counts;  // the workers' "count NAME N" lines
+    std::vector<std::string> later;     // the workers' "later ..." lines: what the later checks found
 };
+
+// What the later checks found, counted, and the first few of it.
+void PrintLater(const Tally& tally) {
+    for (const auto& [name, count] : tally.counts)
+        if (name.starts_with("later:"))
+            std::printf("crashtest: the later check \"%s\" (off) would fail %d trials\n", name.substr(6).c_str(), count);
+    for (size_t i = 0; i < std::min<size_t>(tally.later.size(), 12); ++i) std::printf("  %s", tally.later[i].c_str());
+}
 
 // Runs trials 0 to count - 1 in worker processes (trial i in worker
 // workerOf(i)); run(i, report) writes the trial's lines to the report:
@@ -207,6 +223,7 @@ Tally RunWorkers(size_t count, int workers, const std::function<int(size_t)>& wo
             }
             if (text.starts_with("  ")) std::printf("%s", line);
             if (text.starts_with("missed")) ++tally.missed;
+            if (text.starts_with("later ")) tally.later.push_back(text.substr(6));
             if (text.starts_with("count ")) {
                 std::istringstream words(text.substr(6));
                 std::string name;
@@ -222,9 +239,15 @@ Tally RunWorkers(size_t count, int workers, const std::function<int(size_t)>& wo
 }
 
 // A trial's first lines in a report, its problems, and its failure on the
-// errors of the worker.
+// errors of the worker; then what the later checks found, each counted.
 void Report(FILE* report, const char* outcome, int scratch, const std::string& name, const std::string& problem) {
     std::fprintf(report, "%s %d %s\n", outcome, scratch, name.c_str());
+    for (const std::string& later : TakeLaterFindings()) {
+        std::string check = later.substr(0, later.find(':'));
+        for (char& c : check)
+            if (c == ' ') c = '_';
+        std::fprintf(report, "count later:%s 1\nlater %s: %s\n", check.c_str(), name.c_str(), later.c_str());
+    }
     if (problem.empty()) return;
     std::fprintf(stderr, "crashtest: %s: %s\n", name.c_str(), problem.c_str());
     // Each problem of the first line on a line of its own.
@@ -275,6 +298,7 @@ bool RunKills(const std::vector<Reference>& day, const std::vector<Files>& start
                 tally.passed + tally.failed, tally.passed, tally.failed,
                 tally.missed > 0 ? (", " + std::to_string(tally.missed) + " ended before their moment").c_str() : "",
                 tally.scratch);
+    PrintLater(tally);
     return tally.failed == 0 && tally.passed + tally.failed > 0;
 }
 
@@ -310,25 +334,93 @@ bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& s
                 tally.missed > 0 ? (", " + std::to_string(tally.missed) + " not cut").c_str() : "", tally.counts["states"],
                 tally.counts["played"],
                 emptied.empty() ? "" : ("; left empty, to be made again when needed: " + emptied).c_str());
+    PrintLater(tally);
     return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
 }
 
-constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--workers W] [--seed S]\n";
+bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>& starts, int count, int workers,
+                     const std::string& only) {
+    std::vector<SweepVisit> visits;
+    if (!PlanSweepVisits(day, visits)) return false;
+    if (!only.empty()) {
+        // One run, its screens shown: VISIT:CALL:ERROR:once|lasting.
+        FailurePlan plan{};
+        char how[16] = "";
+        if (std::sscanf(only.c_str(), "%zu:%d:%d:%15s", &plan.visit, &plan.call, &plan.error, how) != 4 ||
+            plan.visit < 1 || plan.visit > visits.size() || plan.call < 1 ||
+            plan.call > static_cast<int>(visits[plan.visit - 1].calls.size()))
+            return false;
+        --plan.visit;
+        plan.lasting = std::string(how) == "lasting";
+        plan.showScreens = true;
+        PlayedOn playedOn;
+        FailureResult result = TryFailure(visits, starts, plan, playedOn);
+        std::printf("crashtest: %s: %s\n", FailureName(plan, visits).c_str(),
+                    result.problem.empty() ? "passed" : result.problem.c_str());
+        for (const std::string& later : TakeLaterFindings()) std::printf("  later: %s\n", later.c_str());
+        return result.problem.empty();
+    }
+    size_t calls = 0;
+    for (const SweepVisit& visit : visits) {
+        calls += visit.calls.size();
+        std::string problem = CheckSweepVisit(visit);
+        std::printf("crashtest: to sweep: %s, %zu calls of the door's table\n", visit.name.c_str(), visit.calls.size());
+        if (!problem.empty()) {
+            std::fprintf(stderr, "crashtest: %s: %s\n", visit.name.c_str(), problem.c_str());
+            return false;
+        }
+    }
+    std::vector<FailurePlan> planned = PlanFailures(visits, count);
+    // Neighbouring runs often leave the same folder: each worker takes runs
+    // of them, and plays the day on from a folder it has seen only once.
+    constexpr size_t RUN = 16;
+    PlayedOn playedOn;
+    harness::GameFolder memo;
+    Tally tally = RunWorkers(
+        planned.size(), workers, [workers](size_t i) { return static_cast<int>(i / RUN % static_cast<size_t>(workers)); },
+        [&](size_t i, FILE* report) {
+            const FailurePlan& plan = planned[i];
+            FailureResult result = TryFailure(visits, starts, plan, playedOn, memo.path());
+            std::string name = FailureName(plan, visits);
+            Report(report, result.ran ? (result.problem.empty() ? "passed" : "FAILED") : "missed", 0, name, result.problem);
+            std::fprintf(report, "count failed %d\ncount played %d\n", result.failed, result.played ? 1 : 0);
+            std::fprintf(report, "count %s %d\n", plan.lasting ? "lasting" : plan.error == EIO ? "once" : "sampled", 1);
+        });
+    std::printf("crashtest: the failure sweep: %zu visits, %zu calls of the door's table; %d runs (%d failing one call "
+                "with EIO, %d failing every call from one on with EIO, %d failing one call with EACCES, ENOSPC or "
+                "EINTR), %d calls failed in all: %d passed, %d failed; the day played on from %d folders\n",
+                visits.size(), calls, tally.passed + tally.failed, tally.counts["once"], tally.counts["lasting"],
+                tally.counts["sampled"], tally.counts["failed"], tally.passed, tally.failed, tally.counts["played"]);
+    PrintLater(tally);
+    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
+}
+
+constexpr char USAGE[] =
+    "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--failures N] [--later] [--workers W] [--seed S]\n"
+    "       dravenmoor-crashtest --failure VISIT:CALL:ERROR:once|lasting   (one run of the sweep, its screens shown)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int kills = -1;
     int cuts = -1;
+    int failures = -1;
+    std::string only;  // one run of the sweep, shown
     int workers = 4;
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
-            std::puts("Kills the visits of a day on copies of the shipped world, and cuts their power,\n"
-                      "and checks what the next visits find (scripts/crashtest tells more).");
+            std::puts("Kills the visits of a day on copies of the shipped world, cuts their power and\n"
+                      "fails each of their calls of the data folder in turn, and checks what the next\n"
+                      "visits find (scripts/crashtest tells more). --later switches on the checks kept\n"
+                      "for what is still to change.");
             return 0;
+        }
+        if (option == "--later") {
+            Later().flushTold = Later().sleeperDeathWhole = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s", USAGE);
@@ -341,6 +433,10 @@ int main(int argc, char** argv) {
             kills = value;
         else if (option == "--power-cuts" && number)
             cuts = value;
+        else if (option == "--failures" && number)
+            failures = value;
+        else if (option == "--failure")
+            only = text;
         else if (option == "--workers" && number && value > 0)
             workers = value;
         else if (option == "--seed" && number)
@@ -350,11 +446,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Without either, the kills alone; with one, the other is 0.
-    if (kills < 0 && cuts < 0) kills = 1000;
+    // Without any, the kills alone; with one, the others are 0.
+    if (kills < 0 && cuts < 0 && failures < 0 && only.empty()) kills = 1000;
     kills = std::max(kills, 0);
     cuts = std::max(cuts, 0);
-    if (kills == 0 && cuts == 0) {
+    failures = std::max(failures, 0);
+    if (kills == 0 && cuts == 0 && failures == 0 && only.empty()) {
         std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
@@ -389,5 +486,6 @@ int main(int argc, char** argv) {
     bool passed = true;
     if (kills > 0) passed = RunKills(day, starts, kills, workers, seed) && passed;
     if (cuts > 0) passed = RunPowerCuts(day, starts, cuts, workers, seed) && passed;
+    if (failures > 0 || !only.empty()) passed = RunFailureSweep(day, starts, failures, workers, only) && passed;
     return passed ? 0 : 1;
 }

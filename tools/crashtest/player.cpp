@@ -9,6 +9,9 @@ namespace {
 
 // A visit that needs more keys than this is going round in circles.
 constexpr int MOST_KEYS = 2000;
+// Screens that tell of a failure before the player gives up and closes the
+// window.
+constexpr int MOST_FAILURE_SCREENS = 200;
 // Walks between Highfold and the Long Pass before the fight is given up.
 constexpr int MOST_WALKS = 60;
 
@@ -45,7 +48,30 @@ std::string PackPlace(const std::string& item) {
     return "0";
 }
 
+// The art of a screen that could not be read: its failure stands in its
+// place ("data/DRAV-MM.ANS could not be read: ..."), and the screen waits
+// for what the art would have asked. "" when no art failed.
+std::string FailedArt(const std::string& screen) {
+    size_t at = screen.find(".ANS could not be read");
+    if (at == std::string::npos) return "";
+    size_t from = screen.rfind("data/", at);
+    return from == std::string::npos ? "" : screen.substr(from + 5, at - from - 5);
+}
+
 }  // namespace
+
+// What a player answers a screen whose art could not be read, as the art
+// would have asked it: the password at the title, enter at the menu, the
+// creation's questions, any key at a screen that only waits.
+std::string Player::artAnswer(const std::string& art) const {
+    if (art.starts_with("DRAV-T")) return plan_.password + "<enter>";
+    if (art == "DRAV-MM") return "e";
+    if (art == "GIVESEX") return plan_.sex;
+    if (art == "GIVEPREF") return "1";
+    if (art == "GIVENAME") return plan_.handle + "<enter>";
+    if (art == "INTRO3") return "1";
+    return "x";
+}
 
 void Player::advance() {
     ++step_;
@@ -116,11 +142,16 @@ void Player::look(int now) {
 
 std::string Player::next() {
     if (moment) look(moment());
-    if (++keys_ > MOST_KEYS) {
-        stuck = "more than " + std::to_string(MOST_KEYS) + " keys:\n" + ScreenText();
+    const std::string screen = ScreenText();
+    // A disk that keeps failing: in the end the player closes the window.
+    if (Shows(screen, " could not be ") && ++failureScreens_ > MOST_FAILURE_SCREENS) {
+        gaveUp = true;
         return "";
     }
-    const std::string screen = ScreenText();
+    if (++keys_ > MOST_KEYS) {
+        stuck = "more than " + std::to_string(MOST_KEYS) + " keys:\n" + screen;
+        return "";
+    }
     auto shows = [&](const char* text) { return Shows(screen, text); };
     if (shows("Unhandled Error")) {
         ++errorBoxes;
@@ -129,6 +160,15 @@ std::string Player::next() {
     if (shows("could not be saved")) {
         refused = true;
         return "x";
+    }
+    // An art at the top of the screen that could not be read: what is left
+    // below it is an older screen's. Answered once: a later screen may draw
+    // below it and leave it standing.
+    std::string art = harness::Row(1).starts_with("data/") ? FailedArt(harness::Row(1)) : "";
+    if (!art.empty() && art != "DRAVALPH" && harness::Row(1) != answeredArt_) {
+        if (shows("<press any key") || shows("< press a key >")) return "x";
+        answeredArt_ = harness::Row(1);
+        return artAnswer(art);
     }
     if (shows("That name is already in use")) {
         nameTaken = true;
@@ -191,9 +231,16 @@ std::string Player::next() {
         return shows("<press any key>") ? "x" : "a";
     }
     if (shows("Quit for now?")) return "y";
+    // A battle whose screen could not be read still waits for a blow.
+    if (FailedArt(screen) == "BATTLE") return "a";
     if (shows("Your story is not over")) died = true;
     if (shows("< press a key >") || shows("<press any key")) return "x";
     if (harness::Row(25).starts_with("?Help Examine")) return playScreenKeys();
+    // Without the frame of the play screen (its art could not be read, and
+    // what it says of it is gone under the vitals), its commands still work.
+    std::string top = harness::Row(1);
+    if (art == "DRAVALPH" || (top.size() > 60 && top.find('/', 60) != std::string::npos)) return playScreenKeys();
+    if (std::string failed = FailedArt(screen); !failed.empty()) return artAnswer(failed);
     stuck = screen;
     return "";
 }

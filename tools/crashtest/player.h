@@ -56,6 +56,7 @@ public:
     int purchases = 0;         // goods bought
     bool usedItem = false;     // the plan's item was used from the pack
     std::string stuck;         // the screen it knew no answer for
+    bool gaveUp = false;       // screen after screen told of failures: the player closed the window
 
     // What the player was told is kept, noted when it looks at the screen:
     // the moment (a count the test chooses, such as the changes made so
@@ -72,6 +73,7 @@ public:
 
 private:
     std::string playScreenKeys();
+    std::string artAnswer(const std::string& art) const;
     void advance();
 
     Plan plan_;
@@ -79,6 +81,8 @@ private:
     bool started_ = false;
     int walks_ = 0;
     int keys_ = 0;
+    int failureScreens_ = 0;
+    std::string answeredArt_;  // the top row of the last screen whose failed art was answered
     bool bought_ = false;
     bool packDone_ = false;  // the item was asked for in the pack
     bool sawVictory_ = false;        // a victory was shown, the map not yet again

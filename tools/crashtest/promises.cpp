@@ -1,6 +1,7 @@
 #include "crashtest/promises.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -227,6 +228,40 @@ void AttackProblems(const Files& now, const std::vector<Files>& starts, const Mo
         problems.push_back(fight + " is half done: " + state);
 }
 
+void SleeperDeathProblems(const Files& now, const std::vector<Files>& starts, const Moment& moment,
+                          const SleeperDeath& death, std::vector<std::string>& problems) {
+    SleeperAttack attack{death.visit, death.attacker, death.victim, true};
+    Stage stage = StageOf(attack, moment);
+    if (stage == Stage::Ahead || PlayedSince(attack, moment)) return;
+    const Files& before = starts[death.visit];
+    Record attacker = ReadRecord(now, death.attacker);
+    Record victim = ReadRecord(before, death.victim);
+    std::vector<std::string> mailbox = FileLines(FileOf(now, "MAIL" + std::to_string(victim.number) + ".ML"));
+    size_t reports = 0;
+    for (size_t i = 0; i + 1 < mailbox.size(); ++i)
+        if (mailbox[i] == "|12" + death.attacker + " has attacked you in your sleep!" && mailbox[i + 1].starts_with("|14But, "))
+            ++reports;
+    size_t told = CountLines(FileLines(FileOf(now, "NEWS.TDY")),
+                             "|12" + death.attacker + " attacked " + death.victim + ", and was brutally slaughtered!");
+    std::string fight = death.attacker + "'s death at " + death.victim + "'s hands";
+    if (reports > 1)
+        problems.push_back(fight + ": reported " + Times(static_cast<int>(reports)) + " in the sleeper's mailbox");
+    if (told > 1) problems.push_back(fight + ": told " + Times(static_cast<int>(told)) + " in the news");
+    std::vector<std::pair<std::string, bool>> parts = {{death.attacker + " dead in its record", attacker.present && attacker.hp == 0},
+                                                       {"the report in the sleeper's mailbox", reports > 0},
+                                                       {"the news line", told > 0}};
+    bool all = std::all_of(parts.begin(), parts.end(), [](const auto& part) { return part.second; });
+    bool none = std::none_of(parts.begin(), parts.end(), [](const auto& part) { return part.second; });
+    std::string state;
+    for (const auto& [part, done] : parts) state += (state.empty() ? "" : ", ") + part + (done ? " yes" : " no");
+    if (stage == Stage::UnderWay && moment.journal) return;
+    if (stage == Stage::Ended && !all)
+        LaterFinding(Later().sleeperDeathWhole, "sleeper death whole", fight + " is not whole after its visit: " + state,
+                     problems);
+    else if (!all && !none)
+        LaterFinding(Later().sleeperDeathWhole, "sleeper death whole", fight + " is half done: " + state, problems);
+}
+
 // Whether a character may sleep nowhere at this moment.
 bool MaySleepNowhere(const std::vector<Files>& starts, const Moment& moment,
                      const std::string& handle, const Record& record) {
@@ -286,11 +321,77 @@ void UserListProblems(const Files& now, const Moment& moment, std::vector<std::s
 
 }  // namespace
 
+// The user lists in step, as the next start must find them: the password
+// list names users 1 to k (empty lines at its end name nobody), the handle
+// list has k lines, USER1 to USERk are theirs, no record stands at k + 1,
+// and users.num says k.
+std::string ListsProblem(const Files& now) {
+    std::vector<std::string> passwords = FileLines(FileOf(now, "USERS.DAT"));
+    while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
+    std::vector<std::string> handles = FileLines(FileOf(now, "USERS.HND"));
+    size_t users = passwords.size();
+    std::string lists = "(USERS.DAT " + std::to_string(users) + " users, USERS.HND " + std::to_string(handles.size()) + " lines)";
+    if (handles.size() != users) return "the user lists are out of step " + lists;
+    for (size_t n = 1; n <= users; ++n) {
+        std::string record = "USER" + std::to_string(n);
+        std::vector<std::string> lines = FileLines(FileOf(now, record));
+        if (lines.empty() || lines[0] != handles[n - 1]) return record + " is not " + handles[n - 1] + "'s " + lists;
+    }
+    std::string beyond = "USER" + std::to_string(users + 1);
+    if (now.count(beyond)) return beyond + " stands beyond the user lists " + lists;
+    if (now.count("users.num") && std::atoi(FileOf(now, "users.num").c_str()) != static_cast<int>(users))
+        return "users.num says " + std::to_string(std::atoi(FileOf(now, "users.num").c_str())) + " users " + lists;
+    return "";
+}
+
+const std::set<std::string>& RemadeFiles() {
+    static const std::set<std::string> remade = {"DRAVHIGH.ANS", "CURLOC.ANS"};
+    return remade;
+}
+
+LaterChecks& Later() {
+    static LaterChecks checks;
+    return checks;
+}
+
+namespace {
+
+std::vector<std::string>& LaterFound() {
+    static std::vector<std::string> found;
+    return found;
+}
+
+}  // namespace
+
+std::vector<std::string> TakeLaterFindings() {
+    std::vector<std::string> found = std::move(LaterFound());
+    LaterFound().clear();
+    return found;
+}
+
+void LaterFinding(bool on, const std::string& name, const std::string& problem, std::vector<std::string>& problems) {
+    if (on)
+        problems.push_back(problem);
+    else
+        LaterFound().push_back(name + ": " + problem);
+}
+
+std::string TornFileProblem(const Files& now) {
+    std::string problems;
+    for (const auto& [name, bytes] : now) {
+        bool text = !name.ends_with(".ANS") || name == "DRAVHIGH.ANS";
+        if (text && !bytes.empty() && !bytes.ends_with("\r\n"))
+            problems += (problems.empty() ? "" : "; ") + name + " ends in the middle of a line";
+    }
+    return problems;
+}
+
 std::string PromiseProblem(const Files& now, const std::vector<Files>& starts, const Moment& moment) {
     std::vector<std::string> problems;
     UserListProblems(now, moment, problems);
     NewsProblems(now, starts.front(), problems);
     for (const SleeperAttack& attack : Day().attacks) AttackProblems(now, starts, moment, attack, problems);
+    for (const SleeperDeath& death : Day().deaths) SleeperDeathProblems(now, starts, moment, death, problems);
     SleeperProblems(now, starts, moment, problems);
     std::string all;
     for (const std::string& problem : problems) all += (all.empty() ? "" : "; ") + problem;
