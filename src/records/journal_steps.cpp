@@ -376,7 +376,9 @@ int ChangeSet::listLine(const std::string& file, int64_t linesKept, const std::s
     std::vector<std::string> lines;
     if (step.existedBefore) lines = ReadDataLines(STEP_FILE, file);
     if (failure_count() != before) {
+        // What was read of it (nothing, when its look failed) is not the list.
         if (problem.empty()) problem = Problem(file, "read");
+        linesKept = 0;
     } else if (linesKept < 0 || static_cast<size_t>(linesKept) > lines.size()) {
         if (problem.empty()) problem = DataPath(file) + " has fewer than " + std::to_string(linesKept) + " lines.";
         linesKept = 0;
