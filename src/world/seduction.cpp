@@ -127,7 +127,7 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber) {
     proposalKind.clear();
     // A proposal that never reached the mailbox is not the day's proposal.
     if (!delivered) {
-        ShowMessage("|12Your proposal could not be delivered to " + handle + ".");
+        TellUndelivered("Your proposal", handle, targetUserNumber);
         return;
     }
     ShowMessage("You seduced " + handle + ", but you forget what happened...");
