@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/lists.h"
+#include "records/saving.h"
 
 #include "console/no_platform.h"
 
@@ -23,7 +24,12 @@ constexpr int16_t REMOVE_WRITE_FILE = 93;
 }  // namespace
 
 std::string ReadDataLine(const std::string& fileName, int16_t lineNumber) {
+    // A file that is there but could not be read is told once, by the open:
+    // it is not read as well. (A missing one is read on, and its read fails
+    // in turn, as the start's boxes have always shown it.)
+    uint64_t before = failure_count();
     open_file(READ_LINE_FILE, fileName, FileMode::Read);
+    if (failure_count() != before && IsReadError(last_failure_number())) return "";
     for (int i = 1; i <= lineNumber - 1; ++i) read_line_from_file(READ_LINE_FILE);
     std::string line = read_line_from_file(READ_LINE_FILE);
     close_file(READ_LINE_FILE);
