@@ -1,6 +1,8 @@
 #include "crashtest/failure_sweep.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,41 +170,57 @@ bool Told(const SweepNotes& notes, const std::string& file) {
     });
 }
 
-// Plays the visit in a child process with the planned call failing, and
-// leaves its notes beside data/. The child's status.
+// Plays the visit with the planned call failing, and leaves its notes
+// beside data/ (the process of the run, SweepRun).
+void PlayFailing(const std::string& folder, size_t visit, const FailurePlan& plan) {
+    alarm(MOST_SECONDS);
+    SetUpVisit(folder, Day().visits[visit]);
+    FlushToDisk(true);
+    SweepNotes notes;
+    {
+        // The flushes are counted and fail as any call, but do not wait on
+        // the disk.
+        harness::DoorCalls calls(false);
+        if (plan.call > 0 && plan.lasting) calls.failFrom(plan.call, plan.error);
+        if (plan.call > 0 && !plan.lasting) calls.fail(plan.call, plan.error);
+        Player player(Day().visits[visit].plan);
+        SetScriptEndHook([&player] { return player.next(); });
+        SetKeyWaitHook([&notes, &plan] {
+            Observe(notes);
+            if (plan.showScreens) std::fprintf(stderr, "=== key wait ===\n%s\n", ScreenText().c_str());
+        });
+        harness::RunGame(RunMainProgram);
+        if (plan.showScreens) std::fprintf(stderr, "=== the last screen ===\n%s\n", ScreenText().c_str());
+        notes.calls = static_cast<int>(calls.take().size());
+        notes.failures = calls.failures();
+        notes.failed = calls.failed();
+        notes.path = calls.failedPath();
+        notes.stuck = player.stuck;
+    }
+    WriteNotes(folder + "/" + NOTES, notes);
+}
+
+// Plays the visit with the planned call failing in a process of its own,
+// started afresh (a copy of the worker's would copy its memory page by page
+// as the game writes it), and leaves its notes beside data/. The process's
+// status.
 int FailVisit(const std::string& folder, const SweepVisit& visit, const FailurePlan& plan) {
     std::fflush(stdout);
     std::fflush(stderr);
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(MOST_SECONDS);
-        SetUpVisit(folder, Day().visits[visit.visit]);
-        FlushToDisk(true);
-        SweepNotes notes;
-        {
-            // The flushes are counted and fail as any call, but do not wait
-            // on the disk.
-            harness::DoorCalls calls(false);
-            if (plan.call > 0 && plan.lasting) calls.failFrom(plan.call, plan.error);
-            if (plan.call > 0 && !plan.lasting) calls.fail(plan.call, plan.error);
-            Player player(Day().visits[visit.visit].plan);
-            SetScriptEndHook([&player] { return player.next(); });
-            SetKeyWaitHook([&notes, &plan] {
-                Observe(notes);
-                if (plan.showScreens) std::fprintf(stderr, "=== key wait ===\n%s\n", ScreenText().c_str());
-            });
-            harness::RunGame(RunMainProgram);
-            if (plan.showScreens) std::fprintf(stderr, "=== the last screen ===\n%s\n", ScreenText().c_str());
-            notes.calls = static_cast<int>(calls.take().size());
-            notes.failures = calls.failures();
-            notes.failed = calls.failed();
-            notes.path = calls.failedPath();
-            notes.stuck = player.stuck;
-        }
-        WriteNotes(folder + "/" + NOTES, notes);
-        std::fflush(stdout);
-        _exit(0);
-    }
+    std::vector<std::string> arguments = {"dravenmoor-crashtest", SWEEP_RUN, folder, std::to_string(visit.visit),
+                                          std::to_string(plan.call), std::to_string(plan.error),
+                                          plan.lasting ? "lasting" : "once", plan.showScreens ? "show" : "quiet"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // What the run's process prints of the day it plans is not the sweep's.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int error = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -210,6 +228,7 @@ int FailVisit(const std::string& folder, const SweepVisit& visit, const FailureP
 }
 
 std::string StatusProblem(int status) {
+    if (status == -1) return "the visit's process could not be started";
     if (WIFSIGNALED(status)) {
         if (WTERMSIG(status) == SIGALRM) return "the visit hung (no end within " + std::to_string(MOST_SECONDS) + " s)";
         return std::string("the visit crashed (") + strsignal(WTERMSIG(status)) + ")";
@@ -413,6 +432,18 @@ std::string CheckSweepVisit(const SweepVisit& visit) {
     if (!difference.empty()) return "played again, it left another folder: " + difference;
     if (!notes.boxes.empty()) return "played again, it showed an error box: " + notes.boxes.front();
     return "";
+}
+
+int SweepRun(int argc, char** argv) {
+    if (argc != 8 || std::string(argv[1]) != SWEEP_RUN) return 2;
+    const std::string folder = argv[2];
+    if (!PlanDay(folder).empty()) return 3;
+    FailurePlan plan{0, std::atoi(argv[4]), std::atoi(argv[5]), std::string(argv[6]) == "lasting",
+                     std::string(argv[7]) == "show"};
+    size_t visit = static_cast<size_t>(std::atoi(argv[3]));
+    if (visit >= Day().visits.size()) return 3;
+    PlayFailing(folder, visit, plan);
+    return 0;
 }
 
 }  // namespace dravenmoor::crashtest

@@ -82,4 +82,12 @@ FailureResult TryFailure(const std::vector<SweepVisit>& visits, const std::vecto
 // leave its end. "" or what differs.
 std::string CheckSweepVisit(const SweepVisit& visit);
 
+// Each run of the sweep plays in a process of its own, the crash test's
+// program started again with SWEEP_RUN FOLDER VISIT CALL ERROR once|lasting
+// show|quiet: it plans the day on the folder's world and plays the day's
+// visit on it, the call failing, and leaves its notes beside data/. Returns
+// the program's exit status (0; 2 or 3 for arguments it cannot take).
+inline constexpr char SWEEP_RUN[] = "--sweep-run";
+int SweepRun(int argc, char** argv);
+
 }  // namespace dravenmoor::crashtest

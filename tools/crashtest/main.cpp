@@ -59,11 +59,13 @@
 //
 // Exit status 0 when every kill and cut passed, 1 when one did not, 2 for
 // bad arguments.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +182,7 @@ void PrintLater(const Tally& tally) {
         if (name.starts_with("later:"))
             std::printf("crashtest: the later check \"%s\" (off) would fail %d trials\n", name.substr(6).c_str(), count);
     for (size_t i = 0; i < std::min<size_t>(tally.later.size(), 12); ++i) std::printf("  %s", tally.later[i].c_str());
+    std::fflush(stdout);
 }
 
 // Runs trials 0 to count - 1 in worker processes (trial i in worker
@@ -209,30 +212,63 @@ Tally RunWorkers(size_t count, int workers, const std::function<int(size_t)>& wo
         close(pipeEnds[1]);
         running.push_back({worker, pipeEnds[0]});
     }
+    // Every worker's report is read as it comes, so that no worker waits on
+    // a full pipe while another's is read; a worker's lines are taken in
+    // order, those that came in one piece together.
     Tally tally;
-    for (auto [worker, readEnd] : running) {
-        FILE* report = fdopen(readEnd, "r");
-        char line[4096];
-        while (std::fgets(line, sizeof line, report)) {
-            std::string text = line;
-            if (text.starts_with("passed") || text.starts_with("FAILED")) tally.scratch += std::atoi(line + 7);
-            if (text.starts_with("passed")) ++tally.passed;
-            if (text.starts_with("FAILED")) {
-                ++tally.failed;
-                std::printf("crashtest: %s", line);
+    auto take = [&tally](const std::string& text) {
+        if (text.starts_with("passed") || text.starts_with("FAILED")) tally.scratch += std::atoi(text.c_str() + 7);
+        if (text.starts_with("passed")) ++tally.passed;
+        if (text.starts_with("FAILED")) {
+            ++tally.failed;
+            std::printf("crashtest: %s\n", text.c_str());
+        }
+        if (text.starts_with("  ")) std::printf("%s\n", text.c_str());
+        if (text.starts_with("missed")) ++tally.missed;
+        if (text.starts_with("later ")) tally.later.push_back(text.substr(6) + "\n");
+        if (text.starts_with("count ")) {
+            std::istringstream words(text.substr(6));
+            std::string name;
+            int n = 0;
+            words >> name >> n;
+            tally.counts[name] += n;
+        }
+    };
+    std::vector<std::string> pending(running.size());
+    std::vector<bool> open(running.size(), true);
+    for (size_t left = running.size(); left > 0;) {
+        std::vector<pollfd> ends;
+        std::vector<size_t> which;
+        for (size_t w = 0; w < running.size(); ++w) {
+            if (!open[w]) continue;
+            ends.push_back({running[w].second, POLLIN, 0});
+            which.push_back(w);
+        }
+        if (poll(ends.data(), ends.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t e = 0; e < ends.size(); ++e) {
+            if (ends[e].revents == 0) continue;
+            size_t w = which[e];
+            char block[65536];
+            ssize_t got = read(running[w].second, block, sizeof block);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                if (!pending[w].empty()) take(pending[w]);
+                open[w] = false;
+                --left;
+                continue;
             }
-            if (text.starts_with("  ")) std::printf("%s", line);
-            if (text.starts_with("missed")) ++tally.missed;
-            if (text.starts_with("later ")) tally.later.push_back(text.substr(6));
-            if (text.starts_with("count ")) {
-                std::istringstream words(text.substr(6));
-                std::string name;
-                int n = 0;
-                words >> name >> n;
-                tally.counts[name] += n;
+            pending[w].append(block, static_cast<size_t>(got));
+            for (size_t end; (end = pending[w].find('\n')) != std::string::npos;) {
+                take(pending[w].substr(0, end));
+                pending[w].erase(0, end + 1);
             }
         }
-        fclose(report);
+    }
+    for (auto [worker, readEnd] : running) {
+        close(readEnd);
         waitpid(worker, nullptr, 0);
     }
     return tally;
@@ -402,6 +438,7 @@ constexpr char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == SWEEP_RUN) return SweepRun(argc, argv);
     int kills = -1;
     int cuts = -1;
     int failures = -1;
