@@ -80,6 +80,19 @@ std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fi
     return lines;
 }
 
+int64_t CountDataLines(int16_t fileNumber, const std::string& fileName) {
+    uint64_t before = failure_count();
+    if (!data_file_exists(fileName)) return 0;
+    if (failure_count() != before) return 0;
+    open_file(fileNumber, fileName, FileMode::Read);
+    // The bytes are taken over, not copied, and each line is only passed.
+    const std::string bytes = take_rest_of_file(fileNumber);
+    close_file(fileNumber);
+    int64_t count = 0;
+    for (size_t position = 0; position < bytes.size(); ++count) next_line(bytes, position);
+    return count;
+}
+
 bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines) {
     uint64_t before = failure_count();
     open_file(fileNumber, fileName, FileMode::Write);

@@ -238,7 +238,7 @@ bool MailboxOwnersThere(const ChangeSet& changes, std::string& problem, bool& re
             continue;
         if (users < 0) {
             uint64_t before = failure_count();
-            users = static_cast<int64_t>(ReadDataLines(STEP_FILE, PASSWORD_LIST).size());
+            users = CountDataLines(STEP_FILE, PASSWORD_LIST);
             if (failure_count() != before) {
                 read = false;
                 problem = Problem(PASSWORD_LIST, "read");

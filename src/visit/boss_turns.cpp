@@ -382,7 +382,7 @@ bool ReplyToStapledNote() {
     // A sender's mailbox that cannot be read leaves the note for the next
     // turn: its length is what tells a reply sent from one not sent.
     uint64_t reading = failure_count();
-    size_t linesBefore = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)).size();
+    size_t linesBefore = static_cast<size_t>(CountDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)));
     if (failure_count() != reading) return false;
     Promise promise{sender, linesBefore, index};
     WriteReplyFile(replies, replyIndex, PromiseLine(promise));

@@ -50,7 +50,7 @@ std::vector<std::string> heldBack;
 // How many users are registered: the lines of the password list, which a
 // registration completes last. A missing list registers nobody.
 int32_t RegisteredUserCount() {
-    return static_cast<int32_t>(ReadDataLines(USER_LIST_FILE, PASSWORD_LIST).size());
+    return static_cast<int32_t>(std::min<int64_t>(CountDataLines(USER_LIST_FILE, PASSWORD_LIST), INT32_MAX));
 }
 
 void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
