@@ -174,3 +174,31 @@ TEST(DataLines, CountDataLinesCountsWhatTheReaderReads) {
     EXPECT_EQ(CountDataLines(16, "L.TXT"), 0);
     EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
 }
+
+// Every read of IsDataFileMissing failing in turn, on a list that is not
+// there and on an empty one: each failure is told once, and a name that
+// could not be looked at is not deleted on a guess (no second failure of a
+// delete follows it).
+TEST(DataLines, IsDataFileMissingTellsAFailedLookOnce) {
+    for (bool empty : {false, true}) {
+        int reads = 0;
+        {
+            Headless console;
+            set_skip_on_error();
+            if (empty) console.folder.write("1-003.SLP", "");
+            int before = DataReadCount();
+            EXPECT_EQ(IsDataFileMissing("1-003.SLP"), -1);
+            reads = DataReadCount() - before;
+        }
+        for (int failing = 1; failing <= reads; ++failing) {
+            SCOPED_TRACE(std::string(empty ? "an empty list" : "no list") + ", read " + std::to_string(failing));
+            Headless console;
+            set_skip_on_error();
+            if (empty) console.folder.write("1-003.SLP", "");
+            FailDataRead(failing, EIO);
+            IsDataFileMissing("1-003.SLP");
+            EXPECT_EQ(failure_count(), 1u) << last_failure_message();
+            EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO) << last_failure_message();
+        }
+    }
+}
