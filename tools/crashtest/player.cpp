@@ -161,13 +161,20 @@ std::string Player::next() {
         refused = true;
         return "x";
     }
-    // An art at the top of the screen that could not be read: what is left
-    // below it is an older screen's. Answered once: a later screen may draw
-    // below it and leave it standing.
-    std::string art = harness::Row(1).starts_with("data/") ? FailedArt(harness::Row(1)) : "";
-    if (!art.empty() && art != "DRAVALPH" && harness::Row(1) != answeredArt_) {
+    // An art that could not be read stands in its own place: what is left
+    // around it is an older screen's, and it asks what the art would have.
+    // Each is answered once: a later screen may draw elsewhere and leave it
+    // standing.
+    std::string art;
+    for (int row = 1; row <= 25 && art.empty(); ++row) {
+        std::string text = harness::Row(row);
+        std::string named = text.starts_with("data/") ? FailedArt(text) : "";
+        if (named.empty() || named == "DRAVALPH" || named == "BATTLE") continue;
+        if (!answeredArts_.insert(std::to_string(row) + " " + text).second) continue;
+        art = named;
+    }
+    if (!art.empty()) {
         if (shows("<press any key") || shows("< press a key >")) return "x";
-        answeredArt_ = harness::Row(1);
         return artAnswer(art);
     }
     if (shows("That name is already in use")) {
@@ -239,7 +246,8 @@ std::string Player::next() {
     // Without the frame of the play screen (its art could not be read, and
     // what it says of it is gone under the vitals), its commands still work.
     std::string top = harness::Row(1);
-    if (art == "DRAVALPH" || (top.size() > 60 && top.find('/', 60) != std::string::npos)) return playScreenKeys();
+    if (FailedArt(screen) == "DRAVALPH" || (top.size() > 60 && top.find('/', 60) != std::string::npos))
+        return playScreenKeys();
     if (std::string failed = FailedArt(screen); !failed.empty()) return artAnswer(failed);
     stuck = screen;
     return "";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ private:
     int walks_ = 0;
     int keys_ = 0;
     int failureScreens_ = 0;
-    std::string answeredArt_;  // the top row of the last screen whose failed art was answered
+    std::set<std::string> answeredArts_;  // the rows of failed arts answered, each with its row number
     bool bought_ = false;
     bool packDone_ = false;  // the item was asked for in the pack
     bool sawVictory_ = false;        // a victory was shown, the map not yet again
