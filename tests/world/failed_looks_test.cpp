@@ -1,7 +1,7 @@
 // Commands whose looks and reads of a data file fail, each in turn, as on a
 // failing disk or under protection that keeps the game from reading: the
-// place's script, the square's sleepers list, the courted character's
-// record. A file that is there but could not be looked at is never taken
+// place's script, the square's sleepers list, the courted or attacked
+// character's record and the sleepers list of its square. A file that is there but could not be looked at is never taken
 // for one that is not there: the command does what it does, or the player is
 // told the file and why, never that there is no way, nobody or nothing.
 #include <cerrno>
@@ -57,6 +57,9 @@ void AnnAsleep(World& world) {
 
 void Command(const std::string& key) { Press(key); }
 
+// Whether the last attack asked for was refused before its battle.
+bool attackRefused = false;
+
 }  // namespace
 
 TEST(FailedLooks, EveryReadOfACommandFailsInTurnAndIsToldNeverTakenForNothingThere) {
@@ -69,6 +72,8 @@ TEST(FailedLooks, EveryReadOfACommandFailsInTurnAndIsToldNeverTakenForNothingThe
         {"the players here", AnnAsleep, [] { Command("p"); }, Saying("Interact with:"),
          "There are no other players in this area."},
         {"a proposal", [](World&) {}, [] { AttemptSeduction("Ann", ANN); }, Saying("You seduced Ann"), ""},
+        {"an attack on a sleeper", AnnAsleep, [] { attackRefused = RefuseSleeperAttack(ANN); },
+         [](const std::string&) { return !attackRefused; }, "Ann is not asleep anywhere. Only a sleeper can be attacked."},
     };
     const std::pair<int, std::string> failures[] = {
         {EIO, "the disk failed (input/output error)"},
