@@ -383,8 +383,21 @@ FailureResult TryFailure(const std::vector<SweepVisit>& visits, const std::vecto
                          ") was not told",
                      flush);
     for (const std::string& untold : flush) problem = Joined(problem, untold);
-    // Every file whole.
+    // Every file whole, and none changed or made that the clean visit leaves
+    // as it found it (a journal kept for the next start aside, and the
+    // sleepers lists: a character whose save failed sleeps on the square of
+    // its last save, which may not be the clean visit's).
     problem = Joined(problem, TornFileProblem(now));
+    for (const auto& [name, bytes] : now) {
+        if (name.ends_with(".SLP")) continue;
+        auto before = visit.before.find(name);
+        auto end = visit.end.find(name);
+        bool untouched = before != visit.before.end() && end != visit.end.end() && before->second == end->second;
+        if (untouched && bytes != before->second && !RemadeFiles().count(name))
+            problem = Joined(problem, name + " was changed, though the clean visit leaves it as it was");
+        if (before == visit.before.end() && end == visit.end.end() && name != JOURNAL)
+            problem = Joined(problem, name + " was made, though the clean visit makes no such file");
+    }
     for (const auto& [name, bytes] : visit.before) {
         auto after = now.find(name);
         if (!bytes.empty() && after != now.end() && after->second.empty() && !RemadeFiles().count(name))
