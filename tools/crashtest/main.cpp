@@ -181,7 +181,11 @@ void PrintLater(const Tally& tally) {
     for (const auto& [name, count] : tally.counts)
         if (name.starts_with("later:"))
             std::printf("crashtest: the later check \"%s\" (off) would fail %d trials\n", name.substr(6).c_str(), count);
-    for (size_t i = 0; i < std::min<size_t>(tally.later.size(), 12); ++i) std::printf("  %s", tally.later[i].c_str());
+    // The first few here, every one on the errors.
+    for (size_t i = 0; i < tally.later.size(); ++i) {
+        if (i < 12) std::printf("  %s", tally.later[i].c_str());
+        std::fprintf(stderr, "crashtest: later: %s", tally.later[i].c_str());
+    }
     std::fflush(stdout);
 }
 
