@@ -2,7 +2,9 @@
 // as a program is killed or cut off by a power cut, and what the next visits
 // find.
 //
-//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--failures N] [--later] [--workers W] [--seed S]
+//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--failures N] [--sweep-visit V] [--later]
+//                        [--workers W] [--seed S]
+//   dravenmoor-crashtest --failure VISIT:CALL:ERROR:once|lasting
 //
 // Without --power-cuts or --failures, 1000 kills unless --kills says
 // otherwise; with either, no kills unless --kills asks for them.
@@ -379,7 +381,7 @@ bool RunPowerCuts(const std::vector<Reference>& day, const std::vector<Files>& s
 }
 
 bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>& starts, int count, int workers,
-                     const std::string& only) {
+                     const std::string& only, int sweepVisit) {
     std::vector<SweepVisit> visits;
     if (!PlanSweepVisits(day, visits)) return false;
     if (!only.empty()) {
@@ -410,6 +412,12 @@ bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>
             return false;
         }
     }
+    // One visit of the sweep alone (--sweep-visit), its runs from the first.
+    if (sweepVisit > 0) {
+        if (sweepVisit > static_cast<int>(visits.size())) return false;
+        SweepVisit kept = visits[static_cast<size_t>(sweepVisit - 1)];
+        visits = {kept};
+    }
     std::vector<FailurePlan> planned = PlanFailures(visits, count);
     // Neighbouring runs often leave the same folder: each worker takes runs
     // of them, and plays the day on from a folder it has seen only once.
@@ -436,7 +444,7 @@ bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>
 }
 
 constexpr char USAGE[] =
-    "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--failures N] [--later] [--workers W] [--seed S]\n"
+    "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--failures N] [--sweep-visit V] [--later] [--workers W] [--seed S]\n"
     "       dravenmoor-crashtest --failure VISIT:CALL:ERROR:once|lasting   (one run of the sweep, its screens shown)\n";
 
 }  // namespace
@@ -446,7 +454,8 @@ int main(int argc, char** argv) {
     int kills = -1;
     int cuts = -1;
     int failures = -1;
-    std::string only;  // one run of the sweep, shown
+    std::string only;    // one run of the sweep, shown
+    int sweepVisit = 0;  // the sweep's visits from 1; 0: all
     int workers = 4;
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
@@ -478,6 +487,8 @@ int main(int argc, char** argv) {
             failures = value;
         else if (option == "--failure")
             only = text;
+        else if (option == "--sweep-visit" && number && value > 0)
+            sweepVisit = value;
         else if (option == "--workers" && number && value > 0)
             workers = value;
         else if (option == "--seed" && number)
@@ -527,6 +538,7 @@ int main(int argc, char** argv) {
     bool passed = true;
     if (kills > 0) passed = RunKills(day, starts, kills, workers, seed) && passed;
     if (cuts > 0) passed = RunPowerCuts(day, starts, cuts, workers, seed) && passed;
-    if (failures > 0 || !only.empty()) passed = RunFailureSweep(day, starts, failures, workers, only) && passed;
+    if (failures > 0 || !only.empty())
+        passed = RunFailureSweep(day, starts, failures, workers, only, sweepVisit) && passed;
     return passed ? 0 : 1;
 }
