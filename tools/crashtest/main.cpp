@@ -402,6 +402,12 @@ bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>
         for (const std::string& later : TakeLaterFindings()) std::printf("  later: %s\n", later.c_str());
         return result.problem.empty();
     }
+    // One visit of the sweep alone (--sweep-visit), its runs from the first.
+    if (sweepVisit > 0) {
+        if (sweepVisit > static_cast<int>(visits.size())) return false;
+        SweepVisit kept = visits[static_cast<size_t>(sweepVisit - 1)];
+        visits = {kept};
+    }
     size_t calls = 0;
     for (const SweepVisit& visit : visits) {
         calls += visit.calls.size();
@@ -411,12 +417,6 @@ bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>
             std::fprintf(stderr, "crashtest: %s: %s\n", visit.name.c_str(), problem.c_str());
             return false;
         }
-    }
-    // One visit of the sweep alone (--sweep-visit), its runs from the first.
-    if (sweepVisit > 0) {
-        if (sweepVisit > static_cast<int>(visits.size())) return false;
-        SweepVisit kept = visits[static_cast<size_t>(sweepVisit - 1)];
-        visits = {kept};
     }
     std::vector<FailurePlan> planned = PlanFailures(visits, count);
     // Neighbouring runs often leave the same folder: each worker takes runs
