@@ -191,7 +191,7 @@ bool RefuseSleeperAttack(int16_t target) {
         if (readable)
             ShowMessage("|12" + record.name + " is not asleep anywhere. Only a sleeper can be attacked.");
         else
-            ShowMessage("|12The sleepers of " + record.name + "'s square could not be read: " + FailureReason() + ".");
+            ShowMessage("|12" + CouldNotBe("read", SleepersListName(record.location)));
         return true;
     }
     return false;

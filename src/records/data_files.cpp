@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/lists.h"
+#include "records/saving.h"
 
 #include "console/no_platform.h"
 
@@ -23,7 +24,12 @@ constexpr int16_t REMOVE_WRITE_FILE = 93;
 }  // namespace
 
 std::string ReadDataLine(const std::string& fileName, int16_t lineNumber) {
+    // A file that is there but could not be read is told once, by the open:
+    // it is not read as well. (A missing one is read on, and its read fails
+    // in turn, as the start's boxes have always shown it.)
+    uint64_t before = failure_count();
     open_file(READ_LINE_FILE, fileName, FileMode::Read);
+    if (failure_count() != before && IsReadError(last_failure_number())) return "";
     for (int i = 1; i <= lineNumber - 1; ++i) read_line_from_file(READ_LINE_FILE);
     std::string line = read_line_from_file(READ_LINE_FILE);
     close_file(READ_LINE_FILE);
@@ -46,8 +52,10 @@ int16_t IsDataFileMissing(const std::string& fileName) {
     close_file(MISSING_TEST_FILE);
     if (length == 0) {
         // An empty list is not kept. The delete reports nothing, like the
-        // quiet "del" it stands for.
-        if (data_file_exists(fileName)) delete_file(fileName);
+        // quiet "del" it stands for. A name that could not be looked at is
+        // told once, by the look: no delete follows it.
+        uint64_t looked = failure_count();
+        if (data_file_exists(fileName) && failure_count() == looked) delete_file(fileName);
         return -1;
     }
     return 0;
@@ -72,6 +80,19 @@ std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fi
     while (!end_of_file(fileNumber)) lines.push_back(read_line_from_file(fileNumber));
     close_file(fileNumber);
     return lines;
+}
+
+int64_t CountDataLines(int16_t fileNumber, const std::string& fileName) {
+    uint64_t before = failure_count();
+    if (!data_file_exists(fileName)) return 0;
+    if (failure_count() != before) return 0;
+    open_file(fileNumber, fileName, FileMode::Read);
+    // The bytes are taken over, not copied, and each line is only passed.
+    const std::string bytes = take_rest_of_file(fileNumber);
+    close_file(fileNumber);
+    int64_t count = 0;
+    for (size_t position = 0; position < bytes.size(); ++count) next_line(bytes, position);
+    return count;
 }
 
 bool WriteDataLines(int16_t fileNumber, const std::string& fileName, const std::vector<std::string>& lines) {

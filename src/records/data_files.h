@@ -27,6 +27,10 @@ bool RemoveLine(const std::string& fileName, const std::string& text);
 // Every line of a data file, read under the given file number; a missing
 // file has no lines and is no failure.
 std::vector<std::string> ReadDataLines(int16_t fileNumber, const std::string& fileName);
+// How many lines ReadDataLines would give, counted without keeping them: a
+// file of many short lines costs no more memory than its bytes. 0 for a
+// missing file; a failure is reported as ReadDataLines reports it.
+int64_t CountDataLines(int16_t fileNumber, const std::string& fileName);
 // Replaces a data file with the given lines, written under the given file
 // number. The old file stays unless the new one was written whole; returns
 // whether the new file is in place.

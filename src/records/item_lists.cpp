@@ -4,6 +4,7 @@
 
 #include "records/data_files.h"
 #include "records/lists.h"
+#include "records/saving.h"
 
 #include "console/no_platform.h"
 
@@ -32,7 +33,16 @@ void ReadEffect(int16_t id, int16_t secondLine, const std::string& fileName) {
     int32_t wanted = secondLine == 1 ? 2 * int32_t{id} : 2 * int32_t{id} - 1;
     int16_t lineNumber = 0;
     // An id so far out that its line number overflows has no effect line.
+    uint64_t before = failure_count();
     std::string line = store_int16(lineNumber, wanted) ? ReadDataLine(fileName, lineNumber) : "";
+    // A list that is there but could not be read has no effect to give,
+    // and says why where the effect's message would stand.
+    if (failure_count() != before && IsReadError(last_failure_number())) {
+        effectCode = 0;
+        effectConsumption = 0;
+        messageText = "|12" + CouldNotBe("read", fileName);
+        return;
+    }
     effectCode = real_to_int16(text_to_number(line.substr(0, CODE_WIDTH)));
     effectConsumption = real_to_int16(text_to_number(line.substr(std::min(CONSUMPTION_AT, line.size()), 1)));
     messageText = line.size() > ARGUMENT_FROM ? line.substr(ARGUMENT_FROM) : "";

@@ -238,7 +238,7 @@ bool MailboxOwnersThere(const ChangeSet& changes, std::string& problem, bool& re
             continue;
         if (users < 0) {
             uint64_t before = failure_count();
-            users = static_cast<int64_t>(ReadDataLines(STEP_FILE, PASSWORD_LIST).size());
+            users = CountDataLines(STEP_FILE, PASSWORD_LIST);
             if (failure_count() != before) {
                 read = false;
                 problem = Problem(PASSWORD_LIST, "read");
@@ -408,7 +408,9 @@ int ChangeSet::listLine(const std::string& file, int64_t linesKept, const std::s
     std::vector<std::string> lines;
     if (step.existedBefore) lines = ReadDataLines(STEP_FILE, file);
     if (failure_count() != before) {
+        // What was read of it (nothing, when its look failed) is not the list.
         if (problem.empty()) problem = Problem(file, "read");
+        linesKept = 0;
     } else if (linesKept < 0 || static_cast<size_t>(linesKept) > lines.size()) {
         if (problem.empty()) problem = DataPath(file) + " has fewer than " + std::to_string(linesKept) + " lines.";
         linesKept = 0;

@@ -37,7 +37,9 @@ inline const std::string SPELL_EFFECTS = "magic.eff";
 // Reads one effect line of fileName (ITEM_EFFECTS or SPELL_EFFECTS): the battle
 // line 2 * id when secondLine is 1, else the use line 2 * id - 1. Sets
 // effectCode (characters 1-2), effectConsumption (character 3) and
-// messageText (the argument text from character 4 on).
+// messageText (the argument text from character 4 on). A file that is there
+// but could not be read gives no effect (code 0, nothing used up), and
+// messageText says so, with the file and why.
 void ReadEffect(int16_t id, int16_t secondLine, const std::string& fileName);
 
 }  // namespace dravenmoor

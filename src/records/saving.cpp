@@ -55,12 +55,24 @@ ChangeOutcome RegisterPlayer(std::string& problem) {
         problem = why;
         return ChangeOutcome::NotBegun;
     };
+    // The lists are counted before they are read, so that a list of far
+    // more lines than the login found (a damaged one of many empty lines)
+    // is refused without holding its lines.
     uint64_t readFailures = failure_count();
+    const int64_t passwordLines = CountDataLines(LIST_FILE, PASSWORD_LIST);
+    if (failure_count() != readFailures) return refused(CouldNotBe("read", PASSWORD_LIST));
+    if (userNumber < 1 || passwordLines != userNumber - 1)
+        return refused(DataPath(PASSWORD_LIST) + " changed while the character was being made.");
+    const int64_t handleLines = CountDataLines(LIST_FILE, HANDLE_LIST);
+    if (failure_count() != readFailures) return refused(CouldNotBe("read", HANDLE_LIST));
+    if (handleLines > passwordLines + 1)
+        return refused(DataPath(PASSWORD_LIST) + " is missing lines: " + DataPath(HANDLE_LIST) +
+                       " names more characters.");
     std::vector<std::string> passwords = ReadDataLines(LIST_FILE, PASSWORD_LIST);
     if (failure_count() != readFailures) return refused(CouldNotBe("read", PASSWORD_LIST));
     std::vector<std::string> handles = ReadDataLines(LIST_FILE, HANDLE_LIST);
     if (failure_count() != readFailures) return refused(CouldNotBe("read", HANDLE_LIST));
-    if (userNumber < 1 || passwords.size() != static_cast<size_t>(userNumber - 1))
+    if (passwords.size() != static_cast<size_t>(userNumber - 1))
         return refused(DataPath(PASSWORD_LIST) + " changed while the character was being made.");
     while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
     size_t earlierUsers = passwords.size();

@@ -233,19 +233,23 @@ int16_t HandleLine(const std::string& handle) {
 }
 
 // The boss sleeps on the square of its revive point, listed there once.
-void PutBossToSleep() {
+// Returns whether it does (a revive point that names no square has no list
+// to sleep on, and is done with); false when the list could not be read or
+// written, and the failure is reported.
+bool PutBossToSleep() {
     std::string list = SleepersListName(revivePoint);
-    if (list.empty()) return;  // a revive point that names no square
+    if (list.empty()) return true;  // a revive point that names no square
     lineCounter = 0;
-    uint64_t before = failure_count();
     if (IsDataFileMissing(list) == 0) {
+        uint64_t before = failure_count();
         open_file(SLEEPERS_FILE, list, FileMode::Read);
         while (!end_of_file(SLEEPERS_FILE))
             if (read_line_from_file(SLEEPERS_FILE) == playerName) lineCounter = 1;
         close_file(SLEEPERS_FILE);
+        // A list that could not be read may hold the boss already.
+        if (failure_count() != before) return false;
     }
-    // A list that could not be read may hold the boss already.
-    if (lineCounter == 0 && failure_count() == before) AppendLine(list, playerName);
+    return lineCounter == 1 || AppendLine(list, playerName);
 }
 
 }  // namespace
@@ -289,16 +293,20 @@ void PlayBossTurns() {
     // and once more at the end.
     FileChangeGroup bossesDone;
     if (!rankings.empty()) RankCharacters(rankings);
+    std::vector<bool> asleep;
     for (const Played& boss : played) {
         bossNumber = userNumber = boss.number;
         PutPlayerState(boss.state);
-        PutBossToSleep();
+        asleep.push_back(PutBossToSleep());
     }
-    // A disk that did not take them leaves the turns to be played again.
+    // A disk that did not take them leaves the turns to be played again; so
+    // does a boss that could not be put to sleep (its failure told), whose
+    // turn the next start plays again, and puts it to sleep then.
     if (flush_file_changes()) {
-        for (const Played& boss : played) {
-            bossNumber = userNumber = boss.number;
-            PutPlayerState(boss.state);
+        for (size_t i = 0; i < played.size(); ++i) {
+            if (!asleep[i]) continue;
+            bossNumber = userNumber = played[i].number;
+            PutPlayerState(played[i].state);
             WriteUserRecord(bossNumber);
         }
     }
@@ -374,7 +382,7 @@ bool ReplyToStapledNote() {
     // A sender's mailbox that cannot be read leaves the note for the next
     // turn: its length is what tells a reply sent from one not sent.
     uint64_t reading = failure_count();
-    size_t linesBefore = ReadDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)).size();
+    size_t linesBefore = static_cast<size_t>(CountDataLines(SENDER_MAILBOX_FILE, MailboxName(sender)));
     if (failure_count() != reading) return false;
     Promise promise{sender, linesBefore, index};
     WriteReplyFile(replies, replyIndex, PromiseLine(promise));

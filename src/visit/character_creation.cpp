@@ -71,21 +71,26 @@ void WaitForYesOrNo() {
 // A list that is there but cannot be read is no list without the handle:
 // unreadable says why then (the list and its failure), and the handle is
 // not taken.
+// Both lists are gone through a line at a time, never held as lines: a
+// list of many empty lines costs no more memory than its bytes.
 bool HandleInUse(const std::string& handle, std::string& unreadable) {
     uint64_t before = failure_count();
-    size_t users = ReadDataLines(PASSWORD_FILE, PASSWORD_LIST).size();
+    int64_t users = CountDataLines(PASSWORD_FILE, PASSWORD_LIST);
     if (failure_count() != before) {
         unreadable = CouldNotBe("read", PASSWORD_LIST);
         return false;
     }
-    std::vector<std::string> handles = ReadDataLines(HANDLE_FILE, HANDLE_LIST);
+    const bool listed = data_file_exists(HANDLE_LIST);
+    if (failure_count() == before && listed) open_file(HANDLE_FILE, HANDLE_LIST, FileMode::Read);
+    bool found = false;
+    for (int64_t line = 0; listed && failure_count() == before && !found && line < users && !end_of_file(HANDLE_FILE);
+         ++line)
+        found = upper_case(read_line_from_file(HANDLE_FILE)) == upper_case(handle);
+    close_file(HANDLE_FILE);
     if (failure_count() != before) {
         unreadable = CouldNotBe("read", HANDLE_LIST);
         return false;
     }
-    bool found = false;
-    for (size_t line = 0; !found && line < users && line < handles.size(); ++line)
-        found = upper_case(handles[line]) == upper_case(handle);
     return found;
 }
 

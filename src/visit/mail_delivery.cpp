@@ -50,7 +50,7 @@ std::vector<std::string> heldBack;
 // How many users are registered: the lines of the password list, which a
 // registration completes last. A missing list registers nobody.
 int32_t RegisteredUserCount() {
-    return static_cast<int32_t>(ReadDataLines(USER_LIST_FILE, PASSWORD_LIST).size());
+    return static_cast<int32_t>(std::min<int64_t>(CountDataLines(USER_LIST_FILE, PASSWORD_LIST), INT32_MAX));
 }
 
 void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
@@ -60,15 +60,18 @@ void AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
 }
 
 // The mailbox file becomes the lines not done with and the mail held back,
-// written whole; with nothing left it is deleted.
-void KeepUnreadMail() {
+// written whole; with nothing left it is deleted. False (the failure
+// reported) when it could not be.
+bool KeepUnreadMail() {
     std::string mailbox = MailboxName(mailboxOwner);
     std::vector<std::string> kept(mailboxLines.begin() + static_cast<std::ptrdiff_t>(keptFrom), mailboxLines.end());
     kept.insert(kept.end(), heldBack.begin(), heldBack.end());
+    uint64_t before = failure_count();
     if (!kept.empty())
         WriteDataLines(mailboxFile, mailbox, kept);
-    else if (data_file_exists(mailbox))
+    else if (data_file_exists(mailbox) && failure_count() == before)
         delete_file(mailbox);
+    return failure_count() == before;
 }
 
 }  // namespace
@@ -117,16 +120,17 @@ bool ReadFields(const std::vector<std::string*>& fields) {
     return true;
 }
 
-void MessageHandled() {
-    if (keptFrom == nextMailLine) return;
+bool MessageHandled() {
+    if (keptFrom == nextMailLine) return true;
     keptFrom = nextMailLine;
-    KeepUnreadMail();
+    return KeepUnreadMail();
 }
 
-void FinishMailboxReading() {
+bool FinishMailboxReading() {
     nextMailLine = keptFrom = mailboxLines.size();
-    KeepUnreadMail();
+    bool kept = KeepUnreadMail();
     StopMailboxReading();
+    return kept;
 }
 
 void StopMailboxReading() {
@@ -254,6 +258,22 @@ bool PlayerIsSaved() { return registered == 1 && !revivePoint.empty(); }
 // Set when an answer could not be kept: the rest of the mailbox waits for
 // the next visit.
 bool deliveryStopped = false;
+// Set once the player was told that the mailbox could not be brought up to
+// date: a disk that keeps failing is told once a reading.
+bool mailboxProblemTold = false;
+
+// After a message was handled (kept: whether the mailbox no longer holds
+// it): a mailbox that could not be rewritten or removed would show the mail
+// read again at the next visit, so the player hears of it, with the file and
+// why.
+void TellMailboxNotKept(bool kept) {
+    if (kept || mailboxProblemTold) return;
+    mailboxProblemTold = true;
+    TellProblem({"|12Your mailbox could not be brought up to date:",
+                 "|14" + CouldNotBe("changed", MailboxName(userNumber)),
+                 "|07The mail you have read may be shown to you again at your next visit. Please",
+                 "|07tell whoever looks after this game."});
+}
 
 // An answer that did not land: nothing of it was kept, and the mailbox from
 // this message on waits for the next visit; or it is in the journal, whole,
@@ -302,6 +322,7 @@ void DeliverMail() {
         return;
     }
     deliveryStopped = false;
+    mailboxProblemTold = false;
     while (MailLinesLeft() && !deliveryStopped) {
         mailLine = ReadMailLine();
         if (mailLine == MAIL_CODE_SEDUCE) {
@@ -326,7 +347,7 @@ void DeliverMail() {
         if (deliveryStopped) break;
         if (mailLine == MAIL_CODE_END) {
             // A message that has been shown is not shown again.
-            MessageHandled();
+            TellMailboxNotKept(MessageHandled());
             PauseForKey();
         }
     }
@@ -334,7 +355,7 @@ void DeliverMail() {
     if (deliveryStopped)
         StopMailboxReading();
     else
-        FinishMailboxReading();
+        TellMailboxNotKept(FinishMailboxReading());
 }
 
 // A proposal cut off before its four fields is no proposal: it is not asked

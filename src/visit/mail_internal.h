@@ -46,10 +46,13 @@ std::string ReadMailLine();
 // reported, and false is returned.
 bool ReadFields(const std::vector<std::string*>& fields);
 // The lines read so far are done with: the file keeps only the unread lines
-// and the mail held back, and is deleted when nothing is left.
-void MessageHandled();
+// and the mail held back, and is deleted when nothing is left. False (the
+// failure reported) when the file could not be rewritten or deleted: it
+// still holds those lines.
+bool MessageHandled();
 // Ends the reading: the mailbox goes, and what was held back stays in it.
-void FinishMailboxReading();
+// False (reported) when the file could not be rewritten or deleted.
+bool FinishMailboxReading();
 // Ends the reading early: the file keeps what it holds now (the messages not
 // handled yet, and the mail held back).
 void StopMailboxReading();

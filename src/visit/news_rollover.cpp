@@ -35,12 +35,17 @@ void MoveTodayToYesterday() {
 }
 
 // The new file is written whole before it takes the name, so an interrupted
-// start leaves either no today's file or a complete one.
+// start leaves either no today's file or a complete one. A file that cannot
+// be opened for writing is told once, by the open: nothing is printed to it
+// (the weather is drawn all the same, so the day's later draws are those of
+// any start).
 void StartNewsDay() {
+    uint64_t before = failure_count();
     open_file(NEWS_FILE, TODAYS_NEWS_FILE, FileMode::Write);
-    print_to_file(NEWS_FILE, date_string());
+    const bool opened = failure_count() == before;
+    if (opened) print_to_file(NEWS_FILE, date_string());
     int16_t weather = RollRandom(1, 3);
-    print_to_file(NEWS_FILE, WEATHER_LINES[weather - 1]);
+    if (opened) print_to_file(NEWS_FILE, WEATHER_LINES[weather - 1]);
 }
 
 }  // namespace

@@ -58,12 +58,24 @@ void WaitForChoice() {
 
 bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
     // Failures are passed over silently in play; their count tells whether
-    // the open, a line or the close went wrong.
+    // the open or the close went wrong. Nothing is printed to a mailbox that
+    // could not be opened, so that the failure kept is the open's, with its
+    // file and cause.
     uint64_t failuresBefore = failure_count();
-    open_file(MAILBOX_FILE, "MAIL" + std::to_string(user) + ".ML", FileMode::Append);
+    open_file(MAILBOX_FILE, MailboxFileName(user), FileMode::Append);
+    if (failure_count() != failuresBefore) return false;
     for (const std::string& line : lines) print_to_file(MAILBOX_FILE, line);
     close_file(MAILBOX_FILE);
     return failure_count() == failuresBefore;
+}
+
+std::string MailboxFileName(int16_t user) { return "MAIL" + std::to_string(user) + ".ML"; }
+
+void TellUndelivered(const std::string& what, const std::string& handle, int16_t user) {
+    const std::string problem = "|14" + CouldNotBe("written", MailboxFileName(user));
+    ShowMessage("|12" + what + " could not be delivered to " + handle + ":");
+    MoveCursor(MESSAGE_ROW + 1, 1);
+    PrintLine(problem);
 }
 
 void ConfrontPlayer(const std::string& handle) {

@@ -82,7 +82,7 @@ void ShowText() {
 void ExamineHere() {
     if (!FindScriptEntry(LOC_TAG_EXAMINE, false)) {
         CloseLocationScript();
-        ShowMessage("There's nothing important enough to examine here.");
+        if (!TellLocationScriptProblem()) ShowMessage("There's nothing important enough to examine here.");
         return;
     }
     std::vector<std::string> titles = ReadTitles();

@@ -46,6 +46,12 @@ bool OpenLocationScript() {
 
 const std::string& LocationScriptProblem() { return scriptProblem; }
 
+bool TellLocationScriptProblem() {
+    if (scriptProblem.empty()) return false;
+    ShowMessage("|12" + scriptProblem);
+    return true;
+}
+
 bool FindScriptEntry(const std::string& tag, bool prefixOnly) {
     OpenLocationScript();
     while (!ScriptAtEnd()) {

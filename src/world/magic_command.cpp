@@ -50,7 +50,8 @@ void CastTravelSpell(int16_t spell) {
     } else {
         CloseLocationScript();
         // Too few MP are reported whether the place answers to the spell
-        // or not.
+        // or not; a script that could not be read is told as such.
+        if (mp >= cost && TellLocationScriptProblem()) return;
         ShowMessage(mp < cost ? NOT_ENOUGH_MP : NO_REASON);
     }
 }

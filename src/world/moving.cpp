@@ -38,7 +38,7 @@ void MoveOrFight() {
     }
     if (!FindScriptEntry("+" + key, false)) {
         CloseLocationScript();
-        ShowMessage(NO_EXIT);
+        if (!TellLocationScriptProblem()) ShowMessage(NO_EXIT);
         return;
     }
     std::string destination = FollowExitBranch();

@@ -32,5 +32,10 @@ void StapleMessage(const std::string& handle, int16_t targetUserNumber);
 // could not be written (write-protected, disk full): the caller must not
 // report the message as sent.
 bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines);
+// The user's mailbox, MAIL<n>.ML.
+std::string MailboxFileName(int16_t user);
+// Tells the player that what (a message, a proposal) did not reach the
+// other character, with the mailbox and why (the failure just reported).
+void TellUndelivered(const std::string& what, const std::string& handle, int16_t user);
 
 }  // namespace dravenmoor

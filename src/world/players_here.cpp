@@ -4,6 +4,7 @@
 
 #include "records/data_files.h"
 #include "records/lists.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "world/world.h"
 
@@ -22,12 +23,19 @@ const std::string NOBODY_CHOSEN = "You decide not to bother anyone.";
 
 // The handles of the square's sleepers list in their order, a handle that
 // stands twice listed twice. An empty line names nobody, and the player's
-// own handle is never offered.
-std::vector<std::string> SleepersHere() {
+// own handle is never offered. A list that is there but could not be read
+// is no empty list: problem says why (its file and cause).
+std::vector<std::string> SleepersHere(std::string& problem) {
     std::vector<std::string> sleepers;
     const std::string list = SleepersListName(locationCode);
     if (IsDataFileMissing(list) != 0) return sleepers;
-    for (const std::string& line : ReadDataLines(SLEEPERS_FILE, list))
+    uint64_t before = failure_count();
+    std::vector<std::string> lines = ReadDataLines(SLEEPERS_FILE, list);
+    if (failure_count() != before) {
+        problem = CouldNotBe("read", list);
+        return sleepers;
+    }
+    for (const std::string& line : lines)
         if (!line.empty() && upper_case(line) != upper_case(playerName)) sleepers.push_back(line);
     return sleepers;
 }
@@ -57,7 +65,13 @@ bool IsEntryKey(const std::string& key) { return key.size() == 1 && key[0] >= '1
 }  // namespace
 
 void ChoosePlayerHere() {
-    std::vector<std::string> sleepers = SleepersHere();
+    std::string problem;
+    std::vector<std::string> sleepers = SleepersHere(problem);
+    if (!problem.empty()) {
+        ShowMessage("|12" + problem);
+        keyPressed.clear();
+        return;
+    }
     if (sleepers.empty()) {
         ShowMessage("There are no other players in this area.");
         keyPressed.clear();

@@ -63,7 +63,7 @@ void ShowRideText(std::string line) {
 void RideHere() {
     if (!FindScriptEntry(LOC_TAG_RIDE, false)) {
         CloseLocationScript();
-        ShowMessage(NOTHING_TO_RIDE);
+        if (!TellLocationScriptProblem()) ShowMessage(NOTHING_TO_RIDE);
         return;
     }
     const std::string first = ReadScriptLine();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/data_files.h"
+#include "records/saving.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
 #include "world/other_players_internal.h"
@@ -108,10 +109,18 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber) {
         return;
     }
     // A character without a record has no sex or preference to go by: no
-    // proposal is made, and nothing is said.
+    // proposal is made, and nothing is said. A record that is there but
+    // could not be read is told, with its file and why.
     const std::string record = UserRecordName(targetUserNumber);
-    if (!data_file_exists(record)) return;
-    std::vector<std::string> lines = ReadDataLines(RECORD_FILE, record);
+    uint64_t before = failure_count();
+    const bool there = data_file_exists(record);
+    std::vector<std::string> lines;
+    if (failure_count() == before && there) lines = ReadDataLines(RECORD_FILE, record);
+    if (failure_count() != before) {
+        ShowMessage("|12" + CouldNotBe("read", record));
+        return;
+    }
+    if (!there) return;
     const std::string targetSex = lines.size() >= RECORD_SEX_LINE ? lines[RECORD_SEX_LINE - 1] : std::string();
     const int16_t targetPreference = lines.size() >= RECORD_PREFERENCE_LINE
                                          ? real_to_int16(text_to_number(lines[RECORD_PREFERENCE_LINE - 1]))
@@ -127,7 +136,7 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber) {
     proposalKind.clear();
     // A proposal that never reached the mailbox is not the day's proposal.
     if (!delivered) {
-        ShowMessage("|12Your proposal could not be delivered to " + handle + ".");
+        TellUndelivered("Your proposal", handle, targetUserNumber);
         return;
     }
     ShowMessage("You seduced " + handle + ", but you forget what happened...");

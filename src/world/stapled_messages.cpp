@@ -55,7 +55,7 @@ void StapleMessage(const std::string& handle, int16_t targetUserNumber) {
     if (AppendToMailbox(targetUserNumber, lines))
         ShowMessage("Message sent!");
     else
-        ShowMessage("|12The message could not be delivered to " + handle + ".");
+        TellUndelivered("The message", handle, targetUserNumber);
 }
 
 }  // namespace dravenmoor

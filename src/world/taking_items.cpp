@@ -38,7 +38,7 @@ int16_t ItemToTake() {
 void GetItemHere() {
     int16_t item = ItemToTake();
     if (item == 0) {
-        ShowMessage(NOTHING_TO_GET);
+        if (!TellLocationScriptProblem()) ShowMessage(NOTHING_TO_GET);
         return;
     }
     inventory(item) = 1;

@@ -72,7 +72,7 @@ void TalkOrRead() {
     const bool talking = keyPressed == "t";
     if (!FindScriptEntry("+" + keyPressed, false)) {
         CloseLocationScript();
-        ShowMessage(talking ? "Nobody to talk to!" : "Nothing to read!");
+        if (!TellLocationScriptProblem()) ShowMessage(talking ? "Nobody to talk to!" : "Nothing to read!");
         return;
     }
     for (textRow = TEXT_FIRST_ROW; textRow <= TEXT_WINDOW_LAST; ++textRow) {

@@ -91,6 +91,10 @@ bool OpenLocationScript();
 // not be read, in words for the player ("data/1-003.LOC could not be read:
 // the disk failed (input/output error)."); "" when it was read or is missing.
 const std::string& LocationScriptProblem();
+// When the script could not be read, tells the player so on the message line
+// (the file and why) and returns true: a command that found no entry in it
+// says that instead of "nothing here", since the entry may well be there.
+bool TellLocationScriptProblem();
 // Opens the script afresh and reads lines until one matches the tag (its
 // first two characters, with prefixOnly) or the script ends. The entry is
 // present when the script has not ended: a tag on the last line counts as

@@ -2,6 +2,8 @@
 // the sleepers lists.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "records/data_files.h"
 #include "records/lists.h"
 #include "support/harness.h"
@@ -139,4 +141,64 @@ TEST(DataLines, AListThatCannotBeOpenedForAppendingIsKept) {
     RefuseWritesTo("1-003.slp");
     EXPECT_EQ(IsDataFileMissing("1-003.SLP"), 0);
     EXPECT_EQ(console.folder.read("1-003.SLP"), "Bob\r\n");
+}
+
+// A list's lines counted without keeping them come to as many as its reader
+// reads, whatever ends its lines; a missing list has none, and one that
+// cannot be read is reported, never counted as empty without a word.
+TEST(DataLines, CountDataLinesCountsWhatTheReaderReads) {
+    const std::vector<std::pair<const char*, std::string>> lists = {
+        {"CR LF", "one\r\ntwo\r\n"},
+        {"LF", "one\ntwo\n\n"},
+        {"CR", "one\rtwo"},
+        {"LF CR and CR CR", "one\n\rtwo\r\rthree"},
+        {"no end after the last line", "one\r\ntwo"},
+        {"empty lines only", std::string(1000, '\n')},
+        {"the end-of-file byte", std::string("one\r\n\x1atwo\r\n")},
+        {"empty", ""},
+    };
+    for (const auto& [name, bytes] : lists) {
+        SCOPED_TRACE(name);
+        Headless console;
+        set_skip_on_error();
+        console.folder.write("L.TXT", bytes);
+        EXPECT_EQ(CountDataLines(16, "L.TXT"), static_cast<int64_t>(ReadDataLines(16, "L.TXT").size()));
+        EXPECT_EQ(failure_count(), 0u);
+    }
+    Headless console;
+    set_skip_on_error();
+    EXPECT_EQ(CountDataLines(16, "NONE.TXT"), 0);
+    EXPECT_EQ(failure_count(), 0u);
+    console.folder.write("L.TXT", "one\r\ntwo\r\n");
+    FailDataRead(1, EIO);
+    EXPECT_EQ(CountDataLines(16, "L.TXT"), 0);
+    EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
+}
+
+// Every read of IsDataFileMissing failing in turn, on a list that is not
+// there and on an empty one: each failure is told once, and a name that
+// could not be looked at is not deleted on a guess (no second failure of a
+// delete follows it).
+TEST(DataLines, IsDataFileMissingTellsAFailedLookOnce) {
+    for (bool empty : {false, true}) {
+        int reads = 0;
+        {
+            Headless console;
+            set_skip_on_error();
+            if (empty) console.folder.write("1-003.SLP", "");
+            int before = DataReadCount();
+            EXPECT_EQ(IsDataFileMissing("1-003.SLP"), -1);
+            reads = DataReadCount() - before;
+        }
+        for (int failing = 1; failing <= reads; ++failing) {
+            SCOPED_TRACE(std::string(empty ? "an empty list" : "no list") + ", read " + std::to_string(failing));
+            Headless console;
+            set_skip_on_error();
+            if (empty) console.folder.write("1-003.SLP", "");
+            FailDataRead(failing, EIO);
+            IsDataFileMissing("1-003.SLP");
+            EXPECT_EQ(failure_count(), 1u) << last_failure_message();
+            EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO) << last_failure_message();
+        }
+    }
 }

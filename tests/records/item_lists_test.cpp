@@ -1,6 +1,7 @@
 // The item and spell lists and the effect records.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "records/lists.h"
@@ -134,4 +135,30 @@ TEST(EffectRecords, MissingFileGivesNoEffect) {
     EXPECT_EQ(effectCode, 0);
     EXPECT_EQ(effectConsumption, 0);
     EXPECT_EQ(messageText, "");
+}
+
+// An effect file that is there but cannot be read (a failing disk, a file
+// the system does not let the game read) gives no effect and uses nothing
+// up, and its message says so, with the file and why: an item or spell that
+// silently does nothing is never taken for one without an effect.
+TEST(EffectRecords, AFileThatCannotBeReadGivesNoEffectAndSaysWhy) {
+    const std::pair<int, std::string> failures[] = {
+        {EIO, "the disk failed (input/output error)"},
+        {EACCES, "the system does not let the game read it (permission denied)"},
+    };
+    for (const char* file : {"item.eff", "magic.eff"}) {
+        for (int16_t battleLine : {0, 1}) {
+            for (const auto& [error, cause] : failures) {
+                SCOPED_TRACE(std::string(file) + (battleLine ? ", battle line, " : ", use line, ") + cause);
+                Headless headless;
+                set_skip_on_error();
+                headless.folder.write(file, "1111\r\n1211\r\n");
+                FailDataRead(1, error);
+                ReadEffect(1, battleLine, file);
+                EXPECT_EQ(effectCode, 0);
+                EXPECT_EQ(effectConsumption, 0);
+                EXPECT_EQ(messageText, "|12data/" + std::string(file) + " could not be read: " + cause + ".");
+            }
+        }
+    }
 }

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
 #include "records/journal.h"
+#include "records/lists.h"
 #include "records/passwords.h"
 #include "records/user_record.h"
 #include "support/harness.h"
@@ -651,5 +653,45 @@ TEST(BossTurns, AFileThatCannotBeReadLeavesTheMailForTheNextTurn) {
         EXPECT_EQ(visit_test::Occurrences(toBob, "%n"), 1u);
         EXPECT_EQ(visit_test::Occurrences(day.news(), "Harro slapped Bob"), 1u);
         EXPECT_FALSE(day.console.folder.exists("MAIL2.ML"));
+    }
+}
+
+// Every read of the turn failing in turn, as on a failing disk: a boss whose
+// record says its turn is done sleeps on its square, once; one that could
+// not be put to sleep (its list could not be looked at or read) keeps its
+// turn for the next start, which puts it to sleep.
+TEST(BossTurns, EveryReadOfTheTurnFailsInTurnAndABossWhoseTurnIsDoneSleeps) {
+    auto sleepsOnce = [](const BossDay& day, int16_t boss) {
+        std::string list = SleepersListName(REVIVE_POINTS[boss - 1]);
+        if (!day.console.folder.exists(list)) return false;
+        return visit_test::Occurrences(day.console.folder.read(list), std::string(BOSSES[boss - 1]) + "\r\n") == 1;
+    };
+    int reads = 0;
+    {
+        BossDay day;
+        set_skip_on_error();
+        int before = DataReadCount();
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        reads = DataReadCount() - before;
+    }
+    for (int failing = 1; failing <= reads; ++failing) {
+        SCOPED_TRACE("read " + std::to_string(failing) + " of " + std::to_string(reads) + " failing");
+        BossDay day;
+        set_skip_on_error();
+        FailDataRead(failing, EIO);
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        FailDataRead(0, 0);
+        for (int16_t boss = 1; boss <= 3; ++boss) {
+            day.load(boss);
+            if (messageText == TODAY) {
+                EXPECT_TRUE(sleepsOnce(day, boss)) << BOSSES[boss - 1] << "'s turn is done";
+            }
+        }
+        ASSERT_EQ(day.play(), Outcome::Returned);
+        for (int16_t boss = 1; boss <= 3; ++boss) {
+            day.load(boss);
+            EXPECT_EQ(messageText, TODAY);
+            EXPECT_TRUE(sleepsOnce(day, boss)) << BOSSES[boss - 1];
+        }
     }
 }

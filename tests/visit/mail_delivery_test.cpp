@@ -415,3 +415,27 @@ TEST(MailDelivery, AProposalInAMailboxOfManyMegabytesIsAnswered) {
     EXPECT_EQ(mail.savedExperience(), 125);
     EXPECT_FALSE(mail.console.folder.exists("CHANGES.JNL"));
 }
+
+// A mailbox read out that cannot be brought up to date (a folder that takes
+// no change, the whole delivery long): its mail would be shown again at the
+// next visit, so the player is told, once, with the file and why; the mail
+// itself stays as it was.
+TEST(MailDelivery, AMailboxThatCannotBeBroughtUpToDateIsToldOnce) {
+    Delivery mail;
+    const std::string mailbox = "|12Note one\r\n%p\r\n|14Note two\r\n%p\r\n";
+    int notices = 0;
+    std::string notice;
+    SetKeyWaitHook([&] {
+        std::string screen = ScreenText();
+        if (screen.find("Your mailbox could not be brought up to date:") == std::string::npos) return;
+        ++notices;
+        notice = screen;
+    });
+    SimulateDiskFault(DiskFault::ReadOnly);
+    EXPECT_EQ(mail.deliver(mailbox, "abcdef"), Outcome::Returned);
+    SimulateDiskFault(DiskFault::None);
+    EXPECT_EQ(notices, 1);
+    EXPECT_NE(notice.find("data/MAIL5.ML could not be changed: "), std::string::npos) << notice;
+    EXPECT_NE(notice.find("may be shown to you again"), std::string::npos) << notice;
+    EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), mailbox);
+}

@@ -149,6 +149,26 @@ TEST(RollOverNews, AStoppedRollOverIsFinishedWithoutAnError) {
     }
 }
 
+// A new day whose news file cannot be written is told once, by the box of
+// the open that names the file: nothing is printed to a file that is not
+// open, so no box follows that names nothing.
+TEST(RollOverNews, ANewsDayThatCannotBeWrittenIsToldOnce) {
+    Headless console;
+    console.folder.write("NEWS.YST", OLD_NEWS);
+    RefuseWritesTo("NEWS.TDY");
+    std::vector<std::string> boxes;
+    SetKeyWaitHook([&boxes] {
+        if (ScreenText().find("Unhandled Error #") != std::string::npos) boxes.push_back(last_failure_message());
+    });
+    PushKeys("yyy");
+    EXPECT_EQ(RunGame(RollOverNews), Outcome::Returned);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("data/NEWS.TDY could not be written"), std::string::npos) << boxes[0];
+    EXPECT_EQ(failure_count(), 1u);
+    EXPECT_FALSE(console.folder.exists("NEWS.TDY"));
+    EXPECT_EQ(Yesterday(console.folder), OLD_NEWS);
+}
+
 TEST(RollOverNews, EmptyTodayBecomesYesterday) {
     Headless console;
     console.folder.write("NEWS.TDY", "");

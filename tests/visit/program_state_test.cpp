@@ -1,6 +1,8 @@
 // Start-up of the program state and the values of a new character.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "stages/stages.h"
 #include "state/program_state.h"
 #include "support/harness.h"
@@ -26,6 +28,20 @@ TEST(StartUp, AnsweredYesTwiceTheTitleScreenIsZero) {
     EXPECT_EQ(titleCountText, "");
     EXPECT_EQ(titleScreenNumber, 0);
     EXPECT_EQ(window_title(), "Dravenmoor");
+}
+
+// A title count that is there but cannot be read (a failing disk) is told
+// once, by the box of its open that names it: it is not read as well.
+TEST(StartUp, ATitleCountThatCannotBeReadShowsOneBox) {
+    Headless console;
+    console.folder.write("DRAV-TN.DAT", "3\r\n");
+    FailDataRead(1, EIO);
+    PushKeys("yy");
+    EXPECT_EQ(RunGame(InitializeProgram), Outcome::Returned);
+    EXPECT_EQ(failure_count(), 1u);
+    EXPECT_EQ(last_failure_number(), ERR_DEVICE_IO);
+    EXPECT_NE(last_failure_message().find("data/DRAV-TN.DAT could not be read"), std::string::npos);
+    EXPECT_EQ(titleScreenNumber, 0);
 }
 
 TEST(StartUp, EmptyTitleCountShowsOneBox) {

@@ -270,8 +270,8 @@ TEST(StapleMessage, QuestionAndRefusal) {
 }
 
 // A mailbox that cannot be written (write-protected, a full disk): the
-// player is told plainly that nothing was delivered, and a proposal that did
-// not arrive leaves the day's proposal unused. Once the mailbox takes
+// player is told plainly that nothing was delivered, with the mailbox and
+// why, and a proposal that did not arrive leaves the day's proposal unused. Once the mailbox takes
 // writes again, the same proposal and note arrive.
 TEST(OtherPlayersMail, AMailboxThatCannotBeWritten) {
     for (bool earlierMail : {false, true}) {
@@ -282,13 +282,15 @@ TEST(OtherPlayersMail, AMailboxThatCannotBeWritten) {
         RefuseWritesTo("MAIL5.ML");
 
         Seduce("Ann", ANN);
-        EXPECT_EQ(LineOf(14), "Your proposal could not be delivered to Ann.");
+        EXPECT_EQ(LineOf(14), "Your proposal could not be delivered to Ann:");
+        EXPECT_EQ(LineOf(15), "data/MAIL5.ML could not be written: the file is write-protected.");
         EXPECT_EQ(Foregrounds(14, 1, 1), "C");
         EXPECT_EQ(trystToday, 0);
         EXPECT_EQ(proposalKind, "");
 
         EXPECT_EQ(Staple("Meet me.<enter>/s<enter>y"), Outcome::Returned);
-        EXPECT_EQ(LineOf(14), "The message could not be delivered to Ann.");
+        EXPECT_EQ(LineOf(14), "The message could not be delivered to Ann:");
+        EXPECT_EQ(LineOf(15), "data/MAIL5.ML could not be written: the file is write-protected.");
         EXPECT_EQ(Foregrounds(14, 1, 1), "C");
 
         EXPECT_EQ(world.mailbox(ANN), before);

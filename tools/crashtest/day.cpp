@@ -176,6 +176,8 @@ std::string PlanDay(const std::string& folder) {
     // Blows that do no harm to a sleeper that takes none: it falls at the
     // sleeper's first blow.
     Prepared rash{"TAMSIN", "Tamsin", "F", quiet[3], quiet[2], 250, 800, 5, 60, 200, 1, 0, 0, START_KIT};
+    // One blow kills him: Fenwick dies at the boss's hands.
+    Prepared feeble{"FENWICK", "Fenwick", "M", boss->place, boss->place, 250, 100, 1, 1, 10, 1, 0, 0, START_KIT};
     day.prepared = {
         strong("BRANNOC", "Brannoc", "M", quiet[0]),
         victim,
@@ -186,6 +188,7 @@ std::string PlanDay(const std::string& folder) {
         godbookHolder,
         rash,
         strong("HALVARD", "Halvard", "M", quiet[3]),
+        feeble,
     };
 
     using enum Step;
@@ -202,6 +205,7 @@ std::string PlanDay(const std::string& folder) {
         {{"GODRIC", "Godric", "m", {UseItem, Quit}, "", godbook}, 68000, "|31Godric has attained immortality!"},
         {{"TAMSIN", "Tamsin", "f", {AttackSleeper, Quit}}, 72000,
          "|12Tamsin attacked Halvard, and was brutally slaughtered!"},
+        {{"FENWICK", "Fenwick", "m", {FightBoss, Quit}, square(boss->place)}, 76000, "|12Fenwick was killed in battle by "},
     };
     day.attacks = {{1, "Zarina", "Yorick", false}, {3, "Brannoc", "Wendel", true}, {9, "Tamsin", "Halvard", false, true}};
     std::printf("crashtest: the attacks on %s and %s, the bosses of %s and %s, the ending at %s, the %s on %s\n",

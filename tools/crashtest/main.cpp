@@ -2,12 +2,14 @@
 // as a program is killed or cut off by a power cut, and what the next visits
 // find.
 //
-//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--workers W] [--seed S]
+//   dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--failures N] [--sweep-visit V]
+//                        [--workers W] [--seed S]
+//   dravenmoor-crashtest --failure VISIT:CALL:ERROR:once|lasting
 //
-// Without --power-cuts or --kill-cuts, 1000 kills unless --kills says
+// Without --power-cuts, --kill-cuts or --failures, 1000 kills unless --kills says
 // otherwise; with either, no kills unless --kills asks for them.
 //
-// One day of ten visits (crashtest/day.h). Yorick is made (the day's first
+// One day of eleven visits (crashtest/day.h). Yorick is made (the day's first
 // start rolls the news over and plays the boss characters' turn), buys a
 // sword at Highfold, fights on the Long Pass and goes to sleep at Highfold;
 // Zarina is made, staples a note to the sleeping Yorick, courts him and
@@ -18,7 +20,8 @@
 // and Varga against the final boss (their places found in the place
 // scripts); Maelis reads the ending and wakes up in Eagle, Peregrine reads
 // it a fifth time and brings peace; Godric uses the Godbook; Tamsin attacks
-// the sleeping Halvard, whom no blow of hers harms, and is slain.
+// the sleeping Halvard, whom no blow of hers harms, and is slain; Fenwick
+// fights the boss Ostrid beat and dies at its hands.
 //
 // The clean day is played first. For every visit it is also stopped just
 // before each of its changes to a data file, which gives the states the
@@ -56,13 +59,20 @@
 // cut the power, and hold the folder to what the visit played again told
 // its player.
 //
-// Exit status 0 when every kill and cut passed, 1 when one did not, 2 for
-// bad arguments.
+// The failure sweep (crashtest/failure_sweep.h) fails each call of each
+// visit in turn, once and from there on for good, and holds the visit to no
+// crash and no hang, every failure told with its file, every file whole,
+// the same promises, and the day played on after it.
+//
+// Exit status 0 when every kill, cut and failure passed, 1 when one did
+// not, 2 for bad arguments.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +85,7 @@
 
 #include "arguments/program_arguments.h"
 #include "crashtest/day.h"
+#include "crashtest/failure_sweep.h"
 #include "crashtest/player.h"
 #include "crashtest/power_cuts.h"
 #include "crashtest/promises.h"
@@ -199,29 +210,62 @@ Tally RunWorkers(size_t count, int workers, const std::function<int(size_t)>& wo
         close(pipeEnds[1]);
         running.push_back({worker, pipeEnds[0]});
     }
+    // Every worker's report is read as it comes, so that no worker waits on
+    // a full pipe while another's is read; a worker's lines are taken in
+    // order, those that came in one piece together.
     Tally tally;
-    for (auto [worker, readEnd] : running) {
-        FILE* report = fdopen(readEnd, "r");
-        char line[4096];
-        while (std::fgets(line, sizeof line, report)) {
-            std::string text = line;
-            if (text.starts_with("passed") || text.starts_with("FAILED")) tally.scratch += std::atoi(line + 7);
-            if (text.starts_with("passed")) ++tally.passed;
-            if (text.starts_with("FAILED")) {
-                ++tally.failed;
-                std::printf("crashtest: %s", line);
+    auto take = [&tally](const std::string& text) {
+        if (text.starts_with("passed") || text.starts_with("FAILED")) tally.scratch += std::atoi(text.c_str() + 7);
+        if (text.starts_with("passed")) ++tally.passed;
+        if (text.starts_with("FAILED")) {
+            ++tally.failed;
+            std::printf("crashtest: %s\n", text.c_str());
+        }
+        if (text.starts_with("  ")) std::printf("%s\n", text.c_str());
+        if (text.starts_with("missed")) ++tally.missed;
+        if (text.starts_with("count ")) {
+            std::istringstream words(text.substr(6));
+            std::string name;
+            int n = 0;
+            words >> name >> n;
+            tally.counts[name] += n;
+        }
+    };
+    std::vector<std::string> pending(running.size());
+    std::vector<bool> open(running.size(), true);
+    for (size_t left = running.size(); left > 0;) {
+        std::vector<pollfd> ends;
+        std::vector<size_t> which;
+        for (size_t w = 0; w < running.size(); ++w) {
+            if (!open[w]) continue;
+            ends.push_back({running[w].second, POLLIN, 0});
+            which.push_back(w);
+        }
+        if (poll(ends.data(), ends.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t e = 0; e < ends.size(); ++e) {
+            if (ends[e].revents == 0) continue;
+            size_t w = which[e];
+            char block[65536];
+            ssize_t got = read(running[w].second, block, sizeof block);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                if (!pending[w].empty()) take(pending[w]);
+                open[w] = false;
+                --left;
+                continue;
             }
-            if (text.starts_with("  ")) std::printf("%s", line);
-            if (text.starts_with("missed")) ++tally.missed;
-            if (text.starts_with("count ")) {
-                std::istringstream words(text.substr(6));
-                std::string name;
-                int n = 0;
-                words >> name >> n;
-                tally.counts[name] += n;
+            pending[w].append(block, static_cast<size_t>(got));
+            for (size_t end; (end = pending[w].find('\n')) != std::string::npos;) {
+                take(pending[w].substr(0, end));
+                pending[w].erase(0, end + 1);
             }
         }
-        fclose(report);
+    }
+    for (auto [worker, readEnd] : running) {
+        close(readEnd);
         waitpid(worker, nullptr, 0);
     }
     return tally;
@@ -345,39 +389,125 @@ bool RunKillCuts(const std::vector<Reference>& day, const std::vector<VisitCalls
     return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
 }
 
-constexpr char USAGE[] = "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--workers W] [--seed S]\n";
+bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>& starts, int count, int workers,
+                     const std::string& only, int sweepVisit) {
+    std::vector<SweepVisit> visits;
+    if (!PlanSweepVisits(day, visits)) return false;
+    if (!only.empty()) {
+        // One run, its screens shown: VISIT:CALL:ERROR:once|lasting.
+        FailurePlan plan{};
+        char how[16] = "";
+        if (std::sscanf(only.c_str(), "%zu:%d:%d:%15s", &plan.visit, &plan.call, &plan.error, how) != 4 ||
+            plan.visit < 1 || plan.visit > visits.size() || plan.call < 1 ||
+            plan.call > static_cast<int>(visits[plan.visit - 1].calls.size())) {
+            std::fprintf(stderr, "dravenmoor-crashtest: --failure does not take \"%s\": the sweep has visits 1 to %zu, "
+                                 "each with its own number of calls (--failures lists them)\n",
+                         only.c_str(), visits.size());
+            return false;
+        }
+        --plan.visit;
+        plan.lasting = std::string(how) == "lasting";
+        plan.showScreens = true;
+        PlayedOn playedOn;
+        FailureResult result = TryFailure(visits, starts, plan, playedOn);
+        std::printf("crashtest: %s: %s\n", FailureName(plan, visits).c_str(),
+                    result.problem.empty() ? "passed" : result.problem.c_str());
+        return result.problem.empty();
+    }
+    // One visit of the sweep alone (--sweep-visit), its runs from the first.
+    if (sweepVisit > 0) {
+        if (sweepVisit > static_cast<int>(visits.size())) {
+            std::fprintf(stderr, "dravenmoor-crashtest: --sweep-visit does not take %d: the sweep has visits 1 to %zu\n",
+                         sweepVisit, visits.size());
+            return false;
+        }
+        SweepVisit kept = visits[static_cast<size_t>(sweepVisit - 1)];
+        visits = {kept};
+    }
+    size_t calls = 0;
+    for (const SweepVisit& visit : visits) {
+        calls += visit.calls.size();
+        std::string problem = CheckSweepVisit(visit);
+        std::printf("crashtest: to sweep: %s, %zu calls of the door's table\n", visit.name.c_str(), visit.calls.size());
+        if (!problem.empty()) {
+            std::fprintf(stderr, "crashtest: %s: %s\n", visit.name.c_str(), problem.c_str());
+            return false;
+        }
+    }
+    std::vector<FailurePlan> planned = PlanFailures(visits, count);
+    // Neighbouring runs often leave the same folder: each worker takes runs
+    // of them, and plays the day on from a folder it has seen only once.
+    constexpr size_t RUN = 16;
+    PlayedOn playedOn;
+    harness::GameFolder memo;
+    Tally tally = RunWorkers(
+        planned.size(), workers, [workers](size_t i) { return static_cast<int>(i / RUN % static_cast<size_t>(workers)); },
+        [&](size_t i, FILE* report) {
+            const FailurePlan& plan = planned[i];
+            FailureResult result = TryFailure(visits, starts, plan, playedOn, memo.path());
+            std::string name = FailureName(plan, visits);
+            Report(report, result.ran ? (result.problem.empty() ? "passed" : "FAILED") : "missed", 0, name, result.problem);
+            std::fprintf(report, "count failed %d\ncount played %d\n", result.failed, result.played ? 1 : 0);
+            std::fprintf(report, "count %s %d\n", plan.lasting ? "lasting" : plan.error == EIO ? "once" : "sampled", 1);
+        });
+    std::printf("crashtest: the failure sweep: %zu visits, %zu calls of the door's table; %d runs (%d failing one call "
+                "with EIO, %d failing every call from one on with EIO, %d failing one call with EACCES, ENOSPC or "
+                "EINTR), %d calls failed in all: %d passed, %d failed; the day played on from %d folders\n",
+                visits.size(), calls, tally.passed + tally.failed, tally.counts["once"], tally.counts["lasting"],
+                tally.counts["sampled"], tally.counts["failed"], tally.passed, tally.failed, tally.counts["played"]);
+    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
+}
+
+constexpr char USAGE[] =
+    "usage: dravenmoor-crashtest [--kills N] [--power-cuts N] [--kill-cuts N] [--failures N] [--sweep-visit V]\n"
+    "                            [--workers W] [--seed S]\n"
+    "       dravenmoor-crashtest --failure VISIT:CALL:ERROR:once|lasting\n";
 constexpr char HELP[] =
-    "Plays one day of visits on copies of the shipped world, kills them and cuts\n"
-    "their power, and checks what the next visits find: every data file before or\n"
-    "after its change, the user lists in step, nothing told twice and nothing that\n"
-    "the player was told lost (scripts/crashtest tells more). Without\n"
-    "--power-cuts or --kill-cuts, 1000 kills unless --kills says otherwise; with\n"
-    "either, no kills unless --kills asks for them.\n"
+    "Plays one day of visits on copies of the shipped world, kills them, cuts\n"
+    "their power and fails each of their calls of the data folder in turn, and\n"
+    "checks what the next visits find: every data file before or after its\n"
+    "change, the user lists in step, nothing told twice, nothing that the player\n"
+    "was told lost, and every failure told with its file (scripts/crashtest tells\n"
+    "more). Without --power-cuts, --kill-cuts or --failures, 1000 kills unless\n"
+    "--kills says otherwise; with any of them, no kills unless --kills asks.\n"
     "\n"
-    "  --kills N       how many visits are killed: first just before each change\n"
-    "                  to a data file, then at random moments\n"
-    "  --power-cuts N  how many visits are cut off on a disk that forgets what was\n"
-    "                  not flushed: before every call that changes something when N\n"
-    "                  is at least their number, otherwise before the flushes after\n"
-    "                  what the player is told first, then others at even steps\n"
-    "  --kill-cuts N   how many visits are killed on the power-cut disk before one of\n"
-    "                  their changes, played again, and cut off before each of\n"
-    "                  the flushes of the visit played again and once it has ended\n"
-    "  --workers W     how many visits are played at once, from 1 up (default 4)\n"
-    "  --seed S        the seed of the random moments of the kills (default 20270302)\n"
-    "  --help          print this text\n"
+    "  --kills N        how many visits are killed: first just before each change\n"
+    "                   to a data file, then at random moments\n"
+    "  --power-cuts N   how many visits are cut off on a disk that forgets what was\n"
+    "                   not flushed: before every call that changes something when N\n"
+    "                   is at least their number, otherwise before the flushes after\n"
+    "                   what the player is told first, then others at even steps\n"
+    "  --kill-cuts N    how many visits are killed on the power-cut disk before one of\n"
+    "                   their changes, played again, and cut off before each of\n"
+    "                   the flushes of the visit played again and once it has ended\n"
+    "  --failures N     how many runs of the failure sweep: each call of each visit\n"
+    "                   (and of the two journals a killed registration and fight\n"
+    "                   leave) fails once with EIO, and from there on for good, and\n"
+    "                   a sample fails once with EACCES, ENOSPC or EINTR; all runs\n"
+    "                   when N is at least their number, otherwise at even steps\n"
+    "  --sweep-visit V  the failure sweep of the sweep's visit V alone (from 1)\n"
+    "  --failure VISIT:CALL:ERROR:once|lasting\n"
+    "                   one run of the sweep, its screens shown: the visit's call\n"
+    "                   fails with the error number, once or from there on\n"
+    "  --workers W      how many visits are played at once, from 1 up (default 4)\n"
+    "  --seed S         the seed of the random moments of the kills (default 20270302)\n"
+    "  --help           print this text\n"
     "\n"
-    "Exit status 0 when every kill and cut passed, 1 when one did not, 2 for bad\n"
-    "arguments.\n";
+    "Exit status 0 when every kill, cut and failure passed, 1 when one did not, 2\n"
+    "for bad arguments.\n";
 
 int BadArguments(const std::string& problem) { return arguments::Refuse("dravenmoor-crashtest", problem, USAGE); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == SWEEP_RUN) return SweepRun(argc, argv);
     int kills = -1;
     int cuts = -1;
     int killCuts = -1;
+    int failures = -1;
+    std::string only;    // one run of the sweep, shown
+    int sweepVisit = 0;  // the sweep's visits from 1; 0: all
     int workers = 4;
     unsigned seed = 20270302;
     for (int i = 1; i < argc; ++i) {
@@ -387,33 +517,46 @@ int main(int argc, char** argv) {
             std::fputs(HELP, stdout);
             return 0;
         }
-        if (option != "--kills" && option != "--power-cuts" && option != "--kill-cuts" && option != "--workers" &&
-            option != "--seed")
+        if (option != "--kills" && option != "--power-cuts" && option != "--kill-cuts" && option != "--failures" &&
+            option != "--failure" && option != "--sweep-visit" && option != "--workers" && option != "--seed")
             return BadArguments(arguments::NoOption("dravenmoor-crashtest", option));
-        if (i + 1 >= argc) return BadArguments(arguments::NeedsValue(option, "a number"));
+        if (i + 1 >= argc)
+            return BadArguments(arguments::NeedsValue(option, option == "--failure" ? "VISIT:CALL:ERROR:once|lasting"
+                                                                                     : "a number"));
         std::string text = argv[++i];
+        if (option == "--failure") {
+            only = text;
+            continue;
+        }
         int value = 0;
-        if (!arguments::WholeNumber(text, value) || (option == "--workers" && value < 1))
+        const bool fromOne = option == "--workers" || option == "--sweep-visit";
+        if (!arguments::WholeNumber(text, value) || (fromOne && value < 1))
             return BadArguments(
-                arguments::NotTaken(option, option == "--workers" ? "a whole number from 1 up" : "a whole number", text));
+                arguments::NotTaken(option, fromOne ? "a whole number from 1 up" : "a whole number", text));
         if (option == "--kills")
             kills = value;
         else if (option == "--power-cuts")
             cuts = value;
         else if (option == "--kill-cuts")
             killCuts = value;
+        else if (option == "--failures")
+            failures = value;
+        else if (option == "--sweep-visit")
+            sweepVisit = value;
         else if (option == "--workers")
             workers = value;
         else
             seed = static_cast<unsigned>(value);
     }
     // Without any, the kills alone; with one, the others are 0.
-    if (kills < 0 && cuts < 0 && killCuts < 0) kills = 1000;
+    if (kills < 0 && cuts < 0 && killCuts < 0 && failures < 0 && only.empty()) kills = 1000;
     kills = std::max(kills, 0);
     cuts = std::max(cuts, 0);
     killCuts = std::max(killCuts, 0);
-    if (kills == 0 && cuts == 0 && killCuts == 0)
-        return BadArguments("no kill and no power cut asked for: give --kills, --power-cuts or --kill-cuts a number from 1 up");
+    failures = std::max(failures, 0);
+    if (kills == 0 && cuts == 0 && killCuts == 0 && failures == 0 && only.empty())
+        return BadArguments("no kill, power cut or failure asked for: give --kills, --power-cuts, --kill-cuts or "
+                            "--failures a number from 1 up");
 
     // The shipped world with its password salt made once, so that a
     // password has one stored form in every copy, and the prepared
@@ -448,5 +591,7 @@ int main(int argc, char** argv) {
     if (cuts > 0 || killCuts > 0) visits = FollowDay(day);
     if (cuts > 0) passed = RunPowerCuts(day, visits, starts, cuts, workers, seed) && passed;
     if (killCuts > 0) passed = RunKillCuts(day, visits, starts, killCuts, workers) && passed;
+    if (failures > 0 || !only.empty())
+        passed = RunFailureSweep(day, starts, failures, workers, only, sweepVisit) && passed;
     return passed ? 0 : 1;
 }

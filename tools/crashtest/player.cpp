@@ -9,6 +9,9 @@ namespace {
 
 // A visit that needs more keys than this is going round in circles.
 constexpr int MOST_KEYS = 2000;
+// Screens that tell of a failure before the player gives up and closes the
+// window.
+constexpr int MOST_FAILURE_SCREENS = 200;
 // Walks between Highfold and the Long Pass before the fight is given up.
 constexpr int MOST_WALKS = 60;
 
@@ -47,7 +50,30 @@ std::string PackPlace(const std::string& item) {
     return "0";
 }
 
+// The art of a screen that could not be read: its failure stands in its
+// place ("data/DRAV-MM.ANS could not be read: ..."), and the screen waits
+// for what the art would have asked. "" when no art failed.
+std::string FailedArt(const std::string& screen) {
+    size_t at = screen.find(".ANS could not be read");
+    if (at == std::string::npos) return "";
+    size_t from = screen.rfind("data/", at);
+    return from == std::string::npos ? "" : screen.substr(from + 5, at - from - 5);
+}
+
 }  // namespace
+
+// What a player answers a screen whose art could not be read, as the art
+// would have asked it: the password at the title, enter at the menu, the
+// creation's questions, any key at a screen that only waits.
+std::string Player::artAnswer(const std::string& art) const {
+    if (art.starts_with("DRAV-T")) return plan_.password + "<enter>";
+    if (art == "DRAV-MM") return "e";
+    if (art == "GIVESEX") return plan_.sex;
+    if (art == "GIVEPREF") return "1";
+    if (art == "GIVENAME") return plan_.handle + "<enter>";
+    if (art == "INTRO3") return "1";
+    return "x";
+}
 
 void Player::advance() {
     ++step_;
@@ -119,11 +145,16 @@ void Player::look(int now) {
 
 std::string Player::next() {
     if (moment) look(moment());
-    if (++keys_ > MOST_KEYS) {
-        stuck = "more than " + std::to_string(MOST_KEYS) + " keys:\n" + ScreenText();
+    const std::string screen = ScreenText();
+    // A disk that keeps failing: in the end the player closes the window.
+    if (Shows(screen, " could not be ") && ++failureScreens_ > MOST_FAILURE_SCREENS) {
+        gaveUp = true;
         return "";
     }
-    const std::string screen = ScreenText();
+    if (++keys_ > MOST_KEYS) {
+        stuck = "more than " + std::to_string(MOST_KEYS) + " keys:\n" + screen;
+        return "";
+    }
     auto shows = [&](const char* text) { return Shows(screen, text); };
     if (shows("Unhandled Error")) {
         ++errorBoxes;
@@ -132,6 +163,22 @@ std::string Player::next() {
     if (shows("could not be saved")) {
         refused = true;
         return "x";
+    }
+    // An art that could not be read stands in its own place: what is left
+    // around it is an older screen's, and it asks what the art would have.
+    // Each is answered once: a later screen may draw elsewhere and leave it
+    // standing.
+    std::string art;
+    for (int row = 1; row <= 25 && art.empty(); ++row) {
+        std::string text = harness::Row(row);
+        std::string named = text.starts_with("data/") ? FailedArt(text) : "";
+        if (named.empty() || named == "DRAVALPH" || named == "BATTLE") continue;
+        if (!answeredArts_.insert(std::to_string(row) + " " + text).second) continue;
+        art = named;
+    }
+    if (!art.empty()) {
+        if (shows("<press any key") || shows("< press a key >")) return "x";
+        return artAnswer(art);
     }
     if (shows("That name is already in use")) {
         nameTaken = true;
@@ -194,9 +241,17 @@ std::string Player::next() {
         return shows("<press any key>") ? "x" : "a";
     }
     if (shows("Quit for now?")) return "y";
+    // A battle whose screen could not be read still waits for a blow.
+    if (FailedArt(screen) == "BATTLE") return "a";
     if (shows("Your story is not over")) died = true;
     if (shows("< press a key >") || shows("<press any key")) return "x";
     if (harness::Row(25).starts_with("?Help Examine")) return playScreenKeys();
+    // Without the frame of the play screen (its art could not be read, and
+    // what it says of it is gone under the vitals), its commands still work.
+    std::string top = harness::Row(1);
+    if (FailedArt(screen) == "DRAVALPH" || (top.size() > 60 && top.find('/', 60) != std::string::npos))
+        return playScreenKeys();
+    if (std::string failed = FailedArt(screen); !failed.empty()) return artAnswer(failed);
     stuck = screen;
     return "";
 }

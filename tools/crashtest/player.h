@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
     int purchases = 0;         // goods bought
     bool usedItem = false;     // the plan's item was used from the pack
     std::string stuck;         // the screen it knew no answer for
+    bool gaveUp = false;       // screen after screen told of failures: the player closed the window
 
     // What the player was told is kept, noted when it looks at the screen:
     // the moment (a count the test chooses, such as the changes made so
@@ -73,6 +75,7 @@ public:
 
 private:
     std::string playScreenKeys();
+    std::string artAnswer(const std::string& art) const;
     void advance();
 
     Plan plan_;
@@ -80,6 +83,8 @@ private:
     bool started_ = false;
     int walks_ = 0;
     int keys_ = 0;
+    int failureScreens_ = 0;
+    std::set<std::string> answeredArts_;  // the rows of failed arts answered, each with its row number
     bool bought_ = false;
     bool packDone_ = false;  // the item was asked for in the pack
     bool sawVictory_ = false;        // a victory was shown, the map not yet again

@@ -26,12 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using harness::FileLines;
 
-// Files the game makes again whenever it needs them (the rankings screen,
-// the place's picture), and never flushes: a cut after the folder's names
-// were flushed may leave one empty, which the game makes again before it
-// shows it.
-const std::set<std::string> REMADE = {"DRAVHIGH.ANS", "CURLOC.ANS"};
-
 // The file beside data/ in which a cut visit leaves what it was told.
 constexpr char NOTES[] = "cut-notes";
 
@@ -79,20 +73,6 @@ void NoteTouched(const std::string& folder, int done, bool recordsOnly, std::vec
         if (held.back().second != now) held.push_back({done, now});
     }
     touched.clear();
-}
-
-// Every file of a folder's data/ (scratch files too) with the visit, as one key.
-size_t StateKey(size_t visit, const std::string& folder) {
-    std::string all = std::to_string(visit);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data"))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        std::string bytes = ReadFile(folder + "/data/" + name);
-        all += "\n" + name + " " + std::to_string(bytes.size()) + "\n" + bytes;
-    }
-    return std::hash<std::string>{}(all);
 }
 
 // What survives of the unflushed changes in the second look, drawn by the seed.
@@ -201,7 +181,7 @@ std::string HeldProblem(const Files& now, const VisitCalls& calls, std::vector<s
         }
         if (std::any_of(held->second.begin(), held->second.end(), [&](const auto& was) { return was.second == value; }))
             continue;
-        if (value && value->empty() && REMADE.count(name)) {
+        if (value && value->empty() && RemadeFiles().count(name)) {
             emptied.push_back(name);
             continue;
         }
@@ -209,29 +189,6 @@ std::string HeldProblem(const Files& now, const VisitCalls& calls, std::vector<s
                                         ", never so in the clean visit (" + Sizes(held->second) + ")");
     }
     return problems;
-}
-
-// The user lists in step, as the next start must find them: the password
-// list names users 1 to k (empty lines at its end name nobody), the handle
-// list has k lines, USER1 to USERk are theirs, no record stands at k + 1,
-// and users.num says k.
-std::string ListsProblem(const Files& now) {
-    std::vector<std::string> passwords = FileLines(FileOf(now, "USERS.DAT"));
-    while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
-    std::vector<std::string> handles = FileLines(FileOf(now, "USERS.HND"));
-    size_t users = passwords.size();
-    std::string lists = "(USERS.DAT " + std::to_string(users) + " users, USERS.HND " + std::to_string(handles.size()) + " lines)";
-    if (handles.size() != users) return "the user lists are out of step " + lists;
-    for (size_t n = 1; n <= users; ++n) {
-        std::string record = "USER" + std::to_string(n);
-        std::vector<std::string> lines = FileLines(FileOf(now, record));
-        if (lines.empty() || lines[0] != handles[n - 1]) return record + " is not " + handles[n - 1] + "'s " + lists;
-    }
-    std::string beyond = "USER" + std::to_string(users + 1);
-    if (now.count(beyond)) return beyond + " stands beyond the user lists " + lists;
-    if (now.count("users.num") && std::atoi(FileOf(now, "users.num").c_str()) != static_cast<int>(users))
-        return "users.num says " + std::to_string(std::atoi(FileOf(now, "users.num").c_str())) + " users " + lists;
-    return "";
 }
 
 // Nothing the player was told is kept is lost.

@@ -74,10 +74,6 @@ struct PowerCutResult {
     std::vector<std::string> emptied;  // files made whenever needed that the cut left empty
 };
 
-// The day played on from each state of a folder after a cut: what it found,
-// by the visit and the folder's files.
-using PlayedOn = std::map<size_t, std::string>;
-
 PowerCutResult TryPowerCut(const std::vector<Reference>& day, const std::vector<VisitCalls>& visits,
                            const std::vector<Files>& starts, const PowerCutPlan& cut, PlayedOn& playedOn);
 

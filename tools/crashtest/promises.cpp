@@ -1,6 +1,7 @@
 #include "crashtest/promises.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -345,6 +346,44 @@ void UserListProblems(const Files& now, const Moment& moment, std::vector<std::s
 }
 
 }  // namespace
+
+// The user lists in step, as the next start must find them: the password
+// list names users 1 to k (empty lines at its end name nobody), the handle
+// list has k lines, USER1 to USERk are theirs, no record stands at k + 1,
+// and users.num says k.
+std::string ListsProblem(const Files& now) {
+    std::vector<std::string> passwords = FileLines(FileOf(now, "USERS.DAT"));
+    while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
+    std::vector<std::string> handles = FileLines(FileOf(now, "USERS.HND"));
+    size_t users = passwords.size();
+    std::string lists = "(USERS.DAT " + std::to_string(users) + " users, USERS.HND " + std::to_string(handles.size()) + " lines)";
+    if (handles.size() != users) return "the user lists are out of step " + lists;
+    for (size_t n = 1; n <= users; ++n) {
+        std::string record = "USER" + std::to_string(n);
+        std::vector<std::string> lines = FileLines(FileOf(now, record));
+        if (lines.empty() || lines[0] != handles[n - 1]) return record + " is not " + handles[n - 1] + "'s " + lists;
+    }
+    std::string beyond = "USER" + std::to_string(users + 1);
+    if (now.count(beyond)) return beyond + " stands beyond the user lists " + lists;
+    if (now.count("users.num") && std::atoi(FileOf(now, "users.num").c_str()) != static_cast<int>(users))
+        return "users.num says " + std::to_string(std::atoi(FileOf(now, "users.num").c_str())) + " users " + lists;
+    return "";
+}
+
+const std::set<std::string>& RemadeFiles() {
+    static const std::set<std::string> remade = {"DRAVHIGH.ANS", "CURLOC.ANS"};
+    return remade;
+}
+
+std::string TornFileProblem(const Files& now) {
+    std::string problems;
+    for (const auto& [name, bytes] : now) {
+        bool text = !name.ends_with(".ANS") || name == "DRAVHIGH.ANS";
+        if (text && !bytes.empty() && !bytes.ends_with("\r\n"))
+            problems += (problems.empty() ? "" : "; ") + name + " ends in the middle of a line";
+    }
+    return problems;
+}
 
 std::string PromiseProblem(const Files& now, const std::vector<Files>& starts, const Moment& moment) {
     std::vector<std::string> problems;

@@ -42,8 +42,14 @@
 // - Once the killed visit's player was told of a victory over the sleeper
 //   and the fight was saved (the map shown again after it), the attack is
 //   whole, or its journal is there for the next start to finish.
+// - A death at a sleeper's hands is told once at most in the sleeper's
+//   mailbox and in the news; and it is all or nothing: the attacker's death
+//   in its record, the report in the sleeper's mailbox and the news line,
+//   unless a journal of the visit's own is there; whole once the visit has
+//   ended.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,5 +70,22 @@ struct Moment {
 // starts[v] is the folder before visit v of the clean day (starts[0]: the
 // day's start).
 std::string PromiseProblem(const Files& now, const std::vector<Files>& starts, const Moment& moment);
+
+// The user lists in step, as the next start must find them: the password
+// list names users 1 to k (empty lines at its end name nobody), the handle
+// list has k lines, USER1 to USERk are theirs, no record stands at k + 1,
+// and users.num says k. "" or how they are out of step.
+std::string ListsProblem(const Files& now);
+
+// Files the game makes again whenever it needs them (the rankings screen,
+// the place's picture), and never flushes: a cut after the folder's names
+// were flushed may leave one empty, and a failure to write one leaves the
+// old one, which the game makes again (or draws from what it read) before
+// it shows it.
+const std::set<std::string>& RemadeFiles();
+
+// Every text file (all but the screens, the rankings screen aside) that
+// ends in the middle of a line, separated by "; ".
+std::string TornFileProblem(const Files& now);
 
 }  // namespace dravenmoor::crashtest

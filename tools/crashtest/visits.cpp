@@ -21,10 +21,7 @@ using harness::Occurrences;
 // The promises that hold whatever stopped a visit when.
 std::string FolderProblem(const std::string& folder, int proposals) {
     Files files = DataFiles(folder);
-    for (const auto& [name, bytes] : files) {
-        bool text = !name.ends_with(".ANS") || name == "DRAVHIGH.ANS";
-        if (text && !bytes.empty() && !bytes.ends_with("\r\n")) return name + " ends in the middle of a line";
-    }
+    if (std::string torn = TornFileProblem(files); !torn.empty()) return torn;
     std::vector<std::string> passwords = FileLines(files["USERS.DAT"]);
     std::vector<std::string> handles = FileLines(files["USERS.HND"]);
     if (handles.size() < passwords.size()) return "USERS.HND has fewer lines than USERS.DAT";
@@ -90,6 +87,19 @@ int ScratchFiles(const std::string& folder) {
         if (name.starts_with(".") && name.ends_with(".~new")) ++count;
     }
     return count;
+}
+
+size_t StateKey(size_t visit, const std::string& folder) {
+    std::string all = std::to_string(visit);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder) / "data"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string bytes = ReadFile(folder + "/data/" + name);
+        all += "\n" + name + " " + std::to_string(bytes.size()) + "\n" + bytes;
+    }
+    return std::hash<std::string>{}(all);
 }
 
 void PutDataFiles(const std::string& folder, const Files& files) {

@@ -19,6 +19,9 @@ std::string ReadFile(const std::string& path);
 Files DataFiles(const std::string& folder);
 // The scratch files of interrupted writes in a folder (".NAME.~new").
 int ScratchFiles(const std::string& folder);
+// Every file of a folder's data/ (scratch files too) with the visit, as one
+// key: the day played on from two folders of one key finds the same.
+size_t StateKey(size_t visit, const std::string& folder);
 // The folder's data/ made anew with these files.
 void PutDataFiles(const std::string& folder, const Files& files);
 // What differs between two folders' data files, in a few words.
@@ -71,5 +74,9 @@ std::string Joined(const std::string& first, const std::string& second);
 // the stop and the folder (one played again after a kill, then cut).
 std::string PlayDayOn(const std::string& folder, size_t visit, bool registers, const std::vector<Files>& starts,
                       int alsoProposed = 0);
+
+// The day played on from each state of a folder after a stop: what it found,
+// by StateKey.
+using PlayedOn = std::map<size_t, std::string>;
 
 }  // namespace dravenmoor::crashtest
