@@ -20,11 +20,8 @@
 //   after a kill;
 // - the day played on from there with the disk sound passes as after a kill
 //   (crashtest/visits.h): no error box, the character logs in or is made
-//   again, nothing lost or told twice.
-//
-// Checks of what other work is to change are kept, and switched on with
-// LaterChecks (crashtest/promises.h): until then they are counted, not
-// failed.
+//   again, nothing lost or told twice;
+// - a flush that failed once (not interrupted) was told.
 #pragma once
 
 #include <map>
