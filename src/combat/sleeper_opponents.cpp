@@ -272,7 +272,9 @@ std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& be
     const ChangeOutcome outcome = SettleSlainSleeper(target, notes, problem);
     switch (outcome) {
         case ChangeOutcome::Made:
-            return {};
+            // Made, with the score list's backup not written: told as the
+            // rankings are.
+            return RankingProblemLines(problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{problem});
         case ChangeOutcome::NotBegun:
             // Nothing of the fight reached the records: the victim sleeps on,
             // and the rewards are taken back.

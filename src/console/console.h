@@ -337,10 +337,11 @@ std::string system_error_words(int error);
 bool is_plain_file_name(const std::string& name);
 // Whether the folder is the game's source tree (CMakeLists.txt and src/
 // beside where its data/ really is), whose data/ is the shipped world: no
-// place to play. Unknown, with the system's error in reason, when a look
-// failed: the folder may be the source tree, and is no place to play either.
+// place to play. Unknown, with the system's error in reason and the path
+// whose look failed in failed, when a look failed: the folder may be the
+// source tree, and is no place to play either.
 enum class SourceTree { No, Yes, Unknown };
-SourceTree look_for_source_tree(const std::string& folder, int& reason);
+SourceTree look_for_source_tree(const std::string& folder, int& reason, std::string& failed);
 
 // ---------------------------------------------------------------------------
 // Clock (local time)

@@ -50,6 +50,11 @@ bool unflushedTold = false;
 // A file system that cannot flush was told of once: this run plays on it
 // as it is.
 bool cannotFlushTold = false;
+// The error of a flush of the folder's names that failed where nobody asked
+// (a change of several files left without its end): the names are flushed
+// again at the next ask, and whether that works or not, the failure is
+// told there, once. A flush that failed may have lost what it was to keep.
+int unaskedFlushError = 0;
 
 std::unique_ptr<DataDisk>& current_disk() {
     static std::unique_ptr<DataDisk> disk;
@@ -192,6 +197,12 @@ bool may_write(const std::string& name, FileMode mode, Where where, int64_t& len
 bool changes_on_disk(const std::string& file, Where where) {
     int error = data_disk().flush_folder();
     if (error == EINVAL && cannotFlushTold) error = 0;
+    std::string failed = file;
+    if (error == 0 && unaskedFlushError != 0) {
+        error = unaskedFlushError;
+        failed.clear();
+    }
+    unaskedFlushError = 0;
     if (error == 0) {
         unflushedTold = false;
         return true;
@@ -199,7 +210,7 @@ bool changes_on_disk(const std::string& file, Where where) {
     if (!unflushedTold) {
         const std::string cause = error == EINVAL ? "its file system cannot put anything on the disk (invalid argument)"
                                                   : disk_failed(error);
-        report_file_failure(ERR_DEVICE_IO, "Device I/O error", {file, "put on the disk", cause}, where);
+        report_file_failure(ERR_DEVICE_IO, "Device I/O error", {failed, "put on the disk", cause}, where);
     }
     unflushedTold = true;
     cannotFlushTold = cannotFlushTold || error == EINVAL;
@@ -377,9 +388,11 @@ bool settle_data_file(const std::string& name, Where where) {
 void end_file_changes() {
     // Nothing is told here (a scope left by an error box or a closed window
     // may end here): what the disk did not take waits in the door, and the
-    // next ask puts it there or tells it.
+    // next ask puts it there and tells the failure.
     if (changeGroups > 0) --changeGroups;
-    if (changeGroups == 0) data_disk().flush_folder();
+    if (changeGroups > 0) return;
+    int error = data_disk().flush_folder();
+    if (error != 0 && error != EINVAL) unaskedFlushError = error;
 }
 
 bool finish_file_changes(Where where) {
@@ -618,7 +631,7 @@ FolderClaim claim_data_folder(int& reason, Where where) {
     // this run then finds already done and says is kept. A disk that cannot
     // take them, or a file system that cannot flush at all, is told here,
     // once.
-    if (data_disk().settle(LOCK_FILE) == 0) changes_on_disk("", where);
+    if (settle_data_file(LOCK_FILE, where)) changes_on_disk("", where);
     return claim;
 }
 

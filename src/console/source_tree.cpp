@@ -26,11 +26,12 @@ using console_detail::system_calls;
 // something of another kind), or the look failed (the system's error).
 enum class Found { Yes, No, Failed };
 
-Found look(const std::string& path, mode_t kind, int& reason) {
+Found look(const std::string& path, mode_t kind, int& reason, std::string& failed) {
     struct stat status {};
     if (system_calls().fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Found::No;
         reason = errno;
+        failed = path;
         return Found::Failed;
     }
     return (status.st_mode & S_IFMT) == kind ? Found::Yes : Found::No;
@@ -38,10 +39,11 @@ Found look(const std::string& path, mode_t kind, int& reason) {
 
 }  // namespace
 
-SourceTree look_for_source_tree(const std::string& folder, int& reason) {
+SourceTree look_for_source_tree(const std::string& folder, int& reason, std::string& failed) {
     reason = 0;
+    failed.clear();
     const std::string data = (folder.empty() ? std::string(".") : folder) + "/data";
-    Found found = look(data, S_IFDIR, reason);
+    Found found = look(data, S_IFDIR, reason, failed);
     if (found != Found::Yes) return found == Found::No ? SourceTree::No : SourceTree::Unknown;
     // The system follows a link named data (or a game folder that is a link)
     // to the folder itself, and ".." then leads to the folder that really
@@ -49,9 +51,9 @@ SourceTree look_for_source_tree(const std::string& folder, int& reason) {
     // is given, so that a folder above it that this user may not look into
     // hides nothing.
     const std::string beside = data + "/../";
-    found = look(beside + "CMakeLists.txt", S_IFREG, reason);
+    found = look(beside + "CMakeLists.txt", S_IFREG, reason, failed);
     if (found != Found::Yes) return found == Found::No ? SourceTree::No : SourceTree::Unknown;
-    found = look(beside + "src", S_IFDIR, reason);
+    found = look(beside + "src", S_IFDIR, reason, failed);
     if (found != Found::Yes) return found == Found::No ? SourceTree::No : SourceTree::Unknown;
     return SourceTree::Yes;
 }

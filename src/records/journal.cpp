@@ -46,6 +46,7 @@ struct Halt {
     std::string problem;
     std::string file;     // the file it befell
     bool lasts = false;   // the failure stays until someone mends it
+    std::string note;     // carried out: what did not hold it up (a score list's backup not written)
 };
 
 // Every step in turn, then the journal removed; false (halt says why) at
@@ -61,8 +62,11 @@ bool CarryOut(const ChangeSet& changes, Halt& halt, bool leftByAStoppedRun) {
         // The reader lets a step follow only a step before it.
         bool follows = step.onlyAfter < 0 || (static_cast<size_t>(step.onlyAfter) < made.size() &&
                                               made[static_cast<size_t>(step.onlyAfter)] == Step::Done);
-        Step result = follows ? MakeStep(step, halt.problem) : Step::Skipped;
+        std::string said;
+        Step result = follows ? MakeStep(step, said) : Step::Skipped;
+        if (result == Step::Done && !said.empty()) halt.note = said;
         if (result == Step::Failed) {
+            halt.problem = said;
             halt.file = step.kind == ChangeStep::Kind::Ranking ? SCORE_LIST : step.file;
             halt.lasts = FailureLasts();
             return false;
@@ -180,9 +184,10 @@ StartingChanges FinishJournal(const std::string& journal) {
     }
     result.what = ChangeWords(changes.kind);
     Halt halt;
-    if (CarryOut(changes, halt, true))
+    if (CarryOut(changes, halt, true)) {
         result.outcome = StartingChanges::Outcome::Finished;
-    else
+        result.problem = halt.note;
+    } else
         Halted(result, halt, halt.file == JOURNAL);
     return result;
 }
@@ -232,7 +237,10 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
         return ChangeOutcome::Unfinished;
     }
     Halt halt;
-    if (CarryOut(journal, halt, false)) return ChangeOutcome::Made;
+    if (CarryOut(journal, halt, false)) {
+        problem = halt.note;
+        return ChangeOutcome::Made;
+    }
     problem = halt.problem;
     return halt.lasts ? ChangeOutcome::Stuck : ChangeOutcome::Unfinished;
 }

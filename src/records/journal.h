@@ -98,7 +98,9 @@ enum class ChangeOutcome {
                  // file, far too large): the change waits until whoever looks after the game mends that
 };
 // Makes a change whole: written to the journal first, then carried out.
-// problem says why when the outcome is not Made. A change that the start
+// problem says why when the outcome is not Made; Made, it names what did not
+// hold the change up and is to be told (a score list's backup that could not
+// be written), or is empty. A change that the start
 // would not carry out from its journal (read back by the start's own reader
 // before it is written: not of its kind's shape, two steps on one file, a
 // step after one that is not before it, a record or mailbox that is not
@@ -125,7 +127,8 @@ struct StartingChanges {
     std::string journal;     // its name in data/
     std::string what;        // Finished: what the change was
     std::string setAsideAs;  // SetAside: the name it was given
-    std::string problem;     // Blocked, Stuck: why it could not be finished, or set aside
+    std::string problem;     // Blocked, Stuck: why it could not be finished, or set aside; Finished: what
+                             // did not hold it up, to be told (a score list's backup not written), or empty
     std::vector<std::string> remedy;  // Stuck: what whoever looks after the game must do, in lines
     bool damaged = false;    // it failed its check (set aside, or Blocked when it could not be)
 };

@@ -207,10 +207,17 @@ Step MakeStep(const ChangeStep& step, std::string& problem) {
             if (RemoveLine(step.file, step.line)) return Step::Done;
             problem = Problem(step.file, "rewritten");
             return Step::Failed;
-        case ChangeStep::Kind::Ranking:
-            if (MergeRanking(step.ranking)) return Step::Done;
+        case ChangeStep::Kind::Ranking: {
+            // The list's backup is only a copy: one the disk did not take
+            // holds nothing up, and is told (problem) with the change made.
+            std::vector<std::string> problems;
+            if (MergeRanking(step.ranking, problems)) {
+                if (!problems.empty()) problem = problems.front();
+                return Step::Done;
+            }
             problem = Problem(SCORE_LIST, "rewritten");
             return Step::Failed;
+        }
         case ChangeStep::Kind::ListLine: return ListLine(step, problem);
     }
     return Step::Failed;

@@ -11,6 +11,8 @@
 // report and the news only once the record holds the death.
 #include "records/slain_sleepers.h"
 
+#include <optional>
+
 #include "records/lists.h"
 #include "records/saving.h"
 #include "records/score_list.h"
@@ -107,7 +109,16 @@ void PenalizeVictim(int16_t victimNumber) {
     SettleSlainSleeper(victimNumber, {}, problem);
 }
 
+namespace {
+
+// A death at a sleeper's hands whose change could not be begun: the end of
+// the visit makes it again, whole.
+std::optional<SleeperKillNotes> deathToMake;
+
+}  // namespace
+
 ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem) {
+    deathToMake.reset();
     if (registered != 1) {
         SaveResult registration = SavePlayer();
         if (registered != 1) {
@@ -120,7 +131,20 @@ ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& pr
     int attacker = changes.replace(UserRecordName(userNumber), UserRecordLines(date_string()));
     changes.append(notes.mailbox, notes.report, attacker);
     changes.append(notes.newsFile, notes.news, attacker);
-    return MakeChanges(changes, problem);
+    const ChangeOutcome outcome = MakeChanges(changes, problem);
+    if (outcome == ChangeOutcome::NotBegun) deathToMake = notes;
+    return outcome;
+}
+
+SaveResult SaveAtVisitEnd() {
+    if (!deathToMake) return SavePlayer();
+    // The death is saved with the report and the news, or not at all: a
+    // record saved alone would keep the death and lose the rest for good.
+    const SleeperKillNotes notes = *deathToMake;
+    std::string problem;
+    const ChangeOutcome outcome = SettleSlainAttacker(notes, problem);
+    if (outcome == ChangeOutcome::Made) return {};
+    return {false, problem, outcome};
 }
 
 std::string AttackReportHead(const std::string& attacker) { return REPORT_COLOUR + attacker + ATTACK_REPORTED; }

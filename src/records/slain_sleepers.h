@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/journal.h"
+#include "records/saving.h"
 
 namespace dravenmoor {
 
@@ -39,6 +40,11 @@ void PenalizeVictim(int16_t victimNumber);
 // cannot be gives that registration's outcome. problem says why when the
 // outcome is not Made.
 ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem);
+// The save as a visit ends: a death at a sleeper's hands whose change could
+// not be begun is made again, whole, with its report and news (a change
+// kept in its journal gives its outcome, Unfinished or Stuck, in the
+// result's registration field); otherwise SavePlayer.
+SaveResult SaveAtVisitEnd();
 
 // The first line of the report of an attack in the sleeper's mailbox.
 std::string AttackReportHead(const std::string& attacker);

@@ -11,6 +11,7 @@
 #include "records/lists.h"
 #include "records/saving.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
 #include "records/user_record.h"
 #include "screen/screen.h"
 #include "stages/stages.h"
@@ -73,7 +74,7 @@ std::vector<std::string> SleepProblemLines(const std::string& problem) {
 std::vector<std::vector<std::string>> KeepTheCharacter(int16_t noSleep, bool rankAfterSave) {
     std::vector<std::vector<std::string>> notices;
     FileChangeGroup quit;
-    SaveResult save = SavePlayer();
+    SaveResult save = SaveAtVisitEnd();
     // The record is on the disk before the character lies down on a list
     // (a power cut in between never leaves it asleep on a square its record
     // does not hold) and before it is ranked (the rankings show it as its
@@ -83,7 +84,13 @@ std::vector<std::vector<std::string>> KeepTheCharacter(int16_t noSleep, bool ran
         save.saved = false;
         save.problem = "The data folder could not be put on the disk: " + FailureReason() + ".";
     }
-    if (!save.saved) notices.push_back(SaveProblemLines(save));
+    if (!save.saved && save.registration == ChangeOutcome::NotBegun) notices.push_back(SaveProblemLines(save));
+    if (!save.saved && save.registration != ChangeOutcome::NotBegun) {
+        // Whole in its journal: the next start finishes it.
+        std::vector<std::string> lines = {"|12Your character could not be saved in full:", "|14" + save.problem};
+        for (const std::string& line : KeptChangeLines(save.registration)) lines.push_back(line);
+        notices.push_back(lines);
+    }
     if (noSleep == 0) {
         // The character sleeps on its square, where others can find it until
         // its next visit. A location that is no location code names no list.
@@ -91,6 +98,17 @@ std::vector<std::vector<std::string>> KeepTheCharacter(int16_t noSleep, bool ran
         std::string sleepers = SleepingSquareList(save, problem);
         if (!sleepers.empty()) problem = GoToSleep(sleepers);
         if (!problem.empty()) notices.push_back(SleepProblemLines(problem));
+    } else if (!listNotLeft.empty()) {
+        // A character that does not lie down again (a death) still leaves
+        // the list it could not leave as it woke: nobody finds it asleep on
+        // a square its record does not hold.
+        if (RemoveLine(listNotLeft, playerName))
+            listNotLeft.clear();
+        else
+            notices.push_back({"|12You could not be taken off the list of sleepers of your square:",
+                               "|14" + CouldNotBe("rewritten", listNotLeft),
+                               "|07The others may find you asleep there until your next visit. Please tell",
+                               "|07whoever looks after this game."});
     }
     // The rankings show the character as its records hold it: only once
     // they hold it as it is now, after the save.

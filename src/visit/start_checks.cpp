@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "records/journal.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "stages/stages.h"
 #include "visit/visit.h"
@@ -98,10 +99,11 @@ std::vector<std::string> StuckChangeLines(const std::string& problem, const std:
 
 void PrepareDataFolder() {
     int reason = 0;
+    std::string failedLook;
     // The source tree's own data/ is the shipped world: no game is played
     // there, nor on a data/ that leads to it, and nothing is made in it. A
     // folder that cannot be looked at well enough to tell may be it.
-    switch (look_for_source_tree(GameFolder(), reason)) {
+    switch (look_for_source_tree(GameFolder(), reason, failedLook)) {
         case SourceTree::Yes:
             RefuseToPlay({"|12The data folder here is the shipped world, in the game's sources:",
                           "|14" + data_folder_path(), "|07A game played on it would change it.",
@@ -109,7 +111,8 @@ void PrepareDataFolder() {
                           "|07made the first time. Or start it in a folder of your own that holds a copy."});
         case SourceTree::Unknown:
             RefuseToPlay({"|12The game cannot tell whether its data folder is the shipped world,",
-                          "|12in the game's sources:", "|14" + data_folder_path(), "|14(" + LookWords(reason) + ")",
+                          "|12in the game's sources:", "|14" + data_folder_path(), "|07Its look at", "|14" + failedLook,
+                          "|07failed (" + LookWords(reason) + ").",
                           "|07A game played on the shipped world would change it, so nobody can play",
                           "|07until the folder can be looked at.", ASK_FOR_HELP});
         case SourceTree::No:
@@ -174,6 +177,10 @@ void PrepareDataFolder() {
                                   ASK_FOR_HELP});
                 break;
             case StartingChanges::Outcome::Finished:
+                // Finished, with a copy (the score list's backup) the disk
+                // did not take.
+                if (!found.problem.empty()) TellProblem(RankingProblemLines({found.problem}));
+                break;
             case StartingChanges::Outcome::None:
                 break;
         }

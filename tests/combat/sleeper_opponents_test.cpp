@@ -644,9 +644,10 @@ TEST(RunBattle, ADeathAtASleepersHandsStoppedAnywhereLandsWholeOrNotAtAll) {
 }
 
 // A death at a sleeper's hands that the disk refuses in part: one not begun
-// (the journal cannot be written) is told, and the sleeper's mailbox and the
-// news get nothing; one whose journal is whole (a change after it fails)
-// is told as kept, the visit ends there, and the next start finishes it.
+// (the journal cannot be written) is told, and the end of the visit makes it
+// again, whole: the death with the sleeper's report and the news line, never
+// the death alone; one whose journal is whole (a change after it fails) is
+// told as kept, the visit ends there, and the next start finishes it.
 TEST(RunBattle, ADeathAtASleepersHandsThatTheDiskRefusesIsToldAndFinishedLater) {
     DeathFiles before, after;
     int changes = 0;
@@ -674,8 +675,10 @@ TEST(RunBattle, ADeathAtASleepersHandsThatTheDiskRefusesIsToldAndFinishedLater) 
         if (failing == 1) {
             EXPECT_NE(screens.find("Your death could not be saved:"), std::string::npos) << screens;
             EXPECT_NE(screens.find("data/CHANGES.JNL could not be written: the disk is full."), std::string::npos);
-            EXPECT_EQ(now.mail, before.mail);
-            EXPECT_EQ(now.news, before.news);
+            EXPECT_EQ(now.attacker[7], after.attacker[7]);
+            EXPECT_EQ(now.mail, after.mail);
+            EXPECT_EQ(now.news, after.news);
+            EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
             continue;
         }
         if (screens.find("Your death could not be saved in full:") == std::string::npos) continue;

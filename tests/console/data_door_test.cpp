@@ -587,3 +587,60 @@ TEST(DataDoor, AFileSystemThatCannotFlushIsToldOnce) {
         EXPECT_EQ(console.folder.read("USER5"), "Bob\r\n");
     }
 }
+
+// A flush that fails where nobody asks (a change of several files left
+// without its end, the lock's own file at the claim) is told, with the file
+// it befell: at once at the claim, at the next ask otherwise, even when the
+// flush made again there works. A flush that failed may have lost what it
+// was to keep.
+TEST(DataDoor, AFlushThatFailsWhereNobodyAskedIsTold) {
+    struct Case {
+        const char* which;
+        bool folder;  // the folder's flush fails once, or a file's
+        bool claim;   // at the claim, or in a change left without its end
+    };
+    const Case cases[] = {
+        {"the folder's, in a change left without its end", true, false},
+        {"the lock's file, at the claim", false, true},
+    };
+    static int failing = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        Headless console;
+        set_skip_on_error();
+        Flushing flushing;
+        OwnCall own;
+        const auto fails = [](int) {
+            if (failing > 0 && --failing == 0) return errno = EIO, -1;
+            return 0;
+        };
+        if (c.folder)
+            console_detail::system_calls().fsync = fails;
+        else
+            console_detail::system_calls().fdatasync = fails;
+        const std::string told = c.folder ? "the data folder" : "data/" + std::string(console_detail::LOCK_FILE);
+        uint64_t before = failure_count();
+        if (c.claim) {
+            failing = 1;
+            int reason = 0;
+            ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+        } else {
+            {
+                FileChangeGroup left;
+                Put("USER5", FileMode::Write, "Ann");
+                failing = 1;
+            }
+            EXPECT_EQ(failure_count(), before) << "told where nobody asked";
+            // The next ask flushes again, which works, and tells the failure.
+            EXPECT_FALSE(flush_file_changes());
+        }
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_message(),
+                  "Device I/O error: " + told + " could not be put on the disk: the disk failed (input/output error)");
+        // Told once: the next ask finds the disk sound.
+        before = failure_count();
+        Put("USER6", FileMode::Write, "Bob");
+        EXPECT_TRUE(flush_file_changes());
+        EXPECT_EQ(failure_count(), before) << last_failure_message();
+    }
+}

@@ -66,7 +66,8 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 bool is_source_tree(const std::string& folder) {
     int reason = 0;
-    return dravenmoor::look_for_source_tree(folder, reason) == dravenmoor::SourceTree::Yes;
+    std::string failed;
+    return dravenmoor::look_for_source_tree(folder, reason, failed) == dravenmoor::SourceTree::Yes;
 }
 
 }  // namespace

@@ -1171,6 +1171,12 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         if (c.namesUnflushed) {
             EXPECT_EQ(problem, "The data folder could not be put on the disk: the disk failed (input/output error).");
         }
+        // A change made says what did not hold it up: the backup that could
+        // not be written, and nothing else.
+        if (outcome == ChangeOutcome::Made)
+            EXPECT_EQ(problem, c.failing == 6 ? "data/DRVSCORE.LBK could not be written: the disk failed (input/output "
+                                                "error)."
+                                              : "");
         if (outcome == ChangeOutcome::Unfinished) {
             EXPECT_TRUE(files.folder.exists("CHANGES.JNL"));
             std::vector<StartingChanges> started = FinishInterruptedChanges();

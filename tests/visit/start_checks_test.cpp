@@ -379,7 +379,10 @@ TEST(StartChecks, ALookForTheSourceTreeThatFailsRefusesToPlay) {
             std::string screens = start.start("x", Outcome::Ended);
             EXPECT_EQ(calls.failed(), "fstatat");
             EXPECT_TRUE(Shows(screens, "The game cannot tell whether its data folder is the shipped world,")) << screens;
-            EXPECT_TRUE(Shows(screens, "(input/output error)")) << screens;
+            EXPECT_TRUE(Shows(screens, "failed (input/output error).")) << screens;
+            // The screen names the path whose look failed.
+            const std::string failed = calls.failedPath();
+            EXPECT_TRUE(Shows(screens, failed.substr(failed.rfind('/') + 1))) << screens;
             EXPECT_EQ(start.all(), before);
             EXPECT_FALSE(fs::exists(start.folder.dataPath(console_detail::LOCK_FILE))) << "the lock's file was made";
         }

@@ -302,19 +302,23 @@ TEST(EnterWorld, ClosingLeavesTheSleepersList) {
 // A list that cannot be rewritten when the character wakes is told, and the
 // character is never on a list twice: quitting on the same square does not
 // list it again, quitting elsewhere leaves the old list first, and while the
-// old list still cannot be rewritten it sleeps there alone.
+// old list still cannot be rewritten it sleeps there alone. A visit that
+// ends without sleep (a death) leaves the old list as well.
 TEST(EnterWorld, AListThatCannotBeLeftIsToldAndNeverNamesTheCharacterTwice) {
     struct Case {
         const char* name;
         std::string quitAt;
+        int16_t noSleep;
         bool quitRemovalFails;
         std::string oldList;  // 1-003 afterwards
         bool newList;         // whether 1-004 lists Zarina afterwards
     };
     const Case cases[] = {
-        {"the same square", "1-003", false, "Harro\r\nZarina\r\n", false},
-        {"another square", "1-004", false, "Harro\r\n", true},
-        {"another square, the old list still refused", "1-004", true, "Harro\r\nZarina\r\n", false},
+        {"the same square", "1-003", 0, false, "Harro\r\nZarina\r\n", false},
+        {"another square", "1-004", 0, false, "Harro\r\n", true},
+        {"another square, the old list still refused", "1-004", 0, true, "Harro\r\nZarina\r\n", false},
+        {"no sleep, as after a death", "1-004", 1, false, "Harro\r\n", false},
+        {"no sleep, the old list still refused", "1-004", 1, true, "Harro\r\nZarina\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,7 +343,7 @@ TEST(EnterWorld, AListThatCannotBeLeftIsToldAndNeverNamesTheCharacterTwice) {
         if (c.quitRemovalFails) FailFileChange(2, ENOSPC);
         PushKeys("x");
         screens.clear();
-        EXPECT_EQ(RunGame([] { QuitGame(0); }), Outcome::Ended);
+        EXPECT_EQ(RunGame([&c] { QuitGame(c.noSleep); }), Outcome::Ended);
         SetKeyWaitHook(nullptr);
         // Still on the old list, and not on the one of the square it quits
         // on: that is told again.

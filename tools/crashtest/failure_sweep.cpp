@@ -142,9 +142,11 @@ SweepNotes ReadNotes(const std::string& path) {
 
 // The data file a call acted on ("" for the data folder itself, its lock,
 // its probes and the kernel's notes of its changes): a scratch file
-// ".NAME.~new" stands for NAME.
+// ".NAME.~new" stands for NAME. A look at what stands beside the data
+// folder (the source tree's files) is "../NAME", as the game names it.
 std::string FileOfPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
+    if (path.ends_with("/data/../" + name) && !name.empty()) return "../" + name;
     if (name.empty() || name == "data" || name == "." || path.ends_with("/data/")) return "";
     if (name.starts_with(".")) return name.ends_with(".~new") ? name.substr(1, name.size() - 6) : "";
     return name;
