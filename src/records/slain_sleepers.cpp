@@ -117,12 +117,15 @@ std::optional<SleeperKillNotes> deathToMake;
 
 }  // namespace
 
+void ForgetDeathToMake() { deathToMake.reset(); }
+
 ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem) {
     deathToMake.reset();
     if (registered != 1) {
         SaveResult registration = SavePlayer();
         if (registered != 1) {
             problem = registration.problem;
+            if (registration.registration == ChangeOutcome::NotBegun) deathToMake = notes;
             return registration.registration;
         }
     }

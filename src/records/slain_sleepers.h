@@ -45,6 +45,8 @@ ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& pr
 // kept in its journal gives its outcome, Unfinished or Stuck, in the
 // result's registration field); otherwise SavePlayer.
 SaveResult SaveAtVisitEnd();
+// No death left to make (a new run of the program).
+void ForgetDeathToMake();
 
 // The first line of the report of an attack in the sleeper's mailbox.
 std::string AttackReportHead(const std::string& attacker);

@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "records/data_files.h"
 #include "records/random_integers.h"
+#include "records/slain_sleepers.h"
 #include "stages/stages.h"
 #include "world/world.h"
 
@@ -16,6 +17,7 @@ void InitializeProgram() {
     // Every variable and every routine's working values start at 0 or empty.
     ResetProgramState();
     listNotLeft.clear();
+    ForgetDeathToMake();
     ResetWorldState();
     ResetCombatState();
     ResetEffectsState();
