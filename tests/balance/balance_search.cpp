@@ -676,6 +676,9 @@ constexpr int16_t SALVE = 2, HERB = 6, POTION = 11, GREATER_POTION = 12, PHOENIX
 constexpr int16_t MANA_DRAUGHT_ITEM = 5, MANA_POTION_ITEM = 13;
 constexpr int16_t FIRE_SPELL = 1, ICE_SPELL = 2, LIGHTNING_SPELL = 3, PLASMA = 4, LIFE = 8, CURE3 = 11, QUAKE = 14,
                   BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
+// The flasks and the powder, thrown: a blow of each element, a quarter or a
+// third harder.
+constexpr int16_t FIRE_FLASK = 114, FROST_FLASK = 115, STORM_FLASK = 116, QUAKE_POWDER = 117;
 constexpr int16_t STONESKIN_FIRST = 100 + STONESKIN_BREW, OIL = 100 + OIL_OF_KEENNESS, RAGE = 100 + BERSERK_BREW,
                   PHOENIX_FIRST = 100 + PHOENIX;
 // The lands' pack: the feather, the brews, a herb and a salve, a draught.
@@ -711,7 +714,7 @@ RouteBoss Meet(const Fought& f) {
 constexpr int16_t FLAME_BRAND = 53, STONEBREAKER = 55, THUNDER_HAMMER = 54, EMBER_GLAIVE = 59, STORM_LANCE = 60, KNIGHTS_BLADE = 62,
                   NIGHTBANE = 65, STORMBRAND = 66;
 constexpr int16_t STUDDED_LEATHER = 70, FUR_CLOAK = 71, CHAIN_MAIL = 72, SALAMANDER_SCALE = 73, MOONSILVER_MAIL = 74,
-                  AEGIS_OF_AGES = 79;
+                  STORMGUARD_PLATE = 75, EARTHEN_PLATE = 76, AEGIS_OF_AGES = 79;
 
 }  // namespace
 
@@ -733,26 +736,27 @@ const std::vector<RouteBoss>& RouteBosses() {
         Meet({6, 9, 18, 8, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),  // Minotaur
         // The lower halls at 21: the Ember Glaive, and the Storm Lance
         // against the Keeper of the Maze.
-        Meet({12, 7, 21, 9, EMBER_GLAIVE, 0, CHAIN_MAIL, PLASMA, {OIL, RAGE}, HEALING_PACK, 30}),           // Mother of Spiders
-        Meet({12, 1, 21, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
+        Meet({12, 7, 22, 9, EMBER_GLAIVE, 1, EARTHEN_PLATE, FIRE_SPELL, {RAGE, BERSERK}, HEALING_PACK, 30, 5, true}),  // Mother of Spiders
+        Meet({12, 1, 23, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
         // Neglif at 25: the Storm Lance.
-        Meet({13, 2, 25, 10, STORM_LANCE, 0, FUR_CLOAK, 0, {OIL, RAGE}, DEEP_PACK, 30}),   // Drowned King
-        Meet({13, 3, 25, 10, STORM_LANCE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, DEEP_PACK, 30}),  // Dread Sentinel
+        Meet({13, 2, 27, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
+        Meet({13, 3, 28, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
         // The deep dark at 30: the Nightbane, Fire.
-        Meet({14, 4, 30, 11, NIGHTBANE, 0, MOONSILVER_MAIL, FIRE_SPELL, {OIL, RAGE}, DEEP_PACK, 30}),  // Herald of Night
+        Meet({14, 4, 34, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
         // keeps out of the way of its blows.
-        Meet({11, 5, 34, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0, {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, OIL, RAGE},
+        Meet({11, 5, 40, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
+              {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE, FIRE_FLASK, FROST_FLASK, STORM_FLASK, QUAKE_POWDER},
               DEEP_PACK, 60}),
         // The bosses off the road.
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
         Meet({6, 8, 16, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
         Meet({12, 8, 21, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),                       // Bone Colossus
-        Meet({13, 6, 25, 0, EMBER_GLAIVE, 0, FUR_CLOAK, FIRE_SPELL, {OIL, RAGE}, DEEP_PACK, 30}),           // Frostbound Titan
-        Meet({13, 10, 25, 0, STORM_LANCE, 0, FUR_CLOAK, 0, {OIL, RAGE}, DEEP_PACK, 30}),                    // Deep Leviathan
-        Meet({14, 9, 30, 0, STORM_LANCE, 0, MOONSILVER_MAIL, FIRE_SPELL, {OIL, RAGE}, DEEP_PACK, 30}),      // Night Hag
+        Meet({13, 6, 25, 0, EMBER_GLAIVE, 5, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
+        Meet({13, 10, 25, 0, STORM_LANCE, 2, MOONSILVER_MAIL, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Deep Leviathan
+        Meet({14, 9, 30, 0, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),   // Night Hag
     };
     return bosses;
 }
@@ -940,12 +944,24 @@ Road PlayRoad(Bench& bench, const World& world, int seed) {
         holding.Buy(world, kit);
         return cost;
     };
-    // The route's bosses that open the stage the road goes to next, in its
-    // order, each at its level (the squares played on to it), fought until
-    // it falls (a lost fight halves the purse and ends the day; what it used
-    // is bought again); then the bosses off the route that the road's level
-    // has reached, measured against what the road holds.
+    // The bosses off the route that the road's level has reached, measured
+    // against what the road holds as it comes to their level (a detour it
+    // may take before it buys the route's next gear); then the route's
+    // bosses that open the stage the road goes to next, in its order, each
+    // at its level (the squares played on to it), fought until it falls (a
+    // lost fight halves the purse and ends the day; what it used is bought
+    // again).
     auto fightBosses = [&](const RoadStage& squares, int nextStage, Rate& leg) {
+        for (const RouteBoss* boss : offRoute) {
+            if (boss->level > roadLevel || !measured.insert(boss).second) continue;
+            RoadBossFight fight;
+            fight.boss = *boss;
+            fight.purse = purse;
+            fight.turn = turn;
+            fight.cost = holding.CostOf(world, RouteKit(*boss));
+            fight.name = BossName(world, boss->file, boss->entry);
+            road.bosses.push_back(fight);
+        }
         while (nextBoss < route.size() && route[nextBoss]->opens <= nextStage) {
             const RouteBoss& boss = *route[nextBoss++];
             if (roadLevel < boss.level) {
@@ -984,16 +1000,6 @@ Road PlayRoad(Bench& bench, const World& world, int seed) {
                 road.route += lost;
                 fight.cost += pay(kit, squares, fight.shortTurns);
             }
-            road.bosses.push_back(fight);
-        }
-        for (const RouteBoss* boss : offRoute) {
-            if (boss->level > roadLevel || !measured.insert(boss).second) continue;
-            RoadBossFight fight;
-            fight.boss = *boss;
-            fight.purse = purse;
-            fight.turn = turn;
-            fight.cost = holding.CostOf(world, RouteKit(*boss));
-            fight.name = BossName(world, boss->file, boss->entry);
             road.bosses.push_back(fight);
         }
     };
