@@ -688,6 +688,9 @@ const std::vector<int16_t> LEAN_PACK = {PHOENIX, BERSERK_BREW, STONESKIN_BREW, H
 const std::vector<int16_t> SHIELD_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 const std::vector<int16_t> HEALING_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, GREATER_POTION, POTION, HERB, SALVE,
                                            MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
+// What a plan that neither heals nor keeps its feather carries: the brew
+// and what gives MP.
+const std::vector<int16_t> MANA_PACK = {BERSERK_BREW, RESTORATIVE, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 const std::vector<int16_t> DEEP_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, VIAL, GREATER_POTION, POTION, HERB, SALVE,
                                         MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 
@@ -737,26 +740,26 @@ const std::vector<RouteBoss>& RouteBosses() {
         // The lower halls at 21: the Ember Glaive, and the Storm Lance
         // against the Keeper of the Maze.
         Meet({12, 7, 22, 9, EMBER_GLAIVE, 1, EARTHEN_PLATE, FIRE_SPELL, {RAGE, BERSERK}, HEALING_PACK, 30, 5, true}),  // Mother of Spiders
-        Meet({12, 1, 23, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
+        Meet({12, 1, 24, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
         // Neglif at 25: the Storm Lance.
-        Meet({13, 2, 27, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
-        Meet({13, 3, 28, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
+        Meet({13, 2, 28, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
+        Meet({13, 3, 30, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
         // The deep dark at 30: the Nightbane, Fire.
-        Meet({14, 4, 34, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
+        Meet({14, 4, 37, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
         // keeps out of the way of its blows.
-        Meet({11, 5, 40, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
+        Meet({11, 5, 45, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
               {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE, FIRE_FLASK, FROST_FLASK, STORM_FLASK, QUAKE_POWDER},
               DEEP_PACK, 60}),
         // The bosses off the road.
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
         Meet({6, 8, 16, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
         Meet({12, 8, 21, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),                       // Bone Colossus
-        Meet({13, 6, 25, 0, EMBER_GLAIVE, 5, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
-        Meet({13, 10, 25, 0, STORM_LANCE, 2, MOONSILVER_MAIL, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Deep Leviathan
-        Meet({14, 9, 30, 0, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),   // Night Hag
+        Meet({13, 6, 30, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
+        Meet({13, 10, 30, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
+        Meet({14, 9, 37, 0, NIGHTBANE, 25, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, MANA_PACK}),   // Night Hag
     };
     return bosses;
 }

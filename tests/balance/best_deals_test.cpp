@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, BestDeals, ::testing::Values(1, 2, 3, 4, 5, 6, 
                          [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
 
 // The stage floors of the searches above, with the route of the first
-// completion and its bosses, make five days for the best plan; the road
-// itself takes a week.
+// completion and its bosses, make five days for the best plan; the road,
+// which pays for its gear out of what it has won and so grinds on to the
+// levels at which its purse holds each boss's gear, takes about two weeks.
 TEST(BestDealsDays, TheFirstCompletionTakesTheBestPlanFiveDaysAndTheRoadMore) {
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());
@@ -128,7 +129,7 @@ TEST(BestDealsDays, TheFirstCompletionTakesTheBestPlanFiveDaysAndTheRoadMore) {
     for (const auto& [stage, turns] : LEAST_TURNS) least += turns;
     EXPECT_GE(least, 5 * DAY) << "the route takes " << road.route << " turns";
     EXPECT_GE(road.turns(), 6 * DAY);
-    EXPECT_LE(road.turns(), 9 * DAY);
+    EXPECT_LE(road.turns(), 14 * DAY);
 }
 
 // No armour, weapon, spell or brew to be had by a stage leaves a foe of that
