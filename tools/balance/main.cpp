@@ -205,6 +205,7 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
         std::printf(level % 8 == 1 ? "\n " : ";");
     }
     std::printf("\n");
+    std::vector<FoeLevel> levels;
     if (scan) {
         std::printf("\nThe lowest level at which some plan wins one fight in four (of %d):\n", FIGHTS);
         auto show = [&](const FoeLevel& l) {
@@ -214,22 +215,13 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
                         l.plan.plans, l.plan.how.c_str());
             std::fflush(stdout);
         };
-        std::vector<FoeLevel> levels =
+        levels =
             LowestLevels(bench, world, HIGHEST, FIGHTS, seed, FoeBudget{},
                          [&](const Foe& foe) { return fromFirst ? int16_t{1} : foe.bound; }, show, jobs);
         claims.clear();
         for (const FoeLevel& l : levels) {
             claims[l.foe.name] = l.lowest > 0 ? l.lowest : static_cast<int16_t>(HIGHEST + 1);
             if (l.lowest == 0) std::printf("  %-20s not beaten up to level %d\n", l.foe.name.c_str(), HIGHEST);
-        }
-        // The table of the notes, row for row.
-        std::printf("\n| foe | stage | bound | lowest level found | the plan that did it, at that level |\n|---|---|---|---|---|\n");
-        for (const FoeLevel& l : levels) {
-            std::string stage = l.foe.champion() ? "champion of level " + std::to_string(l.foe.level) : std::to_string(l.foe.stage);
-            std::string plan = l.lowest > 0 ? std::to_string(l.plan.won) + " of " + std::to_string(l.plan.fights) + ": " + l.plan.how
-                                            : "not beaten up to level " + std::to_string(HIGHEST);
-            std::printf("| %s | %s | %d | %s | %s |\n", l.foe.name.c_str(), stage.c_str(), l.foe.bound,
-                        l.lowest > 0 ? std::to_string(l.lowest).c_str() : "never", plan.c_str());
         }
     }
     std::printf("\nEach foe one level below the level %s, with the foes %s at that level or below beaten (%d fights):\n",
@@ -258,6 +250,23 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
                                                    std::to_string(check.best.plans) + " plans) " + check.best.how;
         std::printf("  %-20s bound %2d, claimed %2d, level %2d: %s\n", check.foe.name.c_str(), check.foe.bound,
                     ClaimOf(claims, check.foe), check.level, outcome.c_str());
+    }
+    if (!scan) return;
+    // The table of the notes, row for row: a foe that the check beats one
+    // level below the level found falls below it, and the row says so.
+    std::printf("\n| foe | stage | bound | lowest level found | the plan that did it, at that level |\n|---|---|---|---|---|\n");
+    for (const FoeLevel& l : levels) {
+        std::string stage = l.foe.champion() ? "champion of level " + std::to_string(l.foe.level) : std::to_string(l.foe.stage);
+        std::string lowest = l.lowest > 0 ? std::to_string(l.lowest) : "never";
+        std::string plan = l.lowest > 0 ? std::to_string(l.plan.won) + " of " + std::to_string(l.plan.fights) + ": " + l.plan.how
+                                        : "not beaten up to level " + std::to_string(HIGHEST);
+        for (const BoundCheck& check : checks)
+            if (check.foe.name == l.foe.name && check.reached && check.best.falls()) {
+                lowest = std::to_string(check.level) + " or below" + (check.level < l.foe.bound ? ", BELOW ITS BOUND" : "");
+                plan = std::to_string(check.best.won) + " of " + std::to_string(check.best.fights) + " at " +
+                       std::to_string(check.level) + ": " + check.best.how;
+            }
+        std::printf("| %s | %s | %d | %s | %s |\n", l.foe.name.c_str(), stage.c_str(), l.foe.bound, lowest.c_str(), plan.c_str());
     }
 }
 
