@@ -743,9 +743,9 @@ const std::vector<RouteBoss>& RouteBosses() {
         Meet({12, 1, 24, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
         // Neglif at 25: the Storm Lance.
         Meet({13, 2, 28, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
-        Meet({13, 3, 30, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
+        Meet({13, 3, 31, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
         // The deep dark at 30: the Nightbane, Fire.
-        Meet({14, 4, 37, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
+        Meet({14, 4, 38, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
@@ -757,8 +757,8 @@ const std::vector<RouteBoss>& RouteBosses() {
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
         Meet({6, 8, 16, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
         Meet({12, 8, 21, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),                       // Bone Colossus
-        Meet({13, 6, 30, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
-        Meet({13, 10, 30, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
+        Meet({13, 6, 36, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
+        Meet({13, 10, 36, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
         Meet({14, 9, 37, 0, NIGHTBANE, 25, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, MANA_PACK}),   // Night Hag
     };
     return bosses;
