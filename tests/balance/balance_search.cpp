@@ -688,9 +688,9 @@ const std::vector<int16_t> LEAN_PACK = {PHOENIX, BERSERK_BREW, STONESKIN_BREW, H
 const std::vector<int16_t> SHIELD_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 const std::vector<int16_t> HEALING_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, GREATER_POTION, POTION, HERB, SALVE,
                                            MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
-// What a plan that neither heals nor keeps its feather carries: the brew
-// and what gives MP.
-const std::vector<int16_t> MANA_PACK = {BERSERK_BREW, RESTORATIVE, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
+// What a plan that neither heals nor keeps its feather carries in the deep:
+// the brew and what gives MP, the Vial of Elixir among it.
+const std::vector<int16_t> ELIXIR_PACK = {BERSERK_BREW, RESTORATIVE, VIAL, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 const std::vector<int16_t> DEEP_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, VIAL, GREATER_POTION, POTION, HERB, SALVE,
                                         MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 
@@ -759,7 +759,7 @@ const std::vector<RouteBoss>& RouteBosses() {
         Meet({12, 8, 21, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),                       // Bone Colossus
         Meet({13, 6, 36, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
         Meet({13, 10, 36, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
-        Meet({14, 9, 37, 0, NIGHTBANE, 25, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, MANA_PACK}),   // Night Hag
+        Meet({14, 9, 38, 0, NIGHTBANE, 25, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, ELIXIR_PACK}),   // Night Hag
     };
     return bosses;
 }

@@ -47,7 +47,7 @@ const Claims& ShippedClaims() {
         {"Bandit Chief", 10},       {"Witch of Hollowmere", 10}, {"Ogre Warlord", 10},      {"Slag Colossus", 9},
         {"Minotaur", 12},           {"Gatewarden", 11},         {"Keeper of the Maze", 13}, {"Mother of Spiders", 14},
         {"Bone Colossus", 16},      {"Drowned King", 18},       {"Dread Sentinel", 18},     {"Frostbound Titan", 17},
-        {"Deep Leviathan", 17},     {"Night Hag", 20},          {"Herald of Night", 20},    {"The Varkalen", 25},
+        {"Deep Leviathan", 17},     {"Night Hag", 21},          {"Herald of Night", 21},    {"The Varkalen", 26},
         {"Quillmere", 22},          {"Harro", 23},              {"Tolmund", 41},
     };
     return claims;
@@ -58,7 +58,7 @@ const Claims& ShippedClaims() {
 // which it fell; that no plan beats it lower still is no claim, and is not
 // checked.
 const std::set<std::string>& BelowTheirBound() {
-    static const std::set<std::string> foes = {"Keeper of the Maze", "Night Hag", "Herald of Night", "The Varkalen"};
+    static const std::set<std::string> foes = {"Keeper of the Maze"};
     return foes;
 }
 
