@@ -750,7 +750,7 @@ const std::vector<RouteBoss>& RouteBosses() {
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
         // keeps out of the way of its blows.
-        Meet({11, 5, 45, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
+        Meet({11, 5, 46, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
               {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE, FIRE_FLASK, FROST_FLASK, STORM_FLASK, QUAKE_POWDER},
               DEEP_PACK, 60}),
         // The bosses off the road.

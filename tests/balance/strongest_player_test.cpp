@@ -39,27 +39,19 @@ constexpr int FIGHTS = 16;  // one fight in four: a foe falls to 4 of them
 
 // The lowest level at which each foe falls, as build/dravenmoor-balance
 // data 1 foes finds it and the table of docs/world.md gives it. Tolmund
-// holds the Godbook and falls to nobody. A foe that falls below its bound
-// is claimed at the level at which the check beat it, and named below.
+// holds the Godbook and falls to nobody; Quillmere, whom the search does
+// not beat up to level 40, is held to her bound (a check below level 40
+// asks more time than a test has).
 const Claims& ShippedClaims() {
     static const Claims claims = {
         {"Glade Guardian", 10},     {"Tidewyrm", 10},           {"Stormcrown Roc", 10},     {"Cinderlord", 9},
         {"Bandit Chief", 10},       {"Witch of Hollowmere", 10}, {"Ogre Warlord", 10},      {"Slag Colossus", 9},
-        {"Minotaur", 12},           {"Gatewarden", 11},         {"Keeper of the Maze", 13}, {"Mother of Spiders", 14},
+        {"Minotaur", 12},           {"Gatewarden", 11},         {"Keeper of the Maze", 14}, {"Mother of Spiders", 14},
         {"Bone Colossus", 16},      {"Drowned King", 18},       {"Dread Sentinel", 18},     {"Frostbound Titan", 17},
         {"Deep Leviathan", 17},     {"Night Hag", 21},          {"Herald of Night", 21},    {"The Varkalen", 26},
         {"Quillmere", 22},          {"Harro", 23},              {"Tolmund", 41},
     };
     return claims;
-}
-
-// The foes that the search beats below their bound: the numbers of data/
-// do not hold them yet (the notes say so). Each is claimed at the level at
-// which it fell; that no plan beats it lower still is no claim, and is not
-// checked.
-const std::set<std::string>& BelowTheirBound() {
-    static const std::set<std::string> foes = {"Keeper of the Maze"};
-    return foes;
 }
 
 // A search cut down to what a test can afford: fewer fights a plan, fewer
@@ -188,8 +180,6 @@ TEST_P(StrongestPlayer, NoFoeFallsBelowTheLevelClaimedForIt) {
     std::vector<Foe> foes = FoesOf(world);
     Foe foe = FoeNamed(world, GetParam());
     ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
-    if (BelowTheirBound().count(foe.name))
-        GTEST_SKIP() << foe.name << " falls at " << ShippedClaims().at(foe.name) << ", below its bound " << foe.bound;
     if (RecordOf(world, foe).godbook) return;  // revives for ever against a player of ordinary turns
     BoundCheck check = CheckBelowClaim(bench, world, ShippedPurses(bench, world), foes, ShippedClaims(), foe, FIGHTS, SEED,
                                        TestBudget());
@@ -203,18 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Foes, StrongestPlayer, ::testing::ValuesIn(ShippedFoeNa
                          [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 
 // Every boss line's boss and every champion has a claim, none below its
-// bound but those of the foes named as below it; the bounds follow the
-// stage table of docs/world.md.
+// bound; the bounds follow the stage table of docs/world.md.
 TEST(StrongestPlayerClaims, EveryFoeIsClaimedAtOrAboveItsBound) {
     World world(ShippedDataFolder());
     std::vector<Foe> foes = FoesOf(world);
     EXPECT_EQ(foes.size(), ShippedClaims().size()) << "a claim names a foe the world no longer has";
     for (const Foe& foe : foes) {
         ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
-        if (BelowTheirBound().count(foe.name))
-            EXPECT_LT(ShippedClaims().at(foe.name), foe.bound) << foe.name << " is named as below its bound";
-        else
-            EXPECT_GE(ShippedClaims().at(foe.name), foe.bound) << foe.name;
+        EXPECT_GE(ShippedClaims().at(foe.name), foe.bound) << foe.name;
         if (foe.champion()) {
             EXPECT_EQ(foe.bound, foe.level - CHAMPION_MARGIN) << foe.name;
         } else {
