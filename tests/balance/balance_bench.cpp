@@ -131,9 +131,9 @@ void Bench::SetUp(const Character& c) {
     level = c.level;
     experience = static_cast<int16_t>(ExperienceOfLevel(c.level));
     expNext = static_cast<int16_t>(ExperienceOfLevel(c.level + 1));
-    hpMax = static_cast<int16_t>(std::min(20 + 20 * (c.level - 1), 999));
+    hpMax = static_cast<int16_t>(HpOfLevel(c.level));
     hp = hpMax;
-    mpMax = static_cast<int16_t>(std::min(10 + 5 * (c.level - 1), 99));
+    mpMax = static_cast<int16_t>(MpOfLevel(c.level, c.startMp));
     mp = mpMax;
     strength = static_cast<int16_t>(c.level / 2);
     attackMin = c.gear.attackMin;
@@ -207,30 +207,34 @@ std::string Bench::NextKey(const Tactic& tactic) {
         QueueMenuKeys(position);
     };
     if (tactic.heals && hp * 100 < hpMax * tactic.healBelow) {
-        for (int16_t cure : {11, 10, 9})
-            if (knownSpells(cure) > 0 && spellHeal_[cure] > 0 && mp >= spellCosts_[cure] &&
-                (cure != 11 || hpMax - hp > 350)) {
-                cast(cure);
-                return NextKey(tactic);
-            }
+        auto cure = [&] {
+            for (int16_t spell : {11, 10, 9})
+                if (knownSpells(spell) > 0 && spellHeal_[spell] > 0 && mp >= spellCosts_[spell] &&
+                    (spell != 11 || hpMax - hp > 350)) {
+                    cast(spell);
+                    return true;
+                }
+            return false;
+        };
         // The held item that heals most without waste, else the smallest.
-        int16_t best = 0;
-        int missing = hpMax - hp;
-        for (int16_t item = 1; item <= 47; ++item) {
-            if (inventory(item) < 1 || itemHeal_[item] <= 0) continue;
-            if (best == 0) {
-                best = item;
-                continue;
+        auto drink = [&] {
+            int16_t best = 0;
+            int missing = hpMax - hp;
+            for (int16_t item = 1; item <= 47; ++item) {
+                if (inventory(item) < 1 || itemHeal_[item] <= 0) continue;
+                if (best == 0) {
+                    best = item;
+                    continue;
+                }
+                bool fits = itemHeal_[item] <= missing, bestFits = itemHeal_[best] <= missing;
+                if ((fits && (!bestFits || itemHeal_[item] > itemHeal_[best])) ||
+                    (!fits && !bestFits && itemHeal_[item] < itemHeal_[best]))
+                    best = item;
             }
-            bool fits = itemHeal_[item] <= missing, bestFits = itemHeal_[best] <= missing;
-            if ((fits && (!bestFits || itemHeal_[item] > itemHeal_[best])) ||
-                (!fits && !bestFits && itemHeal_[item] < itemHeal_[best]))
-                best = item;
-        }
-        if (best > 0) {
-            use(best);
-            return NextKey(tactic);
-        }
+            if (best > 0) use(best);
+            return best > 0;
+        };
+        if (tactic.itemsFirst ? drink() || cure() : cure() || drink()) return NextKey(tactic);
     }
     while (round_ < tactic.openers.size()) {
         int16_t opener = tactic.openers[round_];

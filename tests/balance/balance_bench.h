@@ -4,6 +4,7 @@
 // measuring tool (build/dravenmoor-balance).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ enum class Way { AttackOnly, Heals, HealsWithCure2, SpellFirst };
 
 // How a character fights, in full: when it heals, below healBelow percent
 // of its HP the best cure its MP allow (Cure3, Cure2, Cure1) or else the
-// held healing item that fits the wound best, before anything else; then
+// held healing item that fits the wound best (or, when it drinks first, the
+// item and else the cure), before anything else; then
 // the battle spells, or items (100 + the item), it opens with, one a round
 // while its MP and its pack allow them; then, when it keeps a shield up,
 // Life (or a Phoenix Feather) whenever no death shield stands; then its
@@ -48,26 +50,38 @@ struct Tactic {
     bool renewsShield = false;
     int16_t blow = 0;    // the spell cast every round; 0 for the weapon
     int healBelow = 45;  // the percent of its HP below which it heals
+    bool itemsFirst = false;  // heals with a held item before it casts a cure
 };
 // The tactic of a Way (the spell of Way::SpellFirst as its opener).
 Tactic TacticOf(Way way, int16_t spell = 0);
 
-// A character as the level-ups make it: 20 HP and 5 MP a level above the
-// first, a point of strength every second level, the experience of the
+// What the level-ups give: 20 HP and 5 MP a level above the first (999 HP
+// and 99 MP at most) on top of a new character's 20 HP and its start's MP:
+// 15 in Shagwood and Delidia, 10 in Eagle and Phorax (the road starts in
+// Eagle).
+constexpr int16_t BEST_START_MP = 15, ROAD_START_MP = 10;
+inline int32_t HpOfLevel(int level) { return std::min(20 + 20 * (level - 1), 999); }
+inline int32_t MpOfLevel(int level, int16_t startMp = BEST_START_MP) { return std::min(startMp + 5 * (level - 1), 99); }
+
+// A character as the level-ups make it: the HP and MP of its level and
+// start, a point of strength every second level, the experience of the
 // level's threshold.
 struct Character {
     int16_t level = 1;
     Gear gear;
     Way way = Way::AttackOnly;
     int16_t spell = 0;  // the spell of Way::SpellFirst
+    int16_t startMp = ROAD_START_MP;
 };
 
 // Seeds the game's generator so that what follows depends on the seed
 // alone, not on the draws made before.
 void SeedAlone(int seed);
 
-// The experience that reaches a level, and the one after it.
+// The experience that reaches a level; a character of the level holds up
+// to the next one's less one.
 int32_t ExperienceOfLevel(int level);
+inline int32_t MostExperienceOfLevel(int level) { return ExperienceOfLevel(level + 1) - 1; }
 
 // A game folder holding the data folder's enemy files, lists and battle
 // art; fights are run in it one after the other.

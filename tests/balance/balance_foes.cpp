@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -157,16 +159,17 @@ double BlowOn(const FoeRecord& foe, int16_t effect, const Gear& weapon, int16_t 
 }
 
 // A plan of a battle: how often each buff is cast, in which order, the main
-// blow, the mark below which it heals, the shield kept up, the attack items
-// thrown.
+// blow, the mark below which it heals and whether it drinks before it
+// casts a cure, the shield kept up, the attack items thrown.
 struct Plan {
     std::array<int8_t, KINDS> counts{};
     std::array<int8_t, KINDS> order{SHIELD, EVASION, DEFENSE, KEEN, STRENGTH};
     bool renew = false;
     int16_t blow = 0;
     int8_t heal = 2;  // index of HEAL_MARKS
+    bool itemsFirst = false;
     bool throws = false;
-    auto key() const { return std::tuple(counts, order, renew, blow, heal, throws); }
+    auto key() const { return std::tuple(counts, order, renew, blow, heal, itemsFirst, throws); }
     bool operator<(const Plan& other) const { return key() < other.key(); }
 };
 
@@ -200,7 +203,7 @@ struct Search {
     Search(Bench& b, const World& w, const Foe& f, const Armoury& a, const FoeBudget& bu, int s)
         : bench(b), world(w), foe(f), armoury(a), budget(bu), seed(s) {
         record = RecordOf(world, foe);
-        mpMax = static_cast<int16_t>(MpOfLevel(armoury.level));
+        mpMax = static_cast<int16_t>(MpOfLevel(armoury.level, armoury.startMp));
     }
 
     int32_t PriceOf(int16_t item) const {
@@ -305,6 +308,7 @@ struct Search {
             left -= grains * grainPrice;
         }
         f.kit.level = armoury.level;
+        f.kit.startMp = armoury.startMp;
         f.kit.weapon = weapon;
         f.kit.armour = armour;
         f.kit.grains = grains;
@@ -359,9 +363,11 @@ struct Search {
 
     // The outfits worth fighting with: the weapons that strike hardest by
     // each measure (their blows as the character is, in a rage at the
-    // strength cap, and their least blow, which a rage doubles) and the
-    // armours that let the least through, each with the best of the other
-    // that the gold still buys.
+    // strength cap, and their least blow, which a rage doubles), each with
+    // every armour the gold buys beside it, and an armour that none of them
+    // leaves the gold for with the best weapon that does. What is left buys
+    // the pack and the grinding, the one or the other first, so a cheap
+    // armour goes with a full pack.
     void Outfits() {
         ReadArmoury();
         if (weapons.empty() || armours.empty()) return;
@@ -391,34 +397,25 @@ struct Search {
                              [&](size_t a, size_t b) { return measures[a][measure] > measures[b][measure]; });
             for (size_t n = 0; n < std::min(order.size(), budget.weapons); ++n) keptWeapons.insert(affordable[order[n]]);
         }
-        std::vector<std::pair<double, int16_t>> byTaken;
-        for (int16_t armour : armours) byTaken.push_back({DamageTaken(record, ArmourOf(world.dataDir(), armour)), armour});
-        std::stable_sort(byTaken.begin(), byTaken.end());
-        std::set<int16_t> keptArmours;
-        for (size_t n = 0; n < std::min(byTaken.size(), budget.armours); ++n) keptArmours.insert(byTaken[n].second);
         std::set<std::pair<int16_t, int16_t>> pairs;
-        for (int16_t weapon : keptWeapons)
-            for (int16_t armour : keptArmours) {
-                Fighter f;
+        for (int16_t armour : armours) {
+            Fighter f;
+            bool fits = false;
+            for (int16_t weapon : keptWeapons)
                 if (Outfit(weapon, armour, f)) {
                     pairs.insert({weapon, armour});
-                    continue;
+                    fits = true;
                 }
-                // The best of the other that the gold still buys.
-                for (const auto& [taken, other] : byTaken)
-                    if (PriceOf(weapon) + PriceOf(other) <= armoury.gold) {
-                        pairs.insert({weapon, other});
-                        break;
-                    }
-                double bestValue = -1;
-                int16_t bestWeapon = 0;
-                for (int16_t other : affordable)
-                    if (Outfit(other, armour, f) && f.value > bestValue) {
-                        bestValue = f.value;
-                        bestWeapon = other;
-                    }
-                if (bestWeapon) pairs.insert({bestWeapon, armour});
-            }
+            if (fits) continue;
+            double bestValue = -1;
+            int16_t bestWeapon = 0;
+            for (int16_t other : affordable)
+                if (Outfit(other, armour, f) && f.value > bestValue) {
+                    bestValue = f.value;
+                    bestWeapon = other;
+                }
+            if (bestWeapon) pairs.insert({bestWeapon, armour});
+        }
         for (const auto& [weapon, armour] : pairs) {
             Fighter ground, packed;
             if (!Outfit(weapon, armour, ground)) continue;
@@ -433,6 +430,7 @@ struct Search {
         tactic = Tactic{};
         tactic.heals = HEAL_MARKS[plan.heal] > 0;
         tactic.healBelow = HEAL_MARKS[plan.heal];
+        tactic.itemsFirst = plan.itemsFirst;
         tactic.renewsShield = plan.renew;
         tactic.blow = plan.blow;
         std::set<int16_t> used;
@@ -557,11 +555,33 @@ struct Search {
         turtle.counts[SHIELD] = static_cast<int8_t>(f.most[SHIELD]);
         turtle.renew = f.most[SHIELD] > 0;
         std::vector<Plan> starts = {none, all, quick, rage, guard, quickRage, turtle};
+        // Each healing late as well.
+        for (size_t n = 0, listed = starts.size(); n < listed; ++n) {
+            Plan late = starts[n];
+            late.heal = 1;
+            starts.push_back(late);
+        }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end(),
                                  [](const Plan& a, const Plan& b) { return !(a < b) && !(b < a); }),
                      starts.end());
         return starts;
+    }
+
+    // A plan drawn at random among those the fighter can carry out: each
+    // buff cast from none to its most, in any order, any main blow, heal
+    // mark and heal order, the shield kept up and the flasks thrown or not.
+    Plan RandomPlan(const Fighter& f, std::mt19937& draws) const {
+        auto upTo = [&](int most) { return std::uniform_int_distribution<int>(0, std::max(most, 0))(draws); };
+        Plan plan;
+        for (int kind = 0; kind < KINDS; ++kind) plan.counts[kind] = static_cast<int8_t>(upTo(f.most[kind]));
+        std::shuffle(plan.order.begin(), plan.order.end(), draws);
+        plan.renew = (f.means[SHIELD] || !f.meanItems[SHIELD].empty()) && upTo(1);
+        plan.blow = f.blows[static_cast<size_t>(upTo(static_cast<int>(f.blows.size()) - 1))];
+        plan.heal = static_cast<int8_t>(upTo(HEAL_MARK_COUNT - 1));
+        plan.itemsFirst = !f.kit.pack.empty() && upTo(1);
+        plan.throws = !f.throws.empty() && upTo(1);
+        return plan;
     }
 
     std::vector<Plan> Neighbours(const Fighter& f, const Plan& plan) const {
@@ -587,6 +607,11 @@ struct Search {
             Plan other = plan;
             other.heal = static_cast<int8_t>(other.heal + step);
             if (other.heal >= 0 && other.heal < HEAL_MARK_COUNT) next.push_back(other);
+        }
+        if (!f.kit.pack.empty()) {
+            Plan other = plan;
+            other.itemsFirst = !other.itemsFirst;
+            next.push_back(other);
         }
         if (!f.throws.empty()) {
             Plan other = plan;
@@ -639,13 +664,19 @@ struct Search {
             }
             return stopWhenItFalls && best.falls();
         };
-        // The outfits, screened with the plans every climb starts from.
+        // The outfits, screened with the plans every climb starts from;
+        // those that screen best climbed a little from their best start and
+        // ranked again by where that led.
         std::vector<std::pair<double, size_t>> ranked;
+        std::vector<Plan> bestStart(fighters.size());
         for (size_t n = 0; n < fighters.size(); ++n) {
-            double top = 0;
+            double top = -1;
             for (const Plan& plan : Starts(fighters[n])) {
                 double s = Score(n, plan, budget.screenFights, seed);
-                top = std::max(top, s);
+                if (s > top) {
+                    top = s;
+                    bestStart[n] = plan;
+                }
                 if (stopWhenItFalls && s >= budget.screenFights / 4.0 && verify(n, plan)) {
                     best.plans = tried;
                     return best;
@@ -654,10 +685,23 @@ struct Search {
             ranked.push_back({-top, n});
         }
         std::sort(ranked.begin(), ranked.end());
+        ranked.resize(std::min(ranked.size(), 3 * budget.keepPairs));
+        for (auto& [score, n] : ranked) {
+            Plan top = Climb(n, bestStart[n], budget.climbSteps / 4);
+            score = -Score(n, top, budget.screenFights, seed);
+            if (stopWhenItFalls && -score >= budget.screenFights / 4.0 && verify(n, top)) {
+                best.plans = tried;
+                return best;
+            }
+        }
+        std::sort(ranked.begin(), ranked.end());
         ranked.resize(std::min(ranked.size(), budget.keepPairs));
+        std::mt19937 draws(static_cast<unsigned>(seed) * 7919u + static_cast<unsigned>(foe.file * 131 + foe.entry + foe.user * 17));
         for (const auto& [screened, n] : ranked) {
             std::vector<std::pair<double, Plan>> found;
-            for (const Plan& start : Starts(fighters[n])) {
+            std::vector<Plan> starts = Starts(fighters[n]);
+            for (int k = 0; k < budget.randomStarts; ++k) starts.push_back(RandomPlan(fighters[n], draws));
+            for (const Plan& start : starts) {
                 Plan top = Climb(n, start, budget.climbSteps);
                 found.push_back({-Score(n, top, budget.screenFights, seed), top});
             }
@@ -783,7 +827,7 @@ FoeRecord RecordOf(const World& world, const Foe& foe) {
     return r;
 }
 
-int32_t GoldByLevel(const World& world, int16_t level) {
+double GoldPerExperience(const World& world, int16_t level) {
     double rate = 0;
     for (const StageRow& row : StageTable()) {
         if (row.foes <= 0 || row.lowestLevel > level + 2) continue;
@@ -792,14 +836,39 @@ int32_t GoldByLevel(const World& world, int16_t level) {
         if (reward.size() < 4 || reward[0] + reward[1] <= 0) continue;
         rate = std::max(rate, double(reward[2] + reward[3]) / (reward[0] + reward[1]));
     }
-    return static_cast<int32_t>(100 + rate * ExperienceOfLevel(level));
+    return rate;
 }
 
-Armoury ArmouryOf(const World& world, int16_t level, const std::vector<Foe>& foes,
+int32_t GoldByLevel(const World& world, int16_t level) {
+    return static_cast<int32_t>(100 + GoldPerExperience(world, level) * MostExperienceOfLevel(level));
+}
+
+int32_t DeathDayGold(const World& world, int16_t level) {
+    return static_cast<int32_t>(GoldPerExperience(world, level) * (MostExperienceOfLevel(level) / 10));
+}
+
+int Purses::DeathsAt(int16_t level) const {
+    auto found = deaths.find(level);
+    return found == deaths.end() ? 0 : found->second;
+}
+
+int32_t Purses::GoldOf(const World& world, int16_t level) const {
+    return GoldByLevel(world, level) + DeathsAt(level) * DeathDayGold(world, level);
+}
+
+Purses PursesOf(Bench& bench, const World& world, int seed) {
+    Purses purses;
+    Road road = PlayRoad(bench, world, seed);
+    for (const auto& [level, turn] : road.levelTurn)
+        purses.deaths[level] = static_cast<int>(std::ceil(road.DaysAt(level) - 1e-9));
+    return purses;
+}
+
+Armoury ArmouryOf(const World& world, const Purses& purses, int16_t level, const std::vector<Foe>& foes,
                   const std::function<bool(const Foe&)>& beaten) {
     Armoury armoury;
     armoury.level = level;
-    armoury.gold = GoldByLevel(world, level);
+    armoury.gold = purses.GoldOf(world, level);
     armoury.reach = ReachOf(
         world,
         [&](const Place& place) {
@@ -823,12 +892,21 @@ int16_t ClaimOf(const Claims& claims, const Foe& foe) {
     return claim == claims.end() ? foe.bound : claim->second;
 }
 
-BoundCheck CheckBelowClaim(Bench& bench, const World& world, const std::vector<Foe>& foes, const Claims& claims,
-                           const Foe& foe, int fights, int seed, const FoeBudget& budget) {
+FoeBudget CheckBudget() {
+    FoeBudget budget;
+    budget.keepPairs = 6;
+    budget.climbSteps = 80;
+    budget.keepPlans = 4;
+    budget.randomStarts = 6;
+    return budget;
+}
+
+BoundCheck CheckBelowClaim(Bench& bench, const World& world, const Purses& purses, const std::vector<Foe>& foes,
+                           const Claims& claims, const Foe& foe, int fights, int seed, const FoeBudget& budget) {
     BoundCheck check;
     check.foe = foe;
     check.level = static_cast<int16_t>(std::max(1, ClaimOf(claims, foe) - 1));
-    Armoury armoury = ArmouryOf(world, check.level, foes, [&](const Foe& other) {
+    Armoury armoury = ArmouryOf(world, purses, check.level, foes, [&](const Foe& other) {
         return ClaimOf(claims, other) <= check.level && !(other.place == foe.place && other.user == foe.user);
     });
     check.reached = armoury.reach.places.count(foe.place) > 0;
@@ -892,6 +970,7 @@ std::vector<FoeLevel> LowestLevels(Bench& bench, const World& world, int16_t hig
                                    const FoeBudget& budget, const std::function<int16_t(const Foe&)>& from,
                                    const std::function<void(const FoeLevel&)>& found, int jobs) {
     std::vector<Foe> foes = FoesOf(world);
+    Purses purses = PursesOf(bench, world, seed);
     std::vector<FoeLevel> levels;
     for (const Foe& foe : foes) levels.push_back({foe, 0, {}});
     auto fallen = [&](const Foe& foe) {
@@ -902,7 +981,7 @@ std::vector<FoeLevel> LowestLevels(Bench& bench, const World& world, int16_t hig
     for (int16_t level = 1; level <= highest; ++level) {
         for (bool opened = true; opened;) {
             opened = false;
-            Armoury armoury = ArmouryOf(world, level, foes, fallen);
+            Armoury armoury = ArmouryOf(world, purses, level, foes, fallen);
             std::vector<size_t> tried;
             std::vector<std::pair<Foe, Armoury>> tries;
             for (size_t n = 0; n < levels.size(); ++n) {
@@ -941,7 +1020,7 @@ std::string KitInWords(const World& world, const Kit& kit) {
     text << OpenersInWords(world, kit.tactic.openers);
     if (kit.tactic.renewsShield) text << ", keeps Life up";
     text << ", then " << (kit.tactic.blow ? world.spellName(kit.tactic.blow) + " every round" : "the weapon");
-    if (kit.tactic.heals) text << ", heals below " << kit.tactic.healBelow << "%";
+    if (kit.tactic.heals) text << ", heals below " << kit.tactic.healBelow << "%" << (kit.tactic.itemsFirst ? ", drinking first" : "");
     if (!kit.pack.empty()) {
         text << " (carries";
         for (size_t n = 0; n < kit.pack.size(); ++n) text << (n ? ", " : " ") << world.itemName(kit.pack[n]);

@@ -65,28 +65,53 @@ struct FoeRecord {
 FoeRecord RecordOf(const World& world, const Foe& foe);
 
 // The most gold a character has earned by a level: 100 to start with and
-// the experience that reaches the level paid at the best rate of gold to
-// experience of the ordinary foes of the stages within two levels of it.
+// the most experience the level holds (the next level's threshold less
+// one) paid at the best rate of gold to experience of the ordinary foes of
+// the stages within two levels of it.
+double GoldPerExperience(const World& world, int16_t level);
 int32_t GoldByLevel(const World& world, int16_t level);
+// A death keeps the level: it takes a tenth of the experience and half the
+// purse, while what was bought stays bought and the Enchanted Coffer keeps
+// its gold. A character that ends a day with a death holds its level and
+// keeps the gold of the fights whose experience the death takes back: a
+// tenth of the most its level holds, paid at the best rate.
+int32_t DeathDayGold(const World& world, int16_t level);
+
+// What a character of each level holds at most: the gold of GoldByLevel,
+// and a death's day of gold for each day the road spends at the level,
+// whole or in part (a player as slow as the road who ends each of those
+// days with a death). More days of deaths are the one deal left: each adds
+// DeathDayGold again.
+struct Purses {
+    std::map<int16_t, int> deaths;  // the days the road spends at each level, rounded up
+    int DeathsAt(int16_t level) const;
+    int32_t GoldOf(const World& world, int16_t level) const;
+};
+Purses PursesOf(Bench& bench, const World& world, int seed);
 
 // What a character of a level has: its gold and what it can reach with the
 // foes that `beaten` names beaten (their lairs open, their drops held).
 struct Armoury {
     int16_t level = 1;
     int32_t gold = 0;
+    int16_t startMp = BEST_START_MP;  // the MP of its start place
     Reach reach;
 };
-Armoury ArmouryOf(const World& world, int16_t level, const std::vector<Foe>& foes,
+Armoury ArmouryOf(const World& world, const Purses& purses, int16_t level, const std::vector<Foe>& foes,
                   const std::function<bool(const Foe&)>& beaten);
 
 struct FoeBudget {
     int screenFights = 6;   // fights of each plan while screening and climbing
     size_t weapons = 4;     // the weapons kept by each measure of their blows
-    size_t armours = 3;     // the armours that let the fewest blows through
     size_t keepPairs = 4;   // the outfits whose plans are climbed
     int climbSteps = 60;    // the most plans tried in one climb
     size_t keepPlans = 3;   // the plans of each outfit fought in full
+    int randomStarts = 0;   // climbs from plans drawn at random, for each outfit climbed
 };
+// The search that checks a level claimed: wider than the one that finds
+// the levels (more outfits climbed, longer climbs), with climbs from plans
+// drawn at random besides the listed starts.
+FoeBudget CheckBudget();
 struct FoeTry {
     int won = 0, fights = 0;
     int plans = 0;  // plans tried
@@ -119,8 +144,8 @@ struct BoundCheck {
     bool reached = false;
     FoeTry best;
 };
-BoundCheck CheckBelowClaim(Bench& bench, const World& world, const std::vector<Foe>& foes, const Claims& claims,
-                           const Foe& foe, int fights, int seed, const FoeBudget& budget = {});
+BoundCheck CheckBelowClaim(Bench& bench, const World& world, const Purses& purses, const std::vector<Foe>& foes,
+                           const Claims& claims, const Foe& foe, int fights, int seed, const FoeBudget& budget = {});
 
 // Each foe's lowest level, found level by level: at each level the foes
 // it can reach are tried, and a beaten boss opens its lair to the tries of

@@ -23,8 +23,6 @@ constexpr int16_t CURES[] = {11, 10, 9};
 // restorative, the vial, and the two mana items.
 constexpr int16_t HEALING_ITEMS[] = {2, 6, 11, 12, 31, 47, 5, 13};
 
-int32_t HpOfLevel(int level) { return std::min(20 + 20 * (level - 1), 999); }
-
 bool Has(const std::vector<int16_t>& list, int16_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -70,7 +68,7 @@ int16_t LastingEvasion(const World& world, const Reach& reach, int gold) {
 }
 
 void SetUpKit(Bench& bench, const World& world, const Kit& kit) {
-    bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly});
+    bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly, 0, kit.startMp});
     Equip(world, kit);
 }
 
@@ -85,7 +83,7 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
     }
     if (!levelUps) expNext = INT16_MAX;
     const int16_t baseExperience = experience;
-    int32_t bank = 0;  // the gold won, kept apart from the purse's limit
+    int32_t bank = playing.purse;  // the gold on hand and won, kept apart from the purse's limit
     int used = 0;      // turns spent
     int dayEnd = DAY_TURNS - playing.turnsUsedToday;
     int draw = playing.seed;
@@ -156,9 +154,12 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
         prepare();
         ++rate.fights;
         rate.bossFights += entry > 0;
+        int16_t before = level;
         bool won = bench.Fight(file, entry, plan.kit.tactic, ++draw * 7);
         bank += gold;
         gold = 0;
+        if (levelUps)
+            for (int16_t reached = static_cast<int16_t>(before + 1); reached <= level; ++reached) rate.levelTurn[reached] = used;
         if (!levelUps) {
             rate.experience += experience - baseExperience;
             experience = baseExperience;
@@ -176,7 +177,8 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
 
     int32_t startExperience = experience;
     while (used < turns && (playing.untilLevel == 0 || level < playing.untilLevel) &&
-           (playing.untilFights == 0 || rate.fights < playing.untilFights)) {
+           (playing.untilFights == 0 || rate.fights < playing.untilFights) &&
+           (playing.untilGold == 0 || bank < playing.untilGold)) {
         if (used >= dayEnd) endDay();
         const Stop& stop = plan.loop[at];
         const Place* place = world.place(stop.place);
@@ -207,22 +209,22 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
     }
     rate.turns = used;
     if (levelUps) rate.experience = experience - startExperience;
-    rate.gold = bank;
+    rate.gold = bank - playing.purse;
     return rate;
 }
 
 const std::vector<RoadStage>& RoadStages() {
     static const std::vector<RoadStage> stages = {
         {1, "roadsides", 2, 1, 3, 1, 49, 68, false},
-        {2, "Delidia", 4, 3, 5, 2, 50, 69, false},
-        {3, "Shagwood", 6, 5, 7, 3, 53, 70, false},
-        {4, "Eagle", 8, 7, 10, 4, 55, 72, false},
-        {5, "Phorax", 11, 10, 13, 5, 56, 72, false},
-        {6, "guardians", 12, 11, 14, 5, 56, 72, false},
-        {7, "upper halls", 14, 13, 16, 7, 57, 76, true},
-        {8, "lower halls", 18, 16, 20, 8, 59, 76, true},
-        {9, "drowned shores", 22, 20, 24, 9, 60, 74, true},
-        {10, "deep dark", 27, 24, 30, 10, 62, 79, true},
+        {2, "Delidia", 4, 3, 5, 2, 50, 68, false},
+        {3, "Shagwood", 6, 5, 7, 3, 53, 68, false},
+        {4, "Eagle", 8, 7, 10, 4, 53, 70, false},
+        {5, "Phorax", 11, 10, 13, 5, 52, 72, false},
+        {6, "guardians", 12, 11, 14, 5, 52, 72, false},
+        {7, "upper halls", 14, 13, 16, 7, 53, 72, true},
+        {8, "lower halls", 18, 16, 20, 8, 59, 72, true},
+        {9, "drowned shores", 22, 20, 24, 9, 60, 71, true},
+        {10, "deep dark", 27, 24, 30, 10, 60, 79, true},
     };
     return stages;
 }
@@ -236,43 +238,17 @@ Plan RoadPlan(const World& world, const RoadStage& stage, int restBelow) {
     plan.kit.weapon = stage.weapon;
     plan.kit.armour = stage.armour;
     plan.kit.tactic.heals = true;
-    if (stage.stage == 1) {
-        plan.kit.pack = {2};  // a salve: what every start sells
-    } else {
-        plan.kit.spells = {9};
-        if (stage.cure2) plan.kit.spells.push_back(10);
-        plan.kit.pack = {2, 6, 11, 12};
-    }
+    // A salve, what every start sells; then a herb, a healing potion from
+    // the crags and a greater potion from the Labyrinth on.
+    plan.kit.pack = stage.stage == 1 ? std::vector<int16_t>{2}
+                    : stage.stage <= 3 ? std::vector<int16_t>{2, 6}
+                    : stage.stage <= 6 ? std::vector<int16_t>{2, 6, 11}
+                                       : std::vector<int16_t>{2, 6, 11, 12};
+    if (stage.stage > 1) plan.kit.spells = {9};
+    if (stage.cure2) plan.kit.spells.push_back(10);
     plan.restBelow = restBelow;
     plan.buysAtRest = true;
     return plan;
-}
-
-std::vector<RoadLeg> PlayRoad(Bench& bench, const World& world, int seed) {
-    std::vector<RoadLeg> legs;
-    int32_t savings = 100;
-    int turnsToday = 0;
-    bool first = true;
-    for (const RoadStage& stage : RoadStages()) {
-        if (stage.stage == 6) continue;  // the guardians are fought on the way, not ground
-        Plan plan = RoadPlan(world, stage);
-        plan.kit.level = 1;
-        Playing playing;
-        playing.turns = 40 * DAY_TURNS;
-        playing.seed = seed += 100000;
-        playing.levelUps = true;
-        playing.carryOn = !first;
-        playing.untilLevel = stage.lastLevel;
-        playing.turnsUsedToday = turnsToday;
-        int16_t from = first ? 1 : level;
-        RoadLeg leg{stage, PlayPlan(bench, world, plan, playing), from, level, 0};
-        turnsToday = (turnsToday + leg.rate.turns) % DAY_TURNS;
-        savings += leg.rate.gold;
-        leg.savings = std::min<int32_t>(savings, 30000);
-        legs.push_back(leg);
-        first = false;
-    }
-    return legs;
 }
 
 namespace {
@@ -320,7 +296,7 @@ struct Search {
     Search(Bench& b, const World& w, const RoadStage& st, int g, const SearchBudget& bu, int se)
         : bench(b), world(w), stage(st), gold(g), budget(bu), seed(se) {
         reach = ReachOfStage(world, stage.stage, gold);
-        mpMax = static_cast<int16_t>(MpOfLevel(stage.level));
+        mpMax = static_cast<int16_t>(MpOfLevel(stage.level, ROAD_START_MP));
     }
 
     bool Usable(const Path& path) const {
@@ -691,79 +667,99 @@ StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage
 
 namespace {
 
-// The road's bosses are fought with the brews, the feather and the
-// restoratives of the shops, the death shield kept up with Life, and a main
-// blow of the element the boss fears.
+// The road's bosses are fought with what the road can pay for: the weapon
+// and armour the route names (most of them the road's own by then), the
+// Berserk Brew and the oil, Life kept up (a Phoenix Feather when the MP
+// fall short, a mana item or a Restorative for them), a main blow of the
+// element the boss fears, and the potions where the plan heals.
 constexpr int16_t SALVE = 2, HERB = 6, POTION = 11, GREATER_POTION = 12, PHOENIX = 23, RESTORATIVE = 31, VIAL = 47;
 constexpr int16_t MANA_DRAUGHT_ITEM = 5, MANA_POTION_ITEM = 13;
 constexpr int16_t FIRE_SPELL = 1, ICE_SPELL = 2, LIGHTNING_SPELL = 3, PLASMA = 4, LIFE = 8, CURE3 = 11, QUAKE = 14,
-                  BERSERK = 16, SPEED = 22;
-const std::vector<int16_t> LANDS_PACK = {SALVE,        HERB,           POTION,          GREATER_POTION,    PHOENIX,
-                                         BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS, RESTORATIVE,       MANA_DRAUGHT_ITEM,
-                                         MANA_POTION_ITEM};
-const std::vector<int16_t> DEEP_PACK = {SALVE,        HERB,           POTION,          GREATER_POTION, PHOENIX,
-                                        BERSERK_BREW, STONESKIN_BREW, OIL_OF_KEENNESS, RESTORATIVE,    VIAL,
-                                        MANA_DRAUGHT_ITEM, MANA_POTION_ITEM};
-constexpr int16_t STONESKIN_FIRST = 100 + STONESKIN_BREW, OIL = 100 + OIL_OF_KEENNESS, RAGE = 100 + BERSERK_BREW;
+                  BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
+// The flasks and the powder, thrown: a blow of each element, a quarter or a
+// third harder.
+constexpr int16_t FIRE_FLASK = 114, FROST_FLASK = 115, STORM_FLASK = 116, QUAKE_POWDER = 117;
+constexpr int16_t STONESKIN_FIRST = 100 + STONESKIN_BREW, OIL = 100 + OIL_OF_KEENNESS, RAGE = 100 + BERSERK_BREW,
+                  PHOENIX_FIRST = 100 + PHOENIX;
+// The lands' pack: the feather, the brews, a herb and a salve, a draught.
+const std::vector<int16_t> LEAN_PACK = {PHOENIX, BERSERK_BREW, STONESKIN_BREW, HERB, SALVE, MANA_DRAUGHT_ITEM};
+// What a plan that never heals carries: the feather, the brew and what
+// gives MP; and with it the potions of one that heals.
+const std::vector<int16_t> SHIELD_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
+const std::vector<int16_t> HEALING_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, GREATER_POTION, POTION, HERB, SALVE,
+                                           MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
+// What a plan that neither heals nor keeps its feather carries in the deep:
+// the brew and what gives MP, the Vial of Elixir among it.
+const std::vector<int16_t> ELIXIR_PACK = {BERSERK_BREW, RESTORATIVE, VIAL, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
+const std::vector<int16_t> DEEP_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, VIAL, GREATER_POTION, POTION, HERB, SALVE,
+                                        MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 
 struct Fought {
-    int16_t file, entry, level, weapon, grains, armour, blow;
+    int16_t file, entry, level;
+    int opens;  // the stage it opens; 0 for a boss the road does not fight
+    int16_t weapon, grains, armour, blow;
     std::vector<int16_t> openers;
-    bool deep;  // the deep pack, Cure2 and Cure3
-    int healBelow = 45;
+    std::vector<int16_t> pack;
+    int healBelow = 0;  // 0: it never heals, Life kept up instead
     int16_t evasion = 5;
-    bool onRoute = true;
+    bool itemsFirst = false;
 };
-RouteBoss Road(const Fought& f) {
+// Cure2 is taught beyond the Gatewarden, Cure3 in Lowmere.
+RouteBoss Meet(const Fought& f) {
+    bool neglif = f.file == 11 || f.file == 13 || f.file == 14;
     std::vector<int16_t> spells = {LIFE};
-    if (f.deep) spells.push_back(CURE3);
-    return {f.file,    f.entry,  f.level, f.weapon, f.armour, f.deep || f.level >= 14, f.grains,
-            f.openers, spells, f.deep ? DEEP_PACK : LANDS_PACK, true, f.onRoute, f.blow, f.healBelow, f.evasion};
+    if (neglif) spells.push_back(CURE3);
+    bool cure2 = neglif || f.file == 12 || (f.file == 6 && f.entry == 9);
+    return {f.file,  f.entry, f.level,    f.weapon, f.armour,    cure2,     f.grains,       f.openers, spells,
+            f.pack,  true,    f.opens > 0, f.blow,  f.healBelow, f.evasion, f.itemsFirst, f.opens};
 }
+
+constexpr int16_t FLAME_BRAND = 53, STONEBREAKER = 55, THUNDER_HAMMER = 54, EMBER_GLAIVE = 59, STORM_LANCE = 60, KNIGHTS_BLADE = 62,
+                  NIGHTBANE = 65, STORMBRAND = 66;
+constexpr int16_t STUDDED_LEATHER = 70, FUR_CLOAK = 71, CHAIN_MAIL = 72, SALAMANDER_SCALE = 73, MOONSILVER_MAIL = 74,
+                  STORMGUARD_PLATE = 75, EARTHEN_PLATE = 76, AEGIS_OF_AGES = 79;
 
 }  // namespace
 
 const std::vector<RouteBoss>& RouteBosses() {
     static const std::vector<RouteBoss> bosses = {
-        // The guardians of the lands at level 12: the Longsword and Chain
-        // Mail, the Stoneskin Brew, the oil and the Berserk Brew, and the
-        // spell each fears (the Thunder Hammer and the Moonsilver Mail
-        // against the Tidewyrm's storms, the Salamander Scale against the
-        // fire of Mount Cinder).
-        Road({6, 2, 12, 54, 0, 74, LIGHTNING_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),  // Tidewyrm
-        Road({6, 1, 12, 56, 0, 72, FIRE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),       // Glade Guardian
-        Road({6, 7, 12, 56, 0, 72, LIGHTNING_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),  // Ogre Warlord
-        Road({6, 3, 12, 56, 0, 72, QUAKE, {STONESKIN_FIRST, OIL, RAGE}, false}),            // Stormcrown Roc
-        Road({6, 4, 12, 56, 0, 73, ICE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false}),        // Cinderlord
-        // The upper halls at 14: the Earthshaker Maul and Quake against the
-        // Gatewarden, then the War Axe and the Earthen Plate with Plasma
-        // and Cure2 from the Shrine beyond it.
-        Road({6, 10, 14, 61, 0, 76, QUAKE, {OIL, RAGE}, false, 45, 15}),         // Gatewarden
-        Road({6, 9, 14, 57, 0, 76, PLASMA, {STONESKIN_FIRST, OIL, RAGE}, false}),  // Minotaur
-        // The lower halls at 20: the Ember Glaive ground thirteen grains (the
-        // Storm Lance ground ten against the Keeper of the Maze), the
-        // Moonsilver Mail.
-        Road({12, 7, 20, 59, 13, 74, PLASMA, {RAGE, BERSERK}, true, 60}),          // Mother of Spiders
-        Road({12, 1, 20, 60, 10, 74, LIGHTNING_SPELL, {OIL, RAGE}, true}),         // Keeper of the Maze
-        // Neglif at 24: the Knight's Blade ground fifteen grains, in a rage.
-        Road({13, 2, 24, 62, 15, 75, 0, {OIL, RAGE, BERSERK}, true}),  // Drowned King
-        Road({13, 3, 24, 62, 15, 76, 0, {OIL, RAGE, BERSERK}, true}),  // Dread Sentinel
-        // The deep dark at 27: the Nightbane ground twenty grains, Fire,
-        // healing late.
-        Road({14, 4, 27, 65, 20, 75, FIRE_SPELL, {OIL, RAGE, BERSERK}, true, 30, 15}),  // Herald of Night
+        // The guardians of the lands, the Witch of Hollowmere (whose book
+        // teaches Levitate, up to the Ember Glaive in the High Boughs) and
+        // the Gatewarden, at levels 16 and 17, the road played on in Phorax
+        // to them.
+        Meet({6, 6, 16, 7, FLAME_BRAND, 0, CHAIN_MAIL, 0, {RAGE}, LEAN_PACK}),                                // Witch of Hollowmere
+        Meet({6, 2, 16, 7, THUNDER_HAMMER, 0, FUR_CLOAK, 0, {RAGE}, LEAN_PACK}),                              // Tidewyrm
+        Meet({6, 1, 16, 7, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),                // Glade Guardian
+        Meet({6, 7, 16, 7, THUNDER_HAMMER, 0, STUDDED_LEATHER, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),             // Ogre Warlord
+        Meet({6, 3, 17, 7, STONEBREAKER, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                    // Stormcrown Roc
+        Meet({6, 4, 17, 7, STONEBREAKER, 0, SALAMANDER_SCALE, 0, {PHOENIX_FIRST, KEEN_EDGE, RAGE}, LEAN_PACK}),  // Cinderlord
+        Meet({6, 10, 17, 7, EMBER_GLAIVE, 0, SALAMANDER_SCALE, 0, {PHOENIX_FIRST, KEEN_EDGE, RAGE}, LEAN_PACK}),  // Gatewarden
+        // The upper halls at 18, Plasma and Cure2 from the Shrine beyond the
+        // Gatewarden.
+        Meet({6, 9, 18, 8, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),  // Minotaur
+        // The lower halls at 21: the Ember Glaive, and the Storm Lance
+        // against the Keeper of the Maze.
+        Meet({12, 7, 22, 9, EMBER_GLAIVE, 1, EARTHEN_PLATE, FIRE_SPELL, {RAGE, BERSERK}, HEALING_PACK, 30, 5, true}),  // Mother of Spiders
+        Meet({12, 1, 24, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
+        // Neglif at 25: the Storm Lance.
+        Meet({13, 2, 28, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
+        Meet({13, 3, 31, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
+        // The deep dark at 30: the Nightbane, Fire.
+        Meet({14, 4, 38, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
         // keeps out of the way of its blows.
-        Road({11, 5, 30, 66, 70, 74, 0, {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, OIL, RAGE}, true, 60, 15}),
-        // The bosses off the route.
-        Road({6, 5, 12, 56, 0, 72, QUAKE, {STONESKIN_FIRST, OIL, RAGE}, false, 45, 5, false}),            // Bandit Chief
-        Road({6, 6, 12, 56, 0, 72, FIRE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false, 45, 5, false}),       // Witch of Hollowmere
-        Road({6, 8, 12, 56, 0, 73, ICE_SPELL, {STONESKIN_FIRST, OIL, RAGE}, false, 45, 5, false}),        // Slag Colossus
-        Road({12, 8, 20, 59, 13, 74, PLASMA, {OIL, RAGE}, true, 45, 5, false}),                           // Bone Colossus
-        Road({13, 6, 24, 62, 15, 71, FIRE_SPELL, {OIL, RAGE, BERSERK}, true, 45, 5, false}),              // Frostbound Titan
-        Road({13, 10, 24, 62, 15, 75, 0, {OIL, RAGE, BERSERK}, true, 45, 5, false}),                      // Deep Leviathan
-        Road({14, 9, 27, 64, 20, 75, 0, {OIL, RAGE, BERSERK}, true, 45, 15, false}),                      // Night Hag
+        Meet({11, 5, 46, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
+              {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE, FIRE_FLASK, FROST_FLASK, STORM_FLASK, QUAKE_POWDER},
+              DEEP_PACK, 60}),
+        // The bosses off the road.
+        Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
+        Meet({6, 8, 16, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
+        Meet({12, 8, 21, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),                       // Bone Colossus
+        Meet({13, 6, 36, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
+        Meet({13, 10, 36, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
+        Meet({14, 9, 38, 0, NIGHTBANE, 25, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, ELIXIR_PACK}),   // Night Hag
     };
     return bosses;
 }
@@ -774,11 +770,12 @@ Kit RouteKit(const RouteBoss& boss) {
     kit.weapon = boss.weapon;
     kit.armour = boss.armour;
     kit.grains = boss.grains;
-    kit.tactic.heals = true;
+    kit.tactic.heals = boss.healBelow > 0;
     kit.tactic.openers = boss.openers;
     kit.tactic.renewsShield = boss.renewsShield;
     kit.tactic.blow = boss.blow;
     kit.tactic.healBelow = boss.healBelow;
+    kit.tactic.itemsFirst = boss.itemsFirst;
     kit.evasion = boss.evasion;
     kit.pack = boss.pack;
     // The openers' spells are known, their items (100 + the item) carried.
@@ -805,26 +802,250 @@ int RouteVictories(Bench& bench, const World& world, const RouteBoss& boss, int 
     return won;
 }
 
-int RouteTurns(Bench& bench, const World& world, int seed) {
-    int turns = ROUTE_MOVES;
-    for (const RouteBoss& boss : RouteBosses()) {
-        if (!boss.onRoute) continue;
-        Kit kit = RouteKit(boss);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            SetUpKit(bench, world, kit);
-            expNext = INT16_MAX;
-            bool won = bench.Fight(boss.file, boss.entry, kit.tactic, seed + 977 * attempt + 31 * boss.entry + boss.file);
-            if (!won) {
-                turns += DAY_TURNS / 2;  // the rest of the day, on average
-                continue;
-            }
-            // Rests until full again, Cure2 or Cure1 with the MP the rests bring.
-            int missing = hpMax - hp;
-            turns += REST_TURNS * ((missing + REST_HP - 1) / REST_HP);
-            break;
-        }
+int32_t PriceOf(const World& world, int16_t item) {
+    int32_t cheapest = 0;
+    for (const auto& [code, place] : world.places())
+        if (int price = PriceAt(place, item); price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
+    return cheapest;
+}
+
+namespace {
+
+int32_t CheapestGrain(const World& world) {
+    int32_t cheapest = 0;
+    for (const auto& [code, place] : world.places())
+        if (place.sharpenPrice > 0 && (cheapest == 0 || place.sharpenPrice < cheapest)) cheapest = place.sharpenPrice;
+    return cheapest;
+}
+
+// The items sold whose use is one of the effects given, cheapest first.
+std::vector<int16_t> SoldWithUse(const World& world, std::initializer_list<int16_t> effects) {
+    std::vector<std::pair<int32_t, int16_t>> found;
+    for (int16_t item = 1; item <= 47; ++item) {
+        int32_t price = PriceOf(world, item);
+        if (price > 0 && std::find(effects.begin(), effects.end(), world.itemUse(item).code) != effects.end())
+            found.push_back({price, item});
     }
-    return turns;
+    std::sort(found.begin(), found.end());
+    std::vector<int16_t> items;
+    for (const auto& [price, item] : found) items.push_back(item);
+    return items;
+}
+
+// The name of entry `entry` of an enemy level file.
+std::string BossName(const World& world, int16_t file, int16_t entry) {
+    std::vector<std::string> lines = DataLines(world.dataDir() + "/" + EnemyLevelFileName(file));
+    size_t at = 1 + 3 * static_cast<size_t>(entry - 1);
+    return at < lines.size() ? lines[at] : "";
+}
+
+// The tomes that give a kit its evasion: 5% each, the first time.
+std::vector<int16_t> TomesOf(const World& world, const Kit& kit) {
+    std::vector<int16_t> tomes = SoldWithUse(world, {EFFECT_IMPRINT_ATTACK_SPELLS, EFFECT_IMPRINT_HEALING_SPELLS});
+    size_t needed = kit.evasion > 5 ? static_cast<size_t>((kit.evasion - 1) / 5) : 0;
+    tomes.resize(std::min(tomes.size(), needed));
+    return tomes;
+}
+
+}  // namespace
+
+int32_t Holding::CostOf(const World& world, const Kit& kit) const {
+    int32_t cost = 0;
+    for (int16_t item : {kit.weapon, kit.armour})
+        if (!items.count(item)) cost += PriceOf(world, item);
+    auto held = grains.find(kit.weapon);
+    int16_t has = held == grains.end() ? 0 : held->second;
+    if (kit.grains > has) {
+        Gear gear = WeaponOf(world.dataDir(), kit.weapon);
+        int32_t byGrain = (kit.grains - has) * CheapestGrain(world);
+        std::vector<int16_t> engines = SoldWithUse(world, {EFFECT_SHARPEN_FULL});
+        if (kit.grains >= gear.attackMax - gear.attackMin && !engines.empty())
+            byGrain = std::min(byGrain, PriceOf(world, engines.front()));
+        cost += byGrain;
+    }
+    for (int16_t tome : TomesOf(world, kit))
+        if (!items.count(tome)) cost += PriceOf(world, tome);
+    for (int16_t item : kit.pack)
+        if (!items.count(item)) cost += PriceOf(world, item);
+    return cost;
+}
+
+void Holding::Buy(const World& world, const Kit& kit) {
+    items.insert(kit.weapon);
+    items.insert(kit.armour);
+    grains[kit.weapon] = std::max(grains[kit.weapon], kit.grains);
+    for (int16_t tome : TomesOf(world, kit)) items.insert(tome);
+    items.insert(kit.pack.begin(), kit.pack.end());
+}
+
+double Road::DaysAt(int16_t level) const {
+    auto at = levelTurn.find(level);
+    if (at == levelTurn.end()) return 0;
+    auto next = levelTurn.find(static_cast<int16_t>(level + 1));
+    int until = next == levelTurn.end() ? turns() : next->second;
+    return std::max(0, until - at->second) / double(DAY_TURNS);
+}
+
+Road PlayRoad(Bench& bench, const World& world, int seed) {
+    constexpr int32_t PURSE_LIMIT = 30000;
+    Road road;
+    Holding holding;
+    int32_t purse = 100, savings = 100;
+    int16_t roadLevel = 1;
+    int16_t roadExperience = 0;
+    int turn = 0;
+    road.levelTurn[1] = 0;
+    std::vector<const RouteBoss*> route, offRoute;
+    for (const RouteBoss& boss : RouteBosses()) (boss.onRoute ? route : offRoute).push_back(&boss);
+    size_t nextBoss = 0;
+    std::set<const RouteBoss*> measured;
+
+    // Plays a stage's squares from where the road stands until it reaches a
+    // level or holds some gold (the potions it lacks bought first).
+    auto play = [&](const RoadStage& stage, int16_t untilLevel, int32_t untilGold) {
+        Plan plan = RoadPlan(world, stage);
+        std::vector<int16_t> pack;
+        for (int16_t item : plan.kit.pack) {
+            if (!holding.items.count(item) && PriceOf(world, item) <= purse) {
+                purse -= PriceOf(world, item);
+                holding.items.insert(item);
+            }
+            if (holding.items.count(item)) pack.push_back(item);
+        }
+        plan.kit.pack = pack;
+        plan.kit.level = roadLevel;
+        SetUpKit(bench, world, plan.kit);
+        experience = roadExperience;
+        expNext = static_cast<int16_t>(ExperienceOfLevel(roadLevel + 1));
+        Playing playing;
+        playing.turns = 40 * DAY_TURNS;
+        playing.seed = seed += 100000;
+        playing.levelUps = true;
+        playing.carryOn = true;
+        playing.untilLevel = untilLevel;
+        playing.untilGold = untilGold;
+        playing.turnsUsedToday = turn % DAY_TURNS;
+        playing.purse = purse;
+        Rate rate = PlayPlan(bench, world, plan, playing);
+        for (const auto& [reached, at] : rate.levelTurn) road.levelTurn[reached] = turn + at;
+        turn += rate.turns;
+        road.grinding += rate.turns;
+        purse = std::min(purse + rate.gold, PURSE_LIMIT);
+        savings += rate.gold;
+        roadLevel = level;
+        roadExperience = experience;
+        for (int16_t item : plan.kit.pack)
+            if (inventory(item) < 1) holding.items.erase(item);
+        return rate;
+    };
+    // Buys what a kit lacks, after playing the squares for the gold where
+    // the purse falls short; what it cost.
+    auto pay = [&](const Kit& kit, const RoadStage& squares, int& shortTurns) {
+        int32_t cost = holding.CostOf(world, kit);
+        if (cost > purse) shortTurns += play(squares, 0, cost).turns;
+        purse -= cost;
+        holding.Buy(world, kit);
+        return cost;
+    };
+    // The bosses off the route that the road's level has reached, measured
+    // against what the road holds as it comes to their level (a detour it
+    // may take before it buys the route's next gear); then the route's
+    // bosses that open the stage the road goes to next, in its order, each
+    // at its level (the squares played on to it), fought until it falls (a
+    // lost fight halves the purse and ends the day; what it used is bought
+    // again).
+    auto fightBosses = [&](const RoadStage& squares, int nextStage, Rate& leg) {
+        for (const RouteBoss* boss : offRoute) {
+            if (boss->level > roadLevel || !measured.insert(boss).second) continue;
+            RoadBossFight fight;
+            fight.boss = *boss;
+            fight.purse = purse;
+            fight.turn = turn;
+            fight.cost = holding.CostOf(world, RouteKit(*boss));
+            fight.name = BossName(world, boss->file, boss->entry);
+            road.bosses.push_back(fight);
+        }
+        while (nextBoss < route.size() && route[nextBoss]->opens <= nextStage) {
+            const RouteBoss& boss = *route[nextBoss++];
+            if (roadLevel < boss.level) {
+                Rate more = play(squares, boss.level, 0);
+                leg.turns += more.turns;
+                leg.fights += more.fights;
+                leg.victories += more.victories;
+                leg.deaths += more.deaths;
+                leg.experience += more.experience;
+                leg.gold += more.gold;
+                leg.spent += more.spent;
+            }
+            RoadBossFight fight;
+            fight.boss = boss;
+            fight.purse = purse;
+            fight.turn = turn;
+            Kit kit = RouteKit(boss);
+            fight.cost = pay(kit, squares, fight.shortTurns);
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                SetUpKit(bench, world, kit);
+                expNext = INT16_MAX;
+                bool won = bench.Fight(boss.file, boss.entry, kit.tactic, seed + 977 * attempt + 31 * boss.entry + boss.file);
+                fight.name = enemyName;
+                ++fight.fights;
+                for (int16_t item : kit.pack)
+                    if (inventory(item) < 1) holding.items.erase(item);
+                if (won) {
+                    int rests = REST_TURNS * ((hpMax - hp + REST_HP - 1) / REST_HP);
+                    turn += rests;
+                    road.route += rests;
+                    break;
+                }
+                purse -= purse / 2;
+                int lost = DAY_TURNS - turn % DAY_TURNS;
+                turn += lost;
+                road.route += lost;
+                fight.cost += pay(kit, squares, fight.shortTurns);
+            }
+            road.bosses.push_back(fight);
+        }
+    };
+
+    const std::vector<RoadStage>& stages = RoadStages();
+    const RoadStage* last = nullptr;
+    for (size_t n = 0; n < stages.size(); ++n) {
+        const RoadStage& stage = stages[n];
+        if (stage.stage == 6) continue;  // the guardians are fought on the way, not ground
+        int nextStage = n + 1 < stages.size() ? stages[n + 1].stage : stage.stage + 1;
+        if (nextStage == 6) nextStage = 7;
+        RoadLeg leg;
+        leg.stage = stage;
+        leg.arrival = purse;
+        leg.from = roadLevel;
+        leg.gear = pay(RoadPlan(world, stage).kit, last ? *last : stage, leg.shortTurns);
+        if (roadLevel < stage.lastLevel) {
+            leg.rate = play(stage, stage.lastLevel, 0);
+            leg.rate.levelTurn.clear();
+        }
+        fightBosses(stage, nextStage, leg.rate);
+        leg.to = roadLevel;
+        leg.purse = purse;
+        leg.savings = std::min(savings, PURSE_LIMIT);
+        road.legs.push_back(leg);
+        last = &stage;
+    }
+    // The route's bosses beyond the last stage: its squares played on to
+    // their level.
+    while (last && nextBoss < route.size()) {
+        RoadLeg leg;
+        leg.stage = *last;
+        leg.onward = true;
+        leg.arrival = purse;
+        leg.from = roadLevel;
+        fightBosses(*last, 99, leg.rate);
+        leg.to = roadLevel;
+        leg.purse = purse;
+        leg.savings = std::min(savings, PURSE_LIMIT);
+        road.legs.push_back(leg);
+    }
+    road.route += ROUTE_MOVES;
+    return road;
 }
 
 std::string OpenersInWords(const World& world, const std::vector<int16_t>& openers) {

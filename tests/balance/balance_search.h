@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,7 @@ namespace dravenmoor::balance {
 constexpr int16_t BERSERK_BREW = 25, STONESKIN_BREW = 26, OIL_OF_KEENNESS = 27;
 constexpr int16_t EVASION_CAP = 90;
 
-// A character's MP at a level, and how many casts of Speed (+10% each)
-// take an evasion to its cap.
-inline int32_t MpOfLevel(int level) { return std::min(10 + 5 * (level - 1), 99); }
+// How many casts of Speed (+10% each) take an evasion to its cap.
 inline int SpeedCastsToCap(int16_t evasion) { return (EVASION_CAP - evasion + 9) / 10; }
 
 // What a character of a plan carries and knows.
@@ -32,6 +32,7 @@ struct Kit {
     int16_t weapon = 48, armour = 68;
     int16_t grains = 0;                  // sharpening: the weapon's minimum raised by this much
     int16_t evasion = 5;
+    int16_t startMp = ROAD_START_MP;     // the MP of its start (its level adds the rest)
     std::vector<int16_t> spells;         // known: cures, the tactic's openers, travel spells
     std::vector<int16_t> pack;           // healing items carried, each held once, bought again on the loop
     Tactic tactic;
@@ -61,6 +62,7 @@ struct Plan {
 struct Rate {
     int turns = 0, fights = 0, victories = 0, deaths = 0, bossFights = 0, bossWins = 0;
     int32_t experience = 0, gold = 0, spent = 0;  // gold: won less deaths and purchases
+    std::map<int16_t, int> levelTurn;             // with level-ups: the turn each new level was reached
     double expPerTurn() const { return turns > 0 ? double(experience) / turns : 0; }
     double goldPerTurn() const { return turns > 0 ? double(gold) / turns : 0; }
 };
@@ -78,6 +80,8 @@ struct Playing {
     int16_t untilLevel = 0;
     int untilFights = 0;  // stops after so many fights, when set
     int turnsUsedToday = 0;
+    int32_t purse = 0;      // the gold on hand at the start, which a lost fight halves with the rest
+    int32_t untilGold = 0;  // stops once the gold on hand reaches so much, when set
 };
 Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing& playing);
 
@@ -125,16 +129,6 @@ struct StageSearch {
     std::vector<Deal> bosses;                      // the best loop of each boss a character of the stage beats
     std::vector<Deal> tried;                       // every plan played in full
 };
-// The road played from a new character to the last stage's last level,
-// with level-ups: each stage in its gear from its first level to its last.
-struct RoadLeg {
-    RoadStage stage;
-    Rate rate;
-    int16_t from = 0, to = 0;
-    int32_t savings = 0;  // 100 gold of a new character and every stage's net gold so far
-};
-std::vector<RoadLeg> PlayRoad(Bench& bench, const World& world, int seed);
-
 struct SearchBudget {
     int screenFights = 8;    // fights of each gear and tactic against each group of foes
     int keepGear = 2;        // gear and tactics kept for each loop
@@ -148,10 +142,8 @@ StageSearch SearchStage(Bench& bench, const World& world, const RoadStage& stage
 
 // Every boss as the road's character fights it: at the level at which the
 // road meets it, in the gear the road's table names for it. The bosses the
-// first completion cannot go round are on the route; RouteTurns counts the
-// turns they take, fought once each with the rests after them and the
-// route's own moves (a lost fight costs the rest of the day and is fought
-// again).
+// first completion cannot go round are on the route, in its order; the road
+// buys their gear and fights them (see PlayRoad).
 struct RouteBoss {
     int16_t file, entry, level, weapon, armour;
     bool cure2;
@@ -164,6 +156,8 @@ struct RouteBoss {
     int16_t blow = 0;                 // the spell it casts every round, 0 for its weapon
     int healBelow = 45;               // the percent of its HP below which it heals
     int16_t evasion = 5;              // with the tomes read, 15
+    bool itemsFirst = false;          // drinks before it casts a cure
+    int opens = 0;                    // the stage of the road it opens (fought before the road goes there)
 };
 const std::vector<RouteBoss>& RouteBosses();
 // The road's character as it fights a boss of the route.
@@ -171,7 +165,63 @@ Kit RouteKit(const RouteBoss& boss);
 // Its victories of `fights` fights against the boss, with fixed seeds.
 int RouteVictories(Bench& bench, const World& world, const RouteBoss& boss, int fights, int seed);
 constexpr int ROUTE_MOVES = 70;  // the playthrough's moves, the bosses' squares included
-int RouteTurns(Bench& bench, const World& world, int seed);
+
+// What the road holds: the items bought or found (a weapon with its
+// grains), and what buying a kit adds to them costs: its weapon and armour,
+// the grains its weapon lacks (at the cheapest sharpener, or the Grinding
+// Engine's price when it grinds the weapon to its edge for less), the tomes
+// its evasion asks for, and the pack's items it lacks.
+struct Holding {
+    std::set<int16_t> items;
+    std::map<int16_t, int16_t> grains;
+    int32_t CostOf(const World& world, const Kit& kit) const;
+    void Buy(const World& world, const Kit& kit);
+};
+// The cheapest price of an item in the world's shops (0 when none sells it).
+int32_t PriceOf(const World& world, int16_t item);
+
+// The road played from a new character to the first ending on its own
+// purse. On arrival at each stage it buys the stage's gear and pack that it
+// lacks; it plays the stage's squares from its first level to its last
+// (potions bought again at every rest, a lost fight halving the purse and
+// ending the day), and on to the level at which it meets the bosses that
+// open the next stage; for each it buys the gear the route names and fights
+// it until it wins (a lost fight halves the purse and ends the day). Where
+// the purse falls short, it plays its squares until it can pay, and says
+// so. The bosses off the route are measured against what the road holds
+// when it reaches their level.
+struct RoadLeg {
+    RoadStage stage;
+    Rate rate;
+    int16_t from = 0, to = 0;
+    int32_t arrival = 0;    // the purse on arrival, before the stage's gear
+    int32_t gear = 0;       // what the stage's gear and pack cost it
+    int32_t purse = 0;      // the purse at the leg's end
+    int32_t savings = 0;    // 100 gold of a new character and every leg's net gold so far: what it won
+    int shortTurns = 0;     // turns played on the squares before to pay for the gear
+    bool onward = false;    // the last stage's squares played on to the level of the route's last bosses
+};
+struct RoadBossFight {
+    RouteBoss boss;
+    std::string name;
+    int32_t purse = 0;    // before its gear
+    int32_t cost = 0;     // what its gear cost
+    int fights = 0;       // fought until won (on the route), or 0 off it
+    int shortTurns = 0;   // turns played to pay for the gear
+    int turn = 0;         // the road's turn when it is met
+};
+struct Road {
+    std::vector<RoadLeg> legs;
+    std::vector<RoadBossFight> bosses;   // the route's, in its order, then those off it
+    std::map<int16_t, int> levelTurn;    // the turn at which the road reached each level
+    int grinding = 0;                    // turns on the squares
+    int route = 0;                       // the route's moves, the rests after its bosses and the days they cost
+    int turns() const { return grinding + route; }
+    double days() const { return turns() / 250.0; }
+    // The days the road spends at a level (from its first turn there to the next level's).
+    double DaysAt(int16_t level) const;
+};
+Road PlayRoad(Bench& bench, const World& world, int seed);
 
 // A plan in words: its loop, its gear, tactic and rests.
 std::string Describe(const World& world, const Plan& plan);

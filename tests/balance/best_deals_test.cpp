@@ -45,11 +45,13 @@ SearchBudget TestBudget() {
     return budget;
 }
 
-// What a character of each stage can spend: the road's savings by then.
+// What a character of each stage can spend: the gold the road has won by
+// the stage's end.
 int SavingsOfStage(Bench& bench, const World& world, int stage) {
     static std::map<int, int> savings;
     if (savings.empty()) {
-        for (const RoadLeg& leg : PlayRoad(bench, world, SEED)) savings[leg.stage.stage] = leg.savings;
+        for (const RoadLeg& leg : PlayRoad(bench, world, SEED).legs)
+            if (!leg.onward) savings[leg.stage.stage] = leg.savings;
         savings[6] = savings[5];
     }
     return savings.at(stage);
@@ -116,19 +118,18 @@ INSTANTIATE_TEST_SUITE_P(Stages, BestDeals, ::testing::Values(1, 2, 3, 4, 5, 6, 
                          [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
 
 // The stage floors of the searches above, with the route of the first
-// completion and its bosses, make five days for the best plan; the road
-// itself takes a week.
+// completion and its bosses, make five days for the best plan; the road,
+// which pays for its gear out of what it has won and so grinds on to the
+// levels at which its purse holds each boss's gear, takes about two weeks.
 TEST(BestDealsDays, TheFirstCompletionTakesTheBestPlanFiveDaysAndTheRoadMore) {
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());
-    int route = RouteTurns(bench, world, SEED);
-    int least = route;
+    Road road = PlayRoad(bench, world, SEED);
+    int least = road.route;
     for (const auto& [stage, turns] : LEAST_TURNS) least += turns;
-    EXPECT_GE(least, 5 * DAY) << "the route takes " << route << " turns";
-    int road = route;
-    for (const RoadLeg& leg : PlayRoad(bench, world, SEED)) road += leg.rate.turns;
-    EXPECT_GE(road, 6 * DAY);
-    EXPECT_LE(road, 9 * DAY);
+    EXPECT_GE(least, 5 * DAY) << "the route takes " << road.route << " turns";
+    EXPECT_GE(road.turns(), 6 * DAY);
+    EXPECT_LE(road.turns(), 14 * DAY);
 }
 
 // No armour, weapon, spell or brew to be had by a stage leaves a foe of that

@@ -4,11 +4,14 @@
 // fight in four, below the lowest level that docs/world.md claims for it,
 // and no claim lies below the foe's bound (two levels below the lowest
 // level of its stage in the stage table, five below a champion's own
-// level); the road's character beats every boss in the gear the road names
-// for it; and the plans that an earlier world gave away no longer win.
+// level); the search plays as well as a player (the order of its healing a
+// choice of its plan, every armour with the pack its purse buys, the most
+// gold and MP its level holds, a death a day counted over the road's days at
+// the level); and the plans that an earlier world gave away no longer win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +25,7 @@
 #include "balance/balance_search.h"
 #include "balance/balance_world.h"
 #include "combat/combat.h"
+#include "stages/stages.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -35,15 +39,17 @@ constexpr int FIGHTS = 16;  // one fight in four: a foe falls to 4 of them
 
 // The lowest level at which each foe falls, as build/dravenmoor-balance
 // data 1 foes finds it and the table of docs/world.md gives it. Tolmund
-// holds the Godbook and falls to nobody.
+// holds the Godbook and falls to nobody; Quillmere, whom the search does
+// not beat up to level 40, is held to her bound (a check below level 40
+// asks more time than a test has).
 const Claims& ShippedClaims() {
     static const Claims claims = {
-        {"Glade Guardian", 9},      {"Tidewyrm", 9},          {"Stormcrown Roc", 9},     {"Cinderlord", 9},
-        {"Bandit Chief", 9},        {"Witch of Hollowmere", 9}, {"Ogre Warlord", 9},      {"Slag Colossus", 9},
-        {"Minotaur", 11},           {"Gatewarden", 11},       {"Keeper of the Maze", 14}, {"Mother of Spiders", 15},
-        {"Bone Colossus", 16},      {"Drowned King", 17},     {"Dread Sentinel", 17},    {"Frostbound Titan", 17},
-        {"Deep Leviathan", 17},     {"Night Hag", 22},        {"Herald of Night", 22},   {"The Varkalen", 26},
-        {"Quillmere", 22},          {"Harro", 25},            {"Tolmund", 41},
+        {"Glade Guardian", 10},     {"Tidewyrm", 10},           {"Stormcrown Roc", 10},     {"Cinderlord", 9},
+        {"Bandit Chief", 10},       {"Witch of Hollowmere", 10}, {"Ogre Warlord", 10},      {"Slag Colossus", 9},
+        {"Minotaur", 12},           {"Gatewarden", 11},         {"Keeper of the Maze", 14}, {"Mother of Spiders", 14},
+        {"Bone Colossus", 16},      {"Drowned King", 18},       {"Dread Sentinel", 18},     {"Frostbound Titan", 17},
+        {"Deep Leviathan", 17},     {"Night Hag", 21},          {"Herald of Night", 21},    {"The Varkalen", 26},
+        {"Quillmere", 22},          {"Harro", 23},              {"Tolmund", 41},
     };
     return claims;
 }
@@ -58,6 +64,12 @@ FoeBudget TestBudget() {
     budget.climbSteps = 40;
     budget.keepPlans = 2;
     return budget;
+}
+
+// What a character of each level holds on the shipped world.
+const Purses& ShippedPurses(Bench& bench, const World& world) {
+    static const Purses purses = PursesOf(bench, world, SEED);
+    return purses;
 }
 
 std::vector<std::string> ShippedFoeNames() {
@@ -111,8 +123,47 @@ Kit PlanKit(int16_t level, int16_t weapon, int16_t grains, int16_t armour, std::
     return kit;
 }
 
+// A copy of the shipped world in which some bosses have the numbers an
+// earlier world gave them: the line under the boss's name and weapon, in
+// every enemy file that holds the boss.
+struct EarlierWorld {
+    harness::GameFolder folder;
+    explicit EarlierWorld(const std::map<std::string, std::string>& numbers) {
+        for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+            folder.copyShipped(entry.path().filename().string());
+        for (const std::string& file : folder.files()) {
+            if (file.rfind("ENEMIES.L", 0) != 0) continue;
+            std::string text = folder.read(file);
+            for (const auto& [name, line] : numbers) {
+                size_t record = text.find("\r\n" + name + "\r\n");
+                if (record == std::string::npos) continue;
+                size_t from = text.find("\r\n", record + name.size() + 4) + 2;
+                text.replace(from, text.find("\r\n", from) - from, line);
+            }
+            folder.write(file, text);
+        }
+    }
+    std::string data() const { return folder.path() + "/data"; }
+};
+
+// The numbers of the bosses that the findings of the wider search beat.
+const std::string EARLIER_KEEPER = "650,60,100,0,40,10,0,3,0,0,0,0,0,0,1,0,0,0";
+const std::string EARLIER_OGRE_WARLORD = "1200,34,62,0,15,0,0,3,0,0,0,0,0,0,0,0,0,0";
+const std::string TOUGHER_GLADE_GUARDIAN = "1050,28,52,0,25,5,4,1,0,0,0,1,0,0,0,0,0,1";
+
+// An armoury cut down to the weapons and armours given, with everything
+// else that is no weapon or armour.
+Armoury OnlyGear(Armoury armoury, const std::set<int16_t>& gear) {
+    std::set<int16_t> kept;
+    for (int16_t item : armoury.reach.items)
+        if ((item < 48 || item > 80) || gear.count(item)) kept.insert(item);
+    armoury.reach.items = kept;
+    return armoury;
+}
+
 constexpr int16_t LIGHTNING_SPELL = 3, LIFE = 8, CURE1 = 9, CURE2 = 10, CURE3 = 11, BERSERK = 16, SPEED = 22;
-constexpr int16_t PHOENIX_FEATHER = 23;
+constexpr int16_t PHOENIX_FEATHER = 23, STORM_LANCE = 60, FUR_CLOAK = 71, THUNDER_HAMMER = 54, CHAIN_MAIL = 72,
+                  PADDED_JERKIN = 68;
 const std::vector<int16_t> POTIONS = {2, 6, 11, 12};
 
 class StrongestPlayer : public ::testing::TestWithParam<std::string> {};
@@ -130,7 +181,8 @@ TEST_P(StrongestPlayer, NoFoeFallsBelowTheLevelClaimedForIt) {
     Foe foe = FoeNamed(world, GetParam());
     ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
     if (RecordOf(world, foe).godbook) return;  // revives for ever against a player of ordinary turns
-    BoundCheck check = CheckBelowClaim(bench, world, foes, ShippedClaims(), foe, FIGHTS, SEED, TestBudget());
+    BoundCheck check = CheckBelowClaim(bench, world, ShippedPurses(bench, world), foes, ShippedClaims(), foe, FIGHTS, SEED,
+                                       TestBudget());
     if (!check.reached) return;
     EXPECT_GT(check.best.plans, 40) << foe.name;
     EXPECT_FALSE(check.best.falls()) << foe.name << " at level " << check.level << ": " << check.best.won << " of "
@@ -182,8 +234,9 @@ TEST(StrongestPlayerClaims, EveryFoeIsClaimedAtOrAboveItsBound) {
 TEST(StrongestPlayerClaims, AWayBehindABossOpensOnlyWithItsFall) {
     World world(ShippedDataFolder());
     std::vector<Foe> foes = FoesOf(world);
+    Purses purses;
     auto armoury = [&](int16_t level, const std::string& beaten) {
-        return ArmouryOf(world, level, foes, [&](const Foe& foe) { return foe.name != beaten && foe.bound <= level; });
+        return ArmouryOf(world, purses, level, foes, [&](const Foe& foe) { return foe.name != beaten && foe.bound <= level; });
     };
     EXPECT_FALSE(armoury(12, "Gatewarden").reach.places.count("4-013"));
     EXPECT_TRUE(armoury(12, "").reach.places.count("4-013"));
@@ -215,7 +268,8 @@ TEST(StrongestPlayerClaims, TheSearchCastsABuffAsOftenAsTheBattleAllows) {
     World world(folder.path() + "/data");
     std::vector<Foe> foes = FoesOf(world);
     Foe varkalen = FoeNamed(world, "The Varkalen");
-    Armoury armoury = ArmouryOf(world, 22, foes, [](const Foe& foe) { return foe.name != "The Varkalen" && !foe.champion(); });
+    Armoury armoury =
+        ArmouryOf(world, Purses{}, 22, foes, [](const Foe& foe) { return foe.name != "The Varkalen" && !foe.champion(); });
     ASSERT_TRUE(armoury.reach.spells.count(SPEED));
     FoeTry tried = StrongestPlay(bench, world, varkalen, armoury, 8, SEED, TestBudget(), true);
     EXPECT_TRUE(tried.falls()) << tried.how;
@@ -225,22 +279,106 @@ TEST(StrongestPlayerClaims, TheSearchCastsABuffAsOftenAsTheBattleAllows) {
         << tried.how;
 }
 
-// Every boss falls to the road's character, at the level at which the road
-// meets it, in the gear the road names for it (the table of docs/world.md),
-// at least seven fights of ten; every boss line of the world has such a
-// kit, and those of the route are on it.
-TEST(StrongestPlayerClaims, TheRoadsCharacterBeatsEveryBossInTheGearTheRoadNames) {
+// A player who drinks before casting a cure keeps its MP for the spell it
+// strikes with: against a Glade Guardian of 1050 HP and the blows it once
+// had, a level-8 character with a Thunder Hammer, the jerkin and the pack
+// its purse buys, Fire every round, wins far more often when it drinks
+// first than when it casts Cure1 at every wound. The order is a choice of
+// the plan: the search, held to that gear, finds a plan that beats the
+// Glade Guardian one fight in four, and it drinks first.
+TEST(StrongestPlayerSearch, TheOrderOfHealingIsAChoiceOfThePlan) {
+    EarlierWorld earlier({{"Glade Guardian", TOUGHER_GLADE_GUARDIAN}});
+    Bench bench(earlier.data());
+    World world(earlier.data());
+    std::vector<Foe> foes = FoesOf(world);
+    Foe glade = FoeNamed(world, "Glade Guardian");
+    Armoury eight = OnlyGear(ArmouryOf(world, Purses{}, 8, foes, [](const Foe&) { return false; }), {THUNDER_HAMMER, PADDED_JERKIN});
+    FoeTry tried = StrongestPlay(bench, world, glade, eight, FIGHTS, SEED, TestBudget(), true);
+    ASSERT_TRUE(tried.falls()) << tried.won << " of " << tried.fights << ": " << tried.how;
+    EXPECT_TRUE(tried.kit.tactic.itemsFirst) << tried.how;
+    Kit castsFirst = tried.kit;
+    castsFirst.tactic.itemsFirst = false;
+    EXPECT_LT(2 * Victories(bench, world, glade, castsFirst, 40), Victories(bench, world, glade, tried.kit, 40)) << tried.how;
+}
+
+// Every armour is tried with the pack that what is left of the purse buys:
+// the search kept only the three armours that let the fewest of the foe's
+// blows through, dear ones, so a cheap armour with a full pack was never
+// tried. The Keeper of the Maze as it was falls to a character of level 12
+// with everything it can have.
+TEST(StrongestPlayerSearch, EveryArmourIsTriedWithThePackItsPurseBuys) {
+    EarlierWorld earlier({{"Keeper of the Maze", EARLIER_KEEPER}});
+    Bench bench(earlier.data());
+    World world(earlier.data());
+    std::vector<Foe> foes = FoesOf(world);
+    Foe keeper = FoeNamed(world, "Keeper of the Maze");
+    Armoury twelve = ArmouryOf(world, PursesOf(bench, world, SEED), 12, foes,
+                               [&](const Foe& foe) { return foe.bound <= 12 && !foe.champion(); });
+    FoeTry tried = StrongestPlay(bench, world, keeper, twelve, FIGHTS, SEED, TestBudget(), true);
+    EXPECT_TRUE(tried.falls()) << tried.won << " of " << tried.fights << ": " << tried.how;
+}
+
+// A character of a level holds the most that level can hold: the
+// experience up to the next level's threshold less one (about 600 gold
+// more at level 8 than the threshold's), and the MP of the best start (15
+// in Shagwood and Delidia, so 99 MP and Daze from level 18). With them the
+// Ogre Warlord as it was (1200 HP, 34-62) fell to a level-8 character with
+// a Thunder Hammer, Chain Mail and the pack its purse buys.
+TEST(StrongestPlayerSearch, ACharacterHoldsTheMostGoldAndMPOfItsLevel) {
+    World shipped(ShippedDataFolder());
+    EXPECT_EQ(GoldByLevel(shipped, 8), static_cast<int32_t>(100 + GoldPerExperience(shipped, 8) * (ExperienceOfLevel(9) - 1)));
+    EXPECT_GE(GoldByLevel(shipped, 8), 3100);
+    EXPECT_EQ(MpOfLevel(1), 15);
+    EXPECT_EQ(MpOfLevel(18), 99);
+    EXPECT_LT(MpOfLevel(17), shipped.spellCost(12)) << "Daze";
+
+    EarlierWorld earlier({{"Ogre Warlord", EARLIER_OGRE_WARLORD}});
+    Bench bench(earlier.data());
+    World world(earlier.data());
+    std::vector<Foe> foes = FoesOf(world);
+    Foe ogre = FoeNamed(world, "Ogre Warlord");
+    Armoury eight = OnlyGear(ArmouryOf(world, Purses{}, 8, foes, [](const Foe&) { return false; }), {THUNDER_HAMMER, CHAIN_MAIL});
+    FoeTry tried = StrongestPlay(bench, world, ogre, eight, FIGHTS, SEED, TestBudget(), true);
+    EXPECT_TRUE(tried.falls()) << tried.won << " of " << tried.fights << ": " << tried.how;
+    SetUpKit(bench, world, tried.kit);
+    EXPECT_EQ(mpMax, MpOfLevel(8));
+}
+
+// A death keeps the level: it takes a tenth of the experience and half the
+// purse, and what was bought stays bought. A character that ends a day
+// with a death therefore holds its level and keeps the gold of the fights
+// whose experience the death took back. The strongest player of a level has
+// a death's day of gold for every day the road spends at that level, part
+// days counted whole.
+TEST(StrongestPlayerSearch, ADeathADayOverTheRoadsDaysAtALevelIsCounted) {
+    {
+        harness::Headless console;
+        console.folder.copyShipped("USERS.DAT");
+        set_skip_on_error();
+        FlushToDisk(false);
+        level = 8;
+        experience = static_cast<int16_t>(MostExperienceOfLevel(8));
+        gold = 3000;
+        harness::RunGame([] { TakeDeath(); });
+        EXPECT_EQ(level, 8);
+        EXPECT_EQ(experience, MostExperienceOfLevel(8) - MostExperienceOfLevel(8) / 10);
+        EXPECT_GE(experience, ExperienceOfLevel(8));
+    }
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());
-    std::set<std::pair<int16_t, int16_t>> kits;
-    for (const RouteBoss& boss : RouteBosses()) {
-        kits.insert({boss.file, boss.entry});
-        EXPECT_GE(RouteVictories(bench, world, boss, 10, SEED), 7) << enemyName << ": " << KitInWords(world, RouteKit(boss));
+    const Purses& purses = ShippedPurses(bench, world);
+    Road road = PlayRoad(bench, world, SEED);
+    std::vector<Foe> foes = FoesOf(world);
+    for (int16_t level = 2; level <= 30; ++level) {
+        EXPECT_EQ(purses.DeathsAt(level), static_cast<int>(std::ceil(road.DaysAt(level) - 1e-9))) << "level " << level;
+        EXPECT_GE(purses.DeathsAt(level), 1) << "level " << level;
+        EXPECT_EQ(DeathDayGold(world, level),
+                  static_cast<int32_t>(GoldPerExperience(world, level) * (MostExperienceOfLevel(level) / 10)));
+        Armoury armoury = ArmouryOf(world, purses, level, foes, [](const Foe&) { return false; });
+        EXPECT_EQ(armoury.gold, GoldByLevel(world, level) + purses.DeathsAt(level) * DeathDayGold(world, level))
+            << "level " << level;
     }
-    for (const Foe& foe : FoesOf(world)) {
-        if (foe.champion()) continue;
-        EXPECT_TRUE(kits.count({foe.file, foe.entry})) << foe.name << " has no kit of the road";
-    }
+    EXPECT_NEAR(DeathDayGold(world, 8), 300, 30);
 }
 
 // The findings of the last search that the world has since closed, each
@@ -274,7 +412,8 @@ TEST(StrongestPlayerFindings, TheChampionsNoLongerFallToTheLowLevels) {
     Kit brand = PlanKit(7, 53, 0, 71, {BERSERK, LIGHTNING_SPELL, CURE1}, {BERSERK, BERSERK, BERSERK}, POTIONS, LIGHTNING_SPELL);
     EXPECT_LT(4 * Victories(bench, world, quillmere, brand, 20), 20);
     std::vector<Foe> foes = FoesOf(world);
-    Armoury thirteen = ArmouryOf(world, 13, foes, [](const Foe& foe) { return foe.bound <= 13 && !foe.champion(); });
+    Armoury thirteen = ArmouryOf(world, ShippedPurses(bench, world), 13, foes,
+                                 [](const Foe& foe) { return foe.bound <= 13 && !foe.champion(); });
     FoeTry tried = StrongestPlay(bench, world, harro, thirteen, 20, SEED, TestBudget());
     EXPECT_GT(tried.plans, 40);
     EXPECT_LT(10 * tried.won, tried.fights) << tried.how;

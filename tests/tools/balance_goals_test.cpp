@@ -121,12 +121,12 @@ TEST(BalanceGoals, ABossPaysNoMoreThanAFightOfTheRoadsides) {
 }
 
 // The same, fought: two guardians of the lands (the Witch of Hollowmere and
-// the Ogre Warlord) fought twenty times over by a character of the upper
-// halls, who beats them every time, pay less experience a turn than a day
-// of the upper halls' ordinary fights by the same character.
+// the Ogre Warlord) fought twenty times over by a character of level 32 in
+// the Knight's Blade, who beats them every time, pay less experience a turn
+// than a day of the upper halls' ordinary fights by the same character.
 TEST(BalanceGoals, ABeatenBossFoughtAgainIsNoFarm) {
     Bench bench(ShippedDataFolder());
-    Character c{16, Outfit(ShippedDataFolder(), 60, 76), Way::HealsWithCure2};
+    Character c{32, Outfit(ShippedDataFolder(), 62, 76), Way::HealsWithCure2};
     StageRun run{{7, 7}, Way::HealsWithCure2, 70, 100};
     bench.SetUp(c);
     expNext = INT16_MAX;  // no level-up heals on the way

@@ -77,23 +77,49 @@ void ShowNewcomers(Bench& bench, const World& world, int seed) {
     }
 }
 
-std::vector<int> Road(Bench& bench, const World& world, int seed, int& roadTurns, int& route) {
-    std::vector<RoadLeg> road = PlayRoad(bench, world, seed);
-    std::printf("\nThe road (the road's squares and gear, resting below 70%%, cures between fights):\n");
-    std::printf("  %-19s %-5s %6s %6s %6s %7s %6s %8s\n", "stage", "lvls", "fights", "turns", "exp", "gold", "deaths",
-                "savings");
+// The road on its own purse: each leg's fights and gold, what its gear cost
+// on arrival, and every boss's gear, its price, the fights it took and how
+// often that gear wins (100 fights); the tables of the notes, row for row.
+std::vector<int> ShowRoad(Bench& bench, const World& world, int seed, int& route) {
+    Road road = PlayRoad(bench, world, seed);
+    std::printf("\nThe road on its own purse (the road's squares and gear, resting below 70%%, cures between fights):\n\n");
+    std::printf("| stage | levels | fights | turns | experience | gold won | the purse on arrival | its gear | the purse at the end |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     std::vector<int> budget(12, 100);
-    roadTurns = 0;
-    for (const RoadLeg& leg : road) {
-        std::printf("  %2d %-16s %2d-%-2d %6d %6d %6d %7d %6d %8d\n", leg.stage.stage, leg.stage.name, leg.from, leg.to,
-                    leg.rate.fights, leg.rate.turns, leg.rate.experience, leg.rate.gold, leg.rate.deaths, leg.savings);
-        budget[static_cast<size_t>(leg.stage.stage)] = leg.savings;
-        roadTurns += leg.rate.turns;
+    for (const RoadLeg& leg : road.legs) {
+        std::string name = std::to_string(leg.stage.stage) + " " + (leg.onward ? std::string("on, for the throne") : leg.stage.name);
+        std::string gear = std::to_string(leg.gear);
+        if (leg.shortTurns) gear += " (SHORT: " + std::to_string(leg.shortTurns) + " turns more)";
+        std::printf("| %s | %d-%d | %d | %d | %d | %d | %d | %s | %d |\n", name.c_str(), leg.from, leg.to, leg.rate.fights,
+                    leg.rate.turns, leg.rate.experience, leg.rate.gold, leg.arrival, gear.c_str(), leg.purse);
+        if (!leg.onward) budget[static_cast<size_t>(leg.stage.stage)] = leg.savings;
     }
     budget[6] = budget[5];
-    route = RouteTurns(bench, world, seed);
-    std::printf("  the road: %d turns of grinding, %d of the route and its bosses: %.1f days\n", roadTurns, route,
-                (roadTurns + route) / 250.0);
+    std::printf("\nThe bosses as the road meets them: its level, the purse before their gear, what the gear cost, the\n"
+                "fights it took, and how often that gear wins (100 fights):\n\n");
+    std::printf("| boss | level | the purse | its gear | fights | won of 100 | the gear and tactic |\n|---|---|---|---|---|---|---|\n");
+    for (const RoadBossFight& fight : road.bosses) {
+        Kit kit = RouteKit(fight.boss);
+        std::string cost = std::to_string(fight.cost);
+        if (fight.shortTurns) cost += " (SHORT: " + std::to_string(fight.shortTurns) + " turns more)";
+        else if (fight.cost > fight.purse) cost += " (SHORT)";
+        std::string fights = fight.boss.onRoute ? std::to_string(fight.fights) : "off the road";
+        int won = RouteVictories(bench, world, fight.boss, 100, seed);
+        std::printf("| %s | %d | %d | %s | %s | %d | %s |\n", fight.name.c_str(), fight.boss.level, fight.purse, cost.c_str(),
+                    fights.c_str(), won, KitInWords(world, kit).c_str());
+        std::fflush(stdout);
+    }
+    route = road.route;
+    std::printf("\nThe road: %d turns on the squares, %d of the route, its bosses' rests and the days lost: %.1f days to the\n"
+                "first ending\n",
+                road.grinding, road.route, road.days());
+    std::printf("\nDays at each level and the gold a death a day there keeps (the one deal left: each further day adds as much):\n ");
+    int shown = 0;
+    for (const auto& [level, turn] : road.levelTurn) {
+        std::printf(" %d: %.2f, %d;", level, road.DaysAt(level), DeathDayGold(world, level));
+        if (++shown % 8 == 0) std::printf("\n ");
+    }
+    std::printf("\n");
     return budget;
 }
 
@@ -162,14 +188,25 @@ Claims ClaimsFrom(const std::string& text) {
 // the plan; then each foe checked
 // one level below the level found, with the foes found at that level or
 // below beaten, which proves that nothing falls below the levels found (see
-// CheckBelowClaim). "bounds": the checks alone, at the levels claimed (each
-// foe's bound unless claimed otherwise). `only` names one foe (or a part of
-// its name).
+// CheckBelowClaim), by a search wider than the one that found them, with
+// climbs from plans drawn at random. "bounds": the checks alone, at the
+// levels claimed (each foe's bound unless claimed otherwise). `only` names
+// one foe (or a part of its name).
 void ShowFoes(const World& world, int seed, const std::string& only, bool scan, bool fromFirst, Claims claims, int jobs) {
     constexpr int16_t HIGHEST = 40;
     constexpr int FIGHTS = 20;
     std::vector<Foe> foes = FoesOf(world);
     auto wanted = [&](const Foe& foe) { return only.empty() || foe.name.find(only) != std::string::npos; };
+    Bench bench(world.dataDir());
+    Purses purses = PursesOf(bench, world, seed);
+    std::printf("The most gold of a level: earned, and the deaths of the road's days at the level (each keeping a day's gold):\n ");
+    for (int16_t level = 2; level <= HIGHEST; ++level) {
+        std::printf(" %d: %d", level, GoldByLevel(world, level));
+        if (purses.DeathsAt(level)) std::printf("+%dx%d", purses.DeathsAt(level), DeathDayGold(world, level));
+        std::printf(level % 8 == 1 ? "\n " : ";");
+    }
+    std::printf("\n");
+    std::vector<FoeLevel> levels;
     if (scan) {
         std::printf("\nThe lowest level at which some plan wins one fight in four (of %d):\n", FIGHTS);
         auto show = [&](const FoeLevel& l) {
@@ -179,8 +216,7 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
                         l.plan.plans, l.plan.how.c_str());
             std::fflush(stdout);
         };
-        Bench bench(world.dataDir());
-        std::vector<FoeLevel> levels =
+        levels =
             LowestLevels(bench, world, HIGHEST, FIGHTS, seed, FoeBudget{},
                          [&](const Foe& foe) { return fromFirst ? int16_t{1} : foe.bound; }, show, jobs);
         claims.clear();
@@ -198,14 +234,14 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
         BoundCheck check;
         check.foe = foe;
         check.level = static_cast<int16_t>(std::max(1, ClaimOf(claims, foe) - 1));
-        Armoury armoury = ArmouryOf(world, check.level, foes, [&](const Foe& other) {
+        Armoury armoury = ArmouryOf(world, purses, check.level, foes, [&](const Foe& other) {
             return ClaimOf(claims, other) <= check.level && !(other.place == foe.place && other.user == foe.user);
         });
         check.reached = armoury.reach.places.count(foe.place) > 0 && !RecordOf(world, foe).godbook;
         if (check.reached) tries.push_back({foe, armoury});
         checks.push_back(check);
     }
-    std::vector<FoeTry> results = StrongestPlays(world, tries, FIGHTS, seed, FoeBudget{}, false, jobs);
+    std::vector<FoeTry> results = StrongestPlays(world, tries, FIGHTS, seed, CheckBudget(), false, jobs);
     size_t next = 0;
     for (BoundCheck& check : checks) {
         if (check.reached) check.best = results[next++];
@@ -215,6 +251,23 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
                                                    std::to_string(check.best.plans) + " plans) " + check.best.how;
         std::printf("  %-20s bound %2d, claimed %2d, level %2d: %s\n", check.foe.name.c_str(), check.foe.bound,
                     ClaimOf(claims, check.foe), check.level, outcome.c_str());
+    }
+    if (!scan) return;
+    // The table of the notes, row for row: a foe that the check beats one
+    // level below the level found falls below it, and the row says so.
+    std::printf("\n| foe | stage | bound | lowest level found | the plan that did it, at that level |\n|---|---|---|---|---|\n");
+    for (const FoeLevel& l : levels) {
+        std::string stage = l.foe.champion() ? "champion of level " + std::to_string(l.foe.level) : std::to_string(l.foe.stage);
+        std::string lowest = l.lowest > 0 ? std::to_string(l.lowest) : "never";
+        std::string plan = l.lowest > 0 ? std::to_string(l.plan.won) + " of " + std::to_string(l.plan.fights) + ": " + l.plan.how
+                                        : "not beaten up to level " + std::to_string(HIGHEST);
+        for (const BoundCheck& check : checks)
+            if (check.foe.name == l.foe.name && check.reached && check.best.falls()) {
+                lowest = std::to_string(check.level) + " or below" + (check.level < l.foe.bound ? ", BELOW ITS BOUND" : "");
+                plan = std::to_string(check.best.won) + " of " + std::to_string(check.best.fights) + " at " +
+                       std::to_string(check.level) + ": " + check.best.how;
+            }
+        std::printf("| %s | %s | %d | %s | %s |\n", l.foe.name.c_str(), stage.c_str(), l.foe.bound, lowest.c_str(), plan.c_str());
     }
 }
 
@@ -304,16 +357,17 @@ int main(int argc, char** argv) {
         // those of its stage or below, the champions left aside; for a
         // champion, every one.
         std::vector<Foe> foes = FoesOf(world);
+        Purses purses = PursesOf(bench, world, seed);
         int16_t level = static_cast<int16_t>(atLevel);
         Claims claims = ClaimsFrom(argc > 6 ? argv[6] : "");
         for (const Foe& foe : foes) {
             if (foe.name.find(argv[4]) == std::string::npos) continue;
-            Armoury armoury = ArmouryOf(world, level, foes, [&](const Foe& other) {
+            Armoury armoury = ArmouryOf(world, purses, level, foes, [&](const Foe& other) {
                 return ClaimOf(claims, other) <= level && !other.champion() &&
                        (foe.champion() || other.stage <= std::max(foe.stage, 6)) &&
                        !(other.place == foe.place && other.user == foe.user);
             });
-            FoeTry t = StrongestPlay(bench, world, foe, armoury, 40, seed);
+            FoeTry t = StrongestPlay(bench, world, foe, armoury, 40, seed, CheckBudget());
             std::printf("  %-20s at %d: %d of %d (%d plans) %s\n", foe.name.c_str(), level, t.won, t.fights, t.plans,
                         t.how.c_str());
         }
@@ -325,8 +379,9 @@ int main(int argc, char** argv) {
     }
     if (what == "all" || what == "newcomers") ShowNewcomers(bench, world, seed);
     if (what == "newcomers") return 0;
-    int roadTurns = 0, route = 0;
-    std::vector<int> budget = Road(bench, world, seed, roadTurns, route);
+    int route = 0;
+    Road road = PlayRoad(bench, world, seed);
+    std::vector<int> budget = ShowRoad(bench, world, seed, route);
     if (what == "road") return 0;
     double bestTurns = 0;
     for (const RoadStage& stage : RoadStages())
@@ -334,8 +389,7 @@ int main(int argc, char** argv) {
             bestTurns += Stage(bench, world, stage, budget[static_cast<size_t>(stage.stage)], seed);
     if (what == "all")
         std::printf("\nThe first completion: the road %.1f days, the best plans %.1f days (%0.f turns of grinding, %d of the route)\n",
-                    (roadTurns + route) / 250.0, (bestTurns + route) / 250.0, bestTurns, route);
+                    road.days(), (bestTurns + route) / 250.0, bestTurns, route);
     if (what == "all" || what == "harmless") ShowHarmless(bench, world, budget, seed);
-    if (what == "all") ShowRoadBosses(bench, world, seed, "");
     return 0;
 }
