@@ -107,7 +107,7 @@ const std::vector<Boss> BOSSES = {
       "Strong arms, sharp blade, no time for pen pals.",
       "Come closer next time. My fists are better at conversation."}},
     {"Quillmere", "F", "5-018", 250, 27, 7800, 15000, 40, 58, 80, 200, 300, 90, 2, 6, 6, 4,
-     {35}, {1, 2, 3, 4, 8, 10, 14, 22},
+     {35}, {1, 2, 3, 4, 10, 14, 22},
      {"How sweet, a love letter! I shall add it to my collection of fools.",
       "The trees of Shagwood told me you were coming. They laughed.",
       "My coffer is full of gold, and my heart is full of nothing for you.",

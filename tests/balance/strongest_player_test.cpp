@@ -39,9 +39,7 @@ constexpr int FIGHTS = 16;  // one fight in four: a foe falls to 4 of them
 
 // The lowest level at which each foe falls, as build/dravenmoor-balance
 // data 1 foes finds it and the table of docs/world.md gives it. Tolmund
-// holds the Godbook and falls to nobody; Quillmere, whom the search does
-// not beat up to level 40, is held to her bound (a check below level 40
-// asks more time than a test has).
+// holds the Godbook and falls to nobody.
 const Claims& ShippedClaims() {
     static const Claims claims = {
         {"Glade Guardian", 10},     {"Tidewyrm", 10},           {"Stormcrown Roc", 10},     {"Cinderlord", 9},
@@ -49,7 +47,7 @@ const Claims& ShippedClaims() {
         {"Minotaur", 12},           {"Gatewarden", 11},         {"Keeper of the Maze", 14}, {"Mother of Spiders", 14},
         {"Bone Colossus", 16},      {"Drowned King", 18},       {"Dread Sentinel", 18},     {"Frostbound Titan", 17},
         {"Deep Leviathan", 17},     {"Night Hag", 21},          {"Herald of Night", 21},    {"The Varkalen", 26},
-        {"Quillmere", 22},          {"Harro", 23},              {"Tolmund", 41},
+        {"Quillmere", 27},          {"Harro", 23},              {"Tolmund", 41},
     };
     return claims;
 }
