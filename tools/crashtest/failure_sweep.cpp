@@ -421,8 +421,11 @@ FailureResult TryFailure(const std::vector<SweepVisit>& visits, const std::vecto
         known = playedOn.emplace(key, PlayDayOn(folder.path(), visit.visit, visit.registers, starts)).first;
         result.played = true;
         if (!memoFolder.empty()) {
-            std::ofstream(memo + ".new") << known->second;
-            std::filesystem::rename(memo + ".new", memo);
+            // Each worker writes under a name of its own: two workers that
+            // played the same folder on must not take each other's file.
+            const std::string written = memo + ".new." + std::to_string(getpid());
+            std::ofstream(written) << known->second;
+            std::filesystem::rename(written, memo);
         }
     }
     result.problem = Joined(problem, known->second);

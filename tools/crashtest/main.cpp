@@ -264,9 +264,20 @@ Tally RunWorkers(size_t count, int workers, const std::function<int(size_t)>& wo
             }
         }
     }
+    // A worker that died took its trials with it: each trial that nobody
+    // reported counts as failed.
+    int died = 0;
     for (auto [worker, readEnd] : running) {
         close(readEnd);
-        waitpid(worker, nullptr, 0);
+        int status = 0;
+        if (waitpid(worker, &status, 0) != worker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++died;
+    }
+    const size_t reported = static_cast<size_t>(tally.passed + tally.failed + tally.missed);
+    if (died > 0 || reported < count) {
+        const size_t lost = count > reported ? count - reported : 0;
+        std::printf("crashtest: FAILED: %d of the workers did not end cleanly, and %zu trials were not reported\n", died,
+                    lost);
+        tally.failed += static_cast<int>(std::max<size_t>(lost, 1));
     }
     return tally;
 }
