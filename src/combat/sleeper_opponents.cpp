@@ -274,7 +274,8 @@ std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& be
         case ChangeOutcome::Made:
             // Made, with the score list's backup not written: told as the
             // rankings are.
-            return RankingProblemLines(problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{problem});
+            if (problem.empty()) return {};
+            return RankingProblemLines({problem});
         case ChangeOutcome::NotBegun:
             // Nothing of the fight reached the records: the victim sleeps on,
             // and the rewards are taken back.

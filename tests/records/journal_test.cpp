@@ -68,8 +68,18 @@ RankedCharacter ZarinaSlain() {
     return ranking;
 }
 
-// A change like a slain sleeper's, left in its journal by a run stopped
-// right after the journal was written.
+// The change made by a run stopped right after its journal was written:
+// the journal's bytes.
+std::string LeftInJournal(const Files& files, const ChangeSet& changes) {
+    std::string problem;
+    EndRunBeforeFileChange(2);
+    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
+    abandon_open_files();
+    EndRunBeforeFileChange(0);
+    return files.folder.read(JOURNAL);
+}
+
+// A change like a slain sleeper's, left in its journal likewise.
 std::string LeaveJournal(const Files& files) {
     ChangeSet changes;
     changes.kind = ChangeKind::SleeperSlain;
@@ -81,12 +91,7 @@ std::string LeaveJournal(const Files& files) {
     changes.mergeRanking(ranking, victim);
     changes.append("MAIL2.ML", {"|12Brannoc has attacked you in your sleep!", "%p"}, victim);
     changes.append("NEWS.TDY", {"|12Brannoc attacked and killed Zarina!"}, victim);
-    std::string problem;
-    EndRunBeforeFileChange(2);
-    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
-    abandon_open_files();
-    EndRunBeforeFileChange(0);
-    return files.folder.read(JOURNAL);
+    return LeftInJournal(files, changes);
 }
 
 // A change like Brannoc's death at the hands of Zarina, whom he attacked
@@ -102,12 +107,7 @@ std::string LeaveDeath(const Files& files) {
     changes.append("MAIL2.ML", {AttackReportHead("Brannoc"), "|14But, you flicked him away like a pesky gnat.", "%p"},
                    attacker);
     changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Zarina")}, attacker);
-    std::string problem;
-    EndRunBeforeFileChange(2);
-    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
-    abandon_open_files();
-    EndRunBeforeFileChange(0);
-    return files.folder.read(JOURNAL);
+    return LeftInJournal(files, changes);
 }
 
 // A change like an answer to a proposal at the top of Zarina's mailbox,
@@ -125,12 +125,7 @@ std::string LeaveAnswer(const Files& files) {
     changes.cutBack("MAIL2.ML", {"|12An old note", "%p"}, {}, answerer);
     changes.append("MAIL1.ML", {"|13You just remembered what happened with Zarina...", "%y"}, answerer);
     changes.append("NEWS.TDY", {"|13Zarina and Brannoc had wild passionate sex last night!"}, answerer);
-    std::string problem;
-    EndRunBeforeFileChange(2);
-    EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed) << problem;
-    abandon_open_files();
-    EndRunBeforeFileChange(0);
-    return files.folder.read(JOURNAL);
+    return LeftInJournal(files, changes);
 }
 
 // The journal's lines with a check line that holds for them.

@@ -318,11 +318,7 @@ std::vector<FailurePlan> PlanFailures(const std::vector<SweepVisit>& visits, int
             }
         }
     }
-    size_t wanted = static_cast<size_t>(std::max(count, 0));
-    if (planned.size() <= wanted) return planned;
-    std::vector<FailurePlan> taken;
-    for (size_t i = 0; i < wanted; ++i) taken.push_back(planned[planned.size() * i / wanted]);
-    return taken;
+    return AtEvenSteps(planned, static_cast<size_t>(std::max(count, 0)));
 }
 
 std::string FailureName(const FailurePlan& plan, const std::vector<SweepVisit>& visits) {

@@ -300,12 +300,7 @@ std::vector<Kill> PlanKills(const std::vector<Reference>& day, int kills, unsign
     for (size_t v = 0; v < day.size(); ++v)
         for (int change = 1; change < static_cast<int>(day[v].states.size()); ++change)
             planned.push_back({v, change, 0});
-    if (static_cast<int>(planned.size()) > kills) {
-        size_t changes = static_cast<size_t>(kills - kills / 4);
-        std::vector<Kill> even;
-        for (size_t i = 0; i < changes; ++i) even.push_back(planned[planned.size() * i / changes]);
-        planned = even;
-    }
+    if (static_cast<int>(planned.size()) > kills) planned = AtEvenSteps(planned, static_cast<size_t>(kills - kills / 4));
     std::mt19937 random(seed);
     while (static_cast<int>(planned.size()) < kills) {
         size_t visit = std::uniform_int_distribution<size_t>(0, day.size() - 1)(random);

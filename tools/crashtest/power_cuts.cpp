@@ -284,16 +284,10 @@ std::vector<PowerCutPlan> PlanPowerCuts(const std::vector<VisitCalls>& visits, i
             (first ? afterTold : flush ? flushes : others).push_back(cut);
         }
     }
-    auto evenly = [](const std::vector<PowerCutPlan>& from, size_t wanted) {
-        if (from.size() <= wanted) return from;
-        std::vector<PowerCutPlan> taken;
-        for (size_t i = 0; i < wanted; ++i) taken.push_back(from[from.size() * i / wanted]);
-        return taken;
-    };
     size_t wanted = static_cast<size_t>(std::max(count, 0));
     std::vector<PowerCutPlan> planned;
     for (const std::vector<PowerCutPlan>* kind : {&afterTold, &flushes, &others}) {
-        std::vector<PowerCutPlan> taken = evenly(*kind, wanted - planned.size());
+        std::vector<PowerCutPlan> taken = AtEvenSteps(*kind, wanted - planned.size());
         planned.insert(planned.end(), taken.begin(), taken.end());
     }
     std::sort(planned.begin(), planned.end(), [](const PowerCutPlan& a, const PowerCutPlan& b) { return a.seed < b.seed; });
@@ -447,11 +441,7 @@ std::vector<KillCutPlan> PlanKillCuts(const std::vector<VisitCalls>& visits, int
     std::vector<KillCutPlan> all;
     for (size_t v = 0; v < visits.size(); ++v)
         for (int call = 1; call <= static_cast<int>(visits[v].changes.size()); ++call) all.push_back({v, call});
-    size_t wanted = static_cast<size_t>(std::max(count, 0));
-    if (all.size() <= wanted) return all;
-    std::vector<KillCutPlan> taken;
-    for (size_t i = 0; i < wanted; ++i) taken.push_back(all[all.size() * i / wanted]);
-    return taken;
+    return AtEvenSteps(all, static_cast<size_t>(std::max(count, 0)));
 }
 
 std::string KillCutName(const KillCutPlan& plan, const std::vector<VisitCalls>& visits) {

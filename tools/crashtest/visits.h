@@ -27,6 +27,16 @@ void PutDataFiles(const std::string& folder, const Files& files);
 // What differs between two folders' data files, in a few words.
 std::string Difference(const Files& a, const Files& b);
 
+// At most wanted of the trials, at even steps over all of them (all of
+// them when they are no more).
+template <typename Trial>
+std::vector<Trial> AtEvenSteps(const std::vector<Trial>& all, size_t wanted) {
+    if (all.size() <= wanted) return all;
+    std::vector<Trial> taken;
+    for (size_t i = 0; i < wanted; ++i) taken.push_back(all[all.size() * i / wanted]);
+    return taken;
+}
+
 // One visit played in this process on the folder, from the program's start.
 struct Played {
     harness::Outcome outcome;
