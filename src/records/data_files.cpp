@@ -121,6 +121,15 @@ bool RemoveLine(const std::string& fileName, const std::string& text) {
     return WriteDataLines(REMOVE_WRITE_FILE, fileName, lines);
 }
 
+bool SameHandle(const std::string& a, const std::string& b) {
+    auto letters = [](const std::string& handle) {
+        std::string kept = upper_case(handle);
+        std::erase(kept, ' ');
+        return kept;
+    };
+    return letters(a) == letters(b);
+}
+
 bool IsLocationCode(const std::string& code) {
     auto digit = [&](size_t i) { return code[i] >= '0' && code[i] <= '9'; };
     if (code.size() != 5 && code.size() != 7) return false;

@@ -15,6 +15,11 @@ inline const std::string PASSWORD_LIST = "USERS.DAT";  // passwordCode of each u
 inline const std::string HANDLE_LIST = "USERS.HND";    // handle of each user
 // The number of the last user registered; the game never reads it back.
 inline const std::string USER_COUNT_FILE = "users.num";
+// Whether two handles are one name: the same letters without regard to case
+// or to blanks anywhere in them. "Ann Lee", "ANNLEE" and "Ann  Lee" read as
+// one character in the lists and the news, so one of them is in use when
+// any other is.
+bool SameHandle(const std::string& a, const std::string& b);
 // --- Sleepers lists ---------------------------------------------------------
 // Whether a text is a location code "R-SSS" or "R-SSS-K" (digits).
 bool IsLocationCode(const std::string& code);

@@ -92,7 +92,7 @@ ChangeOutcome RegisterPlayer(std::string& problem) {
     // A handle is one character's: the lists have the last word on it, also
     // where the creation could not look.
     for (size_t line = 0; line < earlierUsers; ++line)
-        if (upper_case(handles[line]) == upper_case(playerName))
+        if (SameHandle(handles[line], playerName))
             return refused("the name " + playerName + " is already in use (" + DataPath(HANDLE_LIST) + ", line " +
                            std::to_string(line + 1) + ").");
     // An empty handle line names nobody.

@@ -64,10 +64,10 @@ void WaitForYesOrNo() {
     while (keyPressed != "y" && keyPressed != "n");
 }
 
-// Whether a character in the handle list has the handle, compared without
-// regard to case. Only as many lines count as the password list holds: a
-// line beyond them was left by a registration that never completed, and
-// names nobody.
+// Whether a character in the handle list has the handle, or one that is the
+// same name (SameHandle: without regard to case or blanks). Only as many
+// lines count as the password list holds: a line beyond them was left by a
+// registration that never completed, and names nobody.
 // A list that is there but cannot be read is no list without the handle:
 // unreadable says why then (the list and its failure), and the handle is
 // not taken.
@@ -85,7 +85,7 @@ bool HandleInUse(const std::string& handle, std::string& unreadable) {
     bool found = false;
     for (int64_t line = 0; listed && failure_count() == before && !found && line < users && !end_of_file(HANDLE_FILE);
          ++line)
-        found = upper_case(read_line_from_file(HANDLE_FILE)) == upper_case(handle);
+        found = SameHandle(read_line_from_file(HANDLE_FILE), handle);
     close_file(HANDLE_FILE);
     if (failure_count() != before) {
         unreadable = CouldNotBe("read", HANDLE_LIST);

@@ -363,6 +363,8 @@ TEST(Saving, RegistrationSaysWhyItWasRefusedOrRepairsATrailingEmptyLine) {
         // could not look: one character a handle.
         {"the handle taken", "AAA\r\nBBB\r\n", "Tolmund\r\nALDRIC\r\n", 3, 0,
          "the name Aldric is already in use (data/USERS.HND, line 2)."},
+        {"the handle taken with blanks inside it", "AAA\r\nBBB\r\n", "Tolmund\r\nAl  dric\r\n", 3, 0,
+         "the name Aldric is already in use (data/USERS.HND, line 2)."},
         // A password list behind the characters that exist names the
         // damaged list and overwrites nobody.
         {"password list emptied", "", "Tolmund\r\nHarro\r\n", 1, 0,

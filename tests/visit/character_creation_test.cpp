@@ -115,8 +115,12 @@ TEST(CreateCharacter, ADamagedPasswordListDestroysNobody) {
     }
 }
 
-TEST(CreateCharacter, HandlesInUseAreRefusedWithoutRegardToCase) {
-    for (const std::string typed : {"bob", "BOB", "  bOb  ", "tolmund", "HARRO", "quillmere"}) {
+// A handle that differs from one in use only in case or in blanks, inside
+// it too, is the same name: in the lists and the news the two would pass
+// for one another.
+TEST(CreateCharacter, HandlesInUseAreRefusedWithoutRegardToCaseOrBlanks) {
+    for (const std::string typed :
+         {"bob", "BOB", "  bOb  ", "tolmund", "HARRO", "quillmere", "bo b", "B  ob", "b o b", "Quill Mere"}) {
         Creation game;
         game.AddCharacter(StoredPasswordForm("X"), "Bob");
         passwordLineCount = 4;
