@@ -1,6 +1,8 @@
 // The login and the player's day: the title screen and the password field,
 // the search of the password list, the confirmation, and the daily reset of
 // turns, HP, MP and the tryst flag.
+#include <algorithm>
+
 #include "records/lists.h"
 #include "records/passwords.h"
 #include "records/saving.h"
@@ -30,6 +32,14 @@ constexpr int16_t COLOUR_MODE = 14;
 constexpr int16_t COLOUR_QUESTION = 9;
 constexpr int16_t COLOUR_ANSWERS = 3;
 constexpr int16_t COLOUR_REFUSAL = 12;
+
+// A password that names no character, not taken for a new one, costs a
+// pause before the next is taken: 1 second after the first of the run,
+// twice as long after each one more, up to a minute. A guess at another
+// player's password (which is the whole of a character) is slow so, while
+// a player who mistyped waits a moment.
+constexpr double FIRST_WRONG_PASSWORD_PAUSE = 1;
+constexpr double LONGEST_WRONG_PASSWORD_PAUSE = 60;
 
 const std::string MODE_QUESTION = "You've elected to create a new character in this mode. Is this OK?        ";
 const std::string ANSWERS = "(Y)es  (N)o        ";
@@ -127,7 +137,12 @@ bool ShowLoginTexts() {
         PrintCentred(19, "LONGPLAY MODE: Character will have 999 turns per day.        ", COLOUR_MODE);
         PrintCentred(20, MODE_QUESTION, COLOUR_QUESTION);
     } else if (PasswordIsMode(PasswordMode::God)) {
-        PrintCentred(19, "KWO MODE: Character will have Orlavia Godbook at startup.        ", COLOUR_MODE);
+        // The mode is named by the word the setting gives, which was just
+        // typed; the trailing blanks give way to a long word, so that the
+        // notice stays on its row.
+        std::string notice = ModeWord(PasswordMode::God) + " MODE: Character will have Orlavia Godbook at startup.";
+        notice.resize(std::max<size_t>(notice.size(), std::min<size_t>(notice.size() + 8, 80)), ' ');
+        PrintCentred(19, notice, COLOUR_MODE);
         PrintCentred(20, MODE_QUESTION, COLOUR_QUESTION);
     } else if (PasswordIsMode(PasswordMode::Hard)) {
         PrintCentred(18, "MASOCHIST MODE: Character will start with Changeling equipment,        ", COLOUR_MODE);
@@ -148,10 +163,26 @@ bool ShowLoginTexts() {
     return true;
 }
 
+// The pause after the run's count-th password that named no character;
+// the player reads how long it is.
+void PauseAfterWrongPassword(int count) {
+    double pause = FIRST_WRONG_PASSWORD_PAUSE;
+    for (int i = 1; i < count && pause < LONGEST_WRONG_PASSWORD_PAUSE; ++i) pause *= 2;
+    pause = std::min(pause, LONGEST_WRONG_PASSWORD_PAUSE);
+    const auto seconds = static_cast<int>(pause);
+    BlankTextRows();
+    PrintCentred(20, "No character has that password. The next one is taken in " + std::to_string(seconds) +
+                         (seconds == 1 ? " second." : " seconds.") + "        ",
+                 COLOUR_REFUSAL);
+    delay_seconds(pause);
+}
+
 }  // namespace
 
 void LogIn() {
     titleCountText.clear();
+    // The passwords of this run that named no character.
+    int wrongPasswords = 0;
     for (;;) {
         AskForPassword();
         if (passwordCode.empty()) {
@@ -176,8 +207,10 @@ void LogIn() {
         do WaitKey();
         while (keyPressed != "y" && keyPressed != "n");
         if (keyPressed == "y") return;
+        const bool wrong = passwordFound == 0;
         // A no forgets whatever was loaded and asks again on the same title screen.
         ResetPlayerState(false);
+        if (wrong) PauseAfterWrongPassword(++wrongPasswords);
     }
 }
 

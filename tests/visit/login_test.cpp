@@ -285,6 +285,50 @@ TEST(LogIn, TheSharedCharactersWarningNamesTheSetWord) {
                      "changed default word");
 }
 
+// The GOD mode's notice names the word that selected it, the one the setting
+// gives, also when it is as long as the field, on its own row.
+TEST(LogIn, TheGodModesNoticeNamesTheSetWord) {
+    for (const std::string word : {"THUNDER", "ABCDEFGHIJKLMNOPQRST"}) {
+        SCOPED_TRACE(word);
+        Visit visit;
+        visit.folder.write("PASSMODE.DAT", "GOD=" + word + "\r\n");
+        PushKeys(word + "<enter>y");
+        ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+        std::string notice = word + " MODE: Character will have Orlavia Godbook at startup.";
+        notice += std::string(std::min<size_t>(8, 80 - notice.size()), ' ');
+        ExpectLoginTexts({{19, 14, notice}, {20, 9, MODE_QUESTION}, ANSWERS}, word);
+        EXPECT_TRUE(PasswordIsMode(PasswordMode::God));
+    }
+}
+
+// Every password of a run that names no character and is not taken for a
+// new one costs a pause before the next is taken, twice as long as the one
+// before, up to a minute; a character's own password declined costs none.
+// The pause is the game's own wait (the test clock runs through it; in the
+// window it is real time).
+TEST(LogIn, EachWrongPasswordOfARunCostsALongerPause) {
+    Visit visit;
+    visit.AddBosses();
+    visit.AddCharacter(StoredPasswordForm("OPEN SESAME"), "Alice", 555);
+    // The test clock at every key wait, and where it jumped since the last.
+    std::vector<double> pauses;
+    double last = seconds_since_midnight();
+    SetKeyWaitHook([&] {
+        double now = seconds_since_midnight();
+        if (now - last > 0.5) pauses.push_back(now - last);
+        last = now;
+    });
+    std::string keys = "open sesame<enter>n";
+    for (int guess = 1; guess <= 9; ++guess) keys += "guess" + std::string(guess, 'x') + "<enter>n";
+    PushKeys(keys + "open sesame<enter>y");
+    ASSERT_EQ(RunGame(LogIn), Outcome::Returned);
+    SetKeyWaitHook(nullptr);
+    EXPECT_EQ(playerName, "Alice");
+    const std::vector<double> expected = {1, 2, 4, 8, 16, 32, 60, 60, 60};
+    ASSERT_EQ(pauses.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(pauses[i], expected[i], 0.2) << "pause " << i + 1;
+}
+
 // A password whose record is missing, or gives no handle, names no character
 // that can be played: the login says so, and a key brings back the field.
 TEST(LogIn, APasswordWhoseRecordIsLostIsRefused) {
