@@ -8,13 +8,15 @@
 // character's mailbox), "%y" and "%n" close the answer to the reader's own
 // proposal; every other line is text, shown with its colour code.
 //
-// A message leaves the mailbox as soon as it has been shown and acted on.
 // An answer (to a proposal, or the answer to the reader's own proposal read)
 // changes several files: the reader's record, the mailbox, the proposer's
 // mailbox and the news. They change as one (a journal: records/journal.h,
 // MakeChanges), so a visit stopped at any moment, or a disk that fails on
 // the way, never answers a proposal twice, never applies an answer twice,
-// and never sends an answer whose answerer's record does not hold it.
+// and never sends an answer whose answerer's record does not hold it. A
+// message that is only shown leaves the mailbox with the next of those
+// changes or at the end of the reading: the mailbox is written once a
+// reading (and once an answer), never once a message.
 #include <algorithm>
 
 #include "records/data_files.h"
@@ -39,12 +41,14 @@ constexpr int16_t SEND_FILE = 41;
 constexpr int16_t USER_LIST_FILE = 42;
 
 // The mailbox being read: its lines, the next one to read, the first one
-// the file still keeps, and the mail held back for it.
+// that is not done with, whether the file still holds lines before it, and
+// the mail held back for it.
 int16_t mailboxOwner = 0;
 int16_t mailboxFile = 0;
 std::vector<std::string> mailboxLines;
 size_t nextMailLine = 0;
 size_t keptFrom = 0;
+bool doneLinesInFile = false;
 std::vector<std::string> heldBack;
 
 // How many users are registered: the lines of the password list, which a
@@ -71,7 +75,9 @@ bool KeepUnreadMail() {
         WriteDataLines(mailboxFile, mailbox, kept);
     else if (data_file_exists(mailbox) && failure_count() == before)
         delete_file(mailbox);
-    return failure_count() == before;
+    if (failure_count() != before) return false;
+    doneLinesInFile = false;
+    return true;
 }
 
 }  // namespace
@@ -91,6 +97,7 @@ bool BeginMailboxReading(int16_t owner, int16_t fileNumber) {
     mailboxFile = fileNumber;
     mailboxLines.clear();
     nextMailLine = keptFrom = 0;
+    doneLinesInFile = false;
     heldBack.clear();
     uint64_t before = failure_count();
     open_file(fileNumber, MailboxName(owner), FileMode::Read);
@@ -121,9 +128,14 @@ bool ReadFields(const std::vector<std::string*>& fields) {
 }
 
 bool MessageHandled() {
-    if (keptFrom == nextMailLine) return true;
+    MessageShown();
+    return !doneLinesInFile || KeepUnreadMail();
+}
+
+void MessageShown() {
+    if (keptFrom == nextMailLine) return;
     keptFrom = nextMailLine;
-    return KeepUnreadMail();
+    doneLinesInFile = true;
 }
 
 bool FinishMailboxReading() {
@@ -133,10 +145,17 @@ bool FinishMailboxReading() {
     return kept;
 }
 
+bool LeaveMailboxReading() {
+    bool kept = !doneLinesInFile || KeepUnreadMail();
+    StopMailboxReading();
+    return kept;
+}
+
 void StopMailboxReading() {
     mailboxOwner = 0;
     mailboxLines.clear();
     nextMailLine = keptFrom = 0;
+    doneLinesInFile = false;
     heldBack.clear();
 }
 
@@ -180,6 +199,7 @@ ChangeOutcome AnswerWhole(ChangeKind kind, bool withRecord, const std::string& r
     ChangeOutcome outcome = MakeChanges(changes, problem);
     if (outcome == ChangeOutcome::Made) {
         keptFrom = nextMailLine;
+        doneLinesInFile = false;
         heldBack.insert(heldBack.end(), added.begin(), added.end());
     }
     return outcome;
@@ -346,14 +366,15 @@ void DeliverMail() {
         }
         if (deliveryStopped) break;
         if (mailLine == MAIL_CODE_END) {
-            // A message that has been shown is not shown again.
-            TellMailboxNotKept(MessageHandled());
+            // A message that has been shown leaves the mailbox with the next
+            // change of the file, at the latest as the reading ends.
+            MessageShown();
             PauseForKey();
         }
     }
     mailLine.clear();
     if (deliveryStopped)
-        StopMailboxReading();
+        TellMailboxNotKept(LeaveMailboxReading());
     else
         TellMailboxNotKept(FinishMailboxReading());
 }

@@ -28,15 +28,18 @@ std::string MailboxName(int16_t user);
 
 // The reading of one mailbox, from before its first line until it is gone.
 // The mailbox is read whole at the start; one that cannot be read is not
-// read at all (false), and stays as it is. A message leaves the file as
-// soon as it has been handled; a message whose handling changes the
-// reader's record and other files (an answer) leaves it in one change with
-// them (AnswerWhole), so a run that stops in the middle finds at its next
-// reading only what was not handled yet: nothing is answered twice, and
-// nothing is sent without the reader's record holding what it earned. Mail
-// sent meanwhile to that same mailbox is held back behind the unread lines,
-// so that it waits for the next reading instead of being read or deleted
-// with the old mailbox.
+// read at all (false), and stays as it is. A message whose handling changes
+// the reader's record and other files (an answer) leaves the file in one
+// change with them (AnswerWhole), so a run that stops in the middle finds
+// at its next reading only what was not answered yet: nothing is answered
+// twice, and nothing is sent without the reader's record holding what it
+// earned. A message that is only shown leaves it with the next change that
+// rewrites the file (an answer, the end of the reading), never by a rewrite
+// of its own: a reading costs in proportion to the mailbox, not to its
+// square, and a run that stops in the middle shows it again. Mail sent
+// meanwhile to that same mailbox is held back behind the unread lines, so
+// that it waits for the next reading instead of being read or deleted with
+// the old mailbox.
 bool BeginMailboxReading(int16_t owner, int16_t fileNumber);
 // Whether lines are left to read, and the next of them.
 bool MailLinesLeft();
@@ -50,12 +53,20 @@ bool ReadFields(const std::vector<std::string*>& fields);
 // failure reported) when the file could not be rewritten or deleted: it
 // still holds those lines.
 bool MessageHandled();
+// The lines read so far are done with, but stay in the file until the next
+// change that rewrites it (MessageHandled, an answer, the end or the leaving
+// of the reading): a message that was only shown.
+void MessageShown();
 // Ends the reading: the mailbox goes, and what was held back stays in it.
 // False (reported) when the file could not be rewritten or deleted.
 bool FinishMailboxReading();
 // Ends the reading early: the file keeps what it holds now (the messages not
 // handled yet, and the mail held back).
 void StopMailboxReading();
+// Ends the reading before its end: the messages done with leave the file,
+// the rest waits for the next reading. False (reported) when the file could
+// not be rewritten.
+bool LeaveMailboxReading();
 
 // The user number a text names, or 0 when it is not the plain number of a
 // registered user (digits, no leading zero, at most the number of lines of

@@ -416,6 +416,55 @@ TEST(MailDelivery, AProposalInAMailboxOfManyMegabytesIsAnswered) {
     EXPECT_FALSE(mail.console.folder.exists("CHANGES.JNL"));
 }
 
+// The limit on what players send to a mailbox does not hold the game's own
+// mail: an answer reaches a proposer whose mailbox other players filled
+// beyond it.
+TEST(MailDelivery, AnAnswerReachesAMailboxPlayersFilled) {
+    SavedDelivery mail;
+    std::string filled;
+    while (filled.size() < 100u * 1024) filled += "|14A note of another player, one of very many.\r\n%p\r\n";
+    mail.console.folder.write("MAIL4.ML", filled);
+    EXPECT_EQ(mail.deliver(PROPOSAL_FROM_AL, "y"), Outcome::WaitingForKeys);
+    const std::string box = mail.console.folder.read("MAIL4.ML");
+    EXPECT_EQ(box.substr(0, filled.size()), filled);
+    EXPECT_EQ(visit_test::Occurrences(box.substr(filled.size()), "%y"), 1u);
+}
+
+// A mailbox is written once as it is read out, not once a message: a
+// reading costs in proportion to the mailbox, not to its square. A message
+// that was only shown leaves the file with the reading's end (or with the
+// next answer), so a delivery stopped before shows it again at the next
+// visit.
+TEST(MailDelivery, AMailboxIsWrittenOnceAReadingNotOnceAMessage) {
+    std::string mailbox;
+    for (int note = 1; note <= 200; ++note) mailbox += "|14Note " + std::to_string(note) + "\r\n%p\r\n";
+    {
+        Delivery mail;
+        const int changes = FileChangeCount();
+        EXPECT_EQ(mail.deliver(mailbox, std::string(200, 'x')), Outcome::Returned);
+        EXPECT_EQ(mail.screensAtKeys.size(), 200u);
+        EXPECT_EQ(FileChangeCount() - changes, 1) << "the mailbox removed, once";
+        EXPECT_FALSE(mail.console.folder.exists("MAIL5.ML"));
+    }
+    {
+        Delivery mail;
+        const int changes = FileChangeCount();
+        EXPECT_EQ(mail.deliver(mailbox, std::string(120, 'x')), Outcome::WaitingForKeys);
+        EXPECT_EQ(FileChangeCount(), changes);
+        EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), mailbox);
+    }
+    {
+        // An answer takes what was shown before it out with it.
+        SavedDelivery mail;
+        mail.console.folder.write("MAIL5.ML", "|14Note 1\r\n%p\r\n|14Note 2\r\n%p\r\n" + PROPOSAL_FROM_AL +
+                                                  "|14Note 3\r\n%p\r\n");
+        PushKeys("xxy");
+        EXPECT_EQ(RunGame(DeliverMail), Outcome::WaitingForKeys);
+        EXPECT_EQ(mail.console.folder.read("MAIL5.ML"), "|14Note 3\r\n%p\r\n");
+        EXPECT_EQ(mail.savedExperience(), 125);
+    }
+}
+
 // A mailbox read out that cannot be brought up to date (a folder that takes
 // no change, the whole delivery long): its mail would be shown again at the
 // next visit, so the player is told, once, with the file and why; the mail
