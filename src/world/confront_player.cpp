@@ -2,6 +2,8 @@
 // found by the relocator, can be attacked, seduced or sent a note. The other
 // character is never at the keyboard: what reaches it goes through its saved
 // record and its mailbox.
+#include <algorithm>
+
 #include "records/data_files.h"
 #include "records/lists.h"
 #include "records/saving.h"
@@ -56,23 +58,31 @@ void WaitForChoice() {
 
 }  // namespace
 
-bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
+Delivery AppendToMailbox(int16_t user, const std::vector<std::string>& lines) {
     // Failures are passed over silently in play; their count tells whether
-    // the open or the close went wrong. Nothing is printed to a mailbox that
-    // could not be opened, so that the failure kept is the open's, with its
-    // file and cause.
+    // the look, the open or the close went wrong. Nothing is printed to a
+    // mailbox that could not be opened, so that the failure kept is the
+    // open's, with its file and cause.
     uint64_t failuresBefore = failure_count();
-    open_file(MAILBOX_FILE, MailboxFileName(user), FileMode::Append);
-    if (failure_count() != failuresBefore) return false;
+    const std::string mailbox = MailboxFileName(user);
+    int64_t bytes = 0;
+    for (const std::string& line : lines) bytes += static_cast<int64_t>(line.size()) + 2;
+    const int64_t held = data_file_size(mailbox);
+    if (failure_count() != failuresBefore) return Delivery::Failed;
+    if (std::max<int64_t>(held, 0) + bytes > PLAYER_MAIL_LIMIT) return Delivery::MailboxFull;
+    open_file(MAILBOX_FILE, mailbox, FileMode::Append);
+    if (failure_count() != failuresBefore) return Delivery::Failed;
     for (const std::string& line : lines) print_to_file(MAILBOX_FILE, line);
     close_file(MAILBOX_FILE);
-    return failure_count() == failuresBefore;
+    return failure_count() == failuresBefore ? Delivery::Delivered : Delivery::Failed;
 }
 
 std::string MailboxFileName(int16_t user) { return "MAIL" + std::to_string(user) + ".ML"; }
 
-void TellUndelivered(const std::string& what, const std::string& handle, int16_t user) {
-    const std::string problem = "|14" + CouldNotBe("written", MailboxFileName(user));
+void TellUndelivered(const std::string& what, const std::string& handle, int16_t user, Delivery why) {
+    const std::string problem = why == Delivery::MailboxFull
+                                    ? "|14" + handle + "'s mailbox is full until " + handle + " reads it."
+                                    : "|14" + CouldNotBe("written", MailboxFileName(user));
     ShowMessage("|12" + what + " could not be delivered to " + handle + ":");
     MoveCursor(MESSAGE_ROW + 1, 1);
     PrintLine(problem);

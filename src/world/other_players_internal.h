@@ -27,15 +27,29 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber);
 // to the other character's back (appended to its mailbox).
 void StapleMessage(const std::string& handle, int16_t targetUserNumber);
 
+// The most that players may fill a mailbox with: a note or a proposal that
+// would take a mailbox beyond it is refused. It is far below the largest
+// data file (64 MB), so that a mailbox players filled to the brim still
+// takes every report the game itself mails (of an attack, an answer, a
+// boss's reply), and its reader meets some hundred notes at most, not
+// thousands.
+constexpr int64_t PLAYER_MAIL_LIMIT = 64 * 1024;
+
+// What became of mail a player sent.
+enum class Delivery {
+    Delivered,
+    MailboxFull,  // the mailbox holds as much as players may send it (nothing written)
+    Failed,       // the mailbox could not be looked at or written (the failure reported)
+};
 // Appends the lines to the mailbox of the user, data/MAIL<n>.ML, under the
-// menu's file number; a missing mailbox is created. False when the mailbox
-// could not be written (write-protected, disk full): the caller must not
-// report the message as sent.
-bool AppendToMailbox(int16_t user, const std::vector<std::string>& lines);
+// menu's file number; a missing mailbox is created. Not Delivered: the
+// caller must not report the message as sent.
+Delivery AppendToMailbox(int16_t user, const std::vector<std::string>& lines);
 // The user's mailbox, MAIL<n>.ML.
 std::string MailboxFileName(int16_t user);
 // Tells the player that what (a message, a proposal) did not reach the
-// other character, with the mailbox and why (the failure just reported).
-void TellUndelivered(const std::string& what, const std::string& handle, int16_t user);
+// other character, and why: its mailbox is full, or the mailbox and the
+// failure just reported.
+void TellUndelivered(const std::string& what, const std::string& handle, int16_t user, Delivery why);
 
 }  // namespace dravenmoor

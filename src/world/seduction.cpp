@@ -75,8 +75,9 @@ std::string Pronoun() {
     return "it";
 }
 
-// Whether the proposal reached the other character's mailbox.
-bool SendProposal(const std::string& handle, int16_t targetUserNumber) {
+// What became of the proposal: whether it reached the other character's
+// mailbox.
+Delivery SendProposal(const std::string& handle, int16_t targetUserNumber) {
     std::vector<std::string> lines = {
         "|15" + playerName + " tried to seduce you into " + proposalKind + " sex!",
         MAIL_CODE_SEDUCE,
@@ -132,11 +133,11 @@ void AttemptSeduction(const std::string& handle, int16_t targetUserNumber) {
         return;
     }
     if (proposalKind.empty()) return;
-    const bool delivered = SendProposal(handle, targetUserNumber);
+    const Delivery delivery = SendProposal(handle, targetUserNumber);
     proposalKind.clear();
     // A proposal that never reached the mailbox is not the day's proposal.
-    if (!delivered) {
-        TellUndelivered("Your proposal", handle, targetUserNumber);
+    if (delivery != Delivery::Delivered) {
+        TellUndelivered("Your proposal", handle, targetUserNumber, delivery);
         return;
     }
     ShowMessage("You seduced " + handle + ", but you forget what happened...");

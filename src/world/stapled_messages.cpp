@@ -1,7 +1,8 @@
 // Stapled messages: a note of up to five lines, typed and confirmed, stapled
 // to another character's back: appended to its mailbox, where its player
 // reads it at the next login (a boss character answers the first note of
-// each day). A note costs no turn.
+// each day). A note costs no turn; a mailbox takes no more of what players
+// send than PLAYER_MAIL_LIMIT, and a note refused for it says so.
 #include "records/score_list.h"
 #include "screen/screen.h"
 #include "world/other_players_internal.h"
@@ -52,10 +53,11 @@ void StapleMessage(const std::string& handle, int16_t targetUserNumber) {
     lines.push_back("");
     lines.push_back("|13To write a response, you must first locate " + playerName + "!");
     lines.push_back(MAIL_CODE_END);
-    if (AppendToMailbox(targetUserNumber, lines))
+    Delivery delivery = AppendToMailbox(targetUserNumber, lines);
+    if (delivery == Delivery::Delivered)
         ShowMessage("Message sent!");
     else
-        TellUndelivered("The message", handle, targetUserNumber);
+        TellUndelivered("The message", handle, targetUserNumber, delivery);
 }
 
 }  // namespace dravenmoor

@@ -305,3 +305,47 @@ TEST(OtherPlayersMail, AMailboxThatCannotBeWritten) {
         EXPECT_EQ(world.mailbox(ANN).size(), before.size() + 6 + NoteMail({Padded("Meet me.")}).size());
     }
 }
+
+// What players send to one mailbox stops well below the largest data file:
+// a note or a proposal that would take the mailbox beyond the limit is
+// refused, says so to its sender and changes nothing (the day's proposal is
+// not used up). A note that fits to the byte still goes.
+TEST(OtherPlayersMail, AMailboxTakesNoMoreThanPlayersMaySend) {
+    std::vector<std::string> note = NoteMail({Padded(std::string(72, 'x')), Padded(std::string(72, 'x')),
+                                              Padded(std::string(72, 'x')), Padded(std::string(72, 'x')),
+                                              Padded(std::string(72, 'x'))});
+    int64_t noteBytes = 0;
+    for (const std::string& line : note) noteBytes += static_cast<int64_t>(line.size()) + 2;
+    std::string keys;
+    for (int line = 0; line < 5; ++line) keys += std::string(72, 'x') + "<enter>";
+    keys += "y";
+
+    Others world;
+    // Mail up to one note short of the limit, in lines of 100 bytes.
+    std::vector<std::string> earlier;
+    int64_t held = 0;
+    while (held + 200 <= PLAYER_MAIL_LIMIT - noteBytes) {
+        earlier.push_back(std::string(98, 'm'));
+        held += 100;
+    }
+    const std::string rest(static_cast<size_t>(PLAYER_MAIL_LIMIT - noteBytes - held - 2), 'r');
+    earlier.push_back(rest);
+    world.lines("MAIL5.ML", earlier);
+    ASSERT_EQ(static_cast<int64_t>(world.folder.read("MAIL5.ML").size()) + noteBytes, PLAYER_MAIL_LIMIT);
+
+    EXPECT_EQ(Staple(keys), Outcome::Returned);
+    EXPECT_EQ(LineOf(14), SENT);
+    const std::string full = world.folder.read("MAIL5.ML");
+    EXPECT_EQ(static_cast<int64_t>(full.size()), PLAYER_MAIL_LIMIT);
+
+    EXPECT_EQ(Staple("Hi.<enter>/s<enter>y"), Outcome::Returned);
+    EXPECT_EQ(LineOf(14), "The message could not be delivered to Ann:");
+    EXPECT_EQ(LineOf(15), "Ann's mailbox is full until Ann reads it.");
+    EXPECT_EQ(Foregrounds(14, 1, 1), "C");
+    Seduce("Ann", ANN);
+    EXPECT_EQ(LineOf(14), "Your proposal could not be delivered to Ann:");
+    EXPECT_EQ(LineOf(15), "Ann's mailbox is full until Ann reads it.");
+    EXPECT_EQ(trystToday, 0);
+    EXPECT_EQ(world.folder.read("MAIL5.ML"), full);
+    EXPECT_FALSE(FileIsOpen(76));
+}
