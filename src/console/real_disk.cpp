@@ -28,9 +28,16 @@
 //   flushed after a change of names, once for a change of several files.
 // - A file system that cannot flush (EINVAL) is no flush that worked: every
 //   flush of the folder after it was found says so; the writes go on.
+// - A file this run makes is its owner's alone, or in a folder shared by a
+//   group (group-writable and setgid, so that new files take its group) its
+//   group's as well: never readable by other users, whatever the umask. The
+//   records, the password list and its salt, the mode words and the
+//   mailboxes hold secrets and private mail.
 // - One run owns the folder at a time: it holds OS locks that the system
-//   drops when the process ends, however it ends. While it holds them, every
-//   name is taken relative to the folder it locked, never by its path.
+//   drops when the process ends, however it ends. The one that decides is
+//   taken on a file that only a user who may change the folder can open.
+//   While it holds them, every name is taken relative to the folder it
+//   locked, never by its path.
 // - Bytes kept from an earlier read are trusted only while the file is
 //   unchanged (folder_watch.cpp keeps them; its identity is checked here).
 #include <fcntl.h>
@@ -281,37 +288,38 @@ public:
         reason = 0;
         if (lockedFolder_ == dataFolder && folder_ >= 0) return FolderClaim::Claimed;
         unlock();
-        // Two locks, taken by every run: the folder's own, and one on a file
-        // of its own in the folder, which every file system that shares the
-        // folder keeps. Whichever the file system cannot keep is left out,
-        // but a lock that another run holds is never gone round: a run that
-        // cannot take one way's lock finds the other run by the other's.
+        // Two locks. The one that decides is on a file of the folder's own,
+        // which every file system that shares the folder keeps, and which
+        // only a user who may change files in the folder can open (it is
+        // made as every file of this run is: see take_lock_file). The
+        // folder's own lock is taken too where it can be had, so that a run
+        // on a file system that keeps no lock on a file still finds this
+        // one; but any user who may read the folder can hold that lock, so
+        // it keeps this run out only where the file's lock cannot be had at
+        // all.
         int folder = os().openat(AT_FDCWD, dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (folder < 0) {
             reason = errno;
             return means_missing(reason) ? FolderClaim::NoFolder : FolderClaim::Unavailable;
         }
-        int folderError = os().flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
         int file = -1;
-        int fileError = 0;
-        if (folderError != EWOULDBLOCK) {
-            // In the folder just opened, whatever its path leads to by now.
-            file = os().openat(folder, LOCK_FILE, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-            fileError = file < 0 ? errno : os().flock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-            if (fileError != 0 && file >= 0) os().close(file);
-            if (fileError != 0) file = -1;
-        }
-        if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK || (folderError != 0 && file < 0)) {
+        int fileError = take_lock_file(folder, file);
+        if (fileError == EWOULDBLOCK) {
             os().close(folder);
-            if (folderError == EWOULDBLOCK || fileError == EWOULDBLOCK) return FolderClaim::InUse;
+            return FolderClaim::InUse;
+        }
+        int folderError = os().flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (fileError != 0 && folderError != 0) {
+            os().close(folder);
+            if (folderError == EWOULDBLOCK) return FolderClaim::InUse;
             // Neither lock can be had here.
-            reason = fileError != 0 ? fileError : folderError;
+            reason = fileError;
             return FolderClaim::Unavailable;
         }
-        // The folder stays open for the whole run, also where only the lock
-        // file's lock could be had: every path of the door is taken from it,
-        // so that a data folder renamed or replaced meanwhile (a backup put
-        // back) is never written by this run, which holds the old one.
+        // The folder stays open for the whole run, also where only the
+        // folder's lock could be had: every path of the door is taken from
+        // it, so that a data folder renamed or replaced meanwhile (a backup
+        // put back) is never written by this run, which holds the old one.
         folder_ = folder;
         fileLock_ = file;
         lockedFolder_ = dataFolder;
@@ -325,7 +333,8 @@ public:
             os().close(folder_);
         }
         if (fileLock_ >= 0) os().close(fileLock_);
-        folder_ = fileLock_ = -1;
+        if (formerLock_ >= 0) os().close(formerLock_);
+        folder_ = fileLock_ = formerLock_ = -1;
         lockedFolder_.clear();
     }
 
@@ -368,6 +377,107 @@ private:
         int folder = os().openat(AT_FDCWD, dataFolder.c_str(), flags | O_DIRECTORY | O_CLOEXEC, 0);
         opened = folder >= 0;
         return folder;
+    }
+
+    // The mode of a file this run makes: read and write for its owner, and
+    // for the folder's group where the folder is shared (group-writable, and
+    // setgid, so that a new file takes the folder's group, which the next
+    // player of the group must be able to change); never anything for other
+    // users. The folder is looked at through the descriptor given (-1: the
+    // data folder). 0 with the mode, or the system's error.
+    int new_file_mode(int folder, mode_t& mode) {
+        bool opened = false;
+        if (folder < 0) folder = folder_descriptor(O_PATH, opened);
+        if (folder < 0) return errno;
+        struct stat status {};
+        int error = os().fstat(folder, &status) == 0 ? 0 : errno;
+        if (opened) os().close(folder);
+        if (error != 0) return error;
+        const bool shared = (status.st_mode & S_ISGID) != 0 && (status.st_mode & S_IWGRP) != 0;
+        mode = shared ? S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP : S_IRUSR | S_IWUSR;
+        return 0;
+    }
+
+    // A file just made (open, empty, for its owner alone) given the mode of
+    // a new file, whatever the umask left of it. 0, or the system's error:
+    // a file that the next player of a shared folder's group could not
+    // change is no file made. Where the folder is one player's, a file
+    // system that keeps no permissions (it refuses the change) leaves the
+    // file as it was made, which no other user can read either.
+    int give_new_file_mode(int descriptor, int folder = -1) {
+        mode_t mode = 0;
+        if (int error = new_file_mode(folder, mode)) return error;
+        if (os().fchmod(descriptor, mode) == 0) return 0;
+        return (mode & S_IWGRP) != 0 ? errno : 0;
+    }
+
+    // The lock's own file, opened in the folder and locked: 0; EWOULDBLOCK
+    // when another run holds it; otherwise why it cannot be had. A file made
+    // here gets the mode of every new file, so that a user who may not
+    // change the folder cannot even open it (and hold its lock). One that
+    // does not have it (left by an earlier version of the game, readable by
+    // others) is locked first, which tells that no run holds it, and then
+    // replaced under the lock by one made anew: whoever opened the old one
+    // holds nothing. This run holds nothing through a file it may only read.
+    int take_lock_file(int folder, int& file) {
+        const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        file = os().openat(folder, LOCK_FILE, O_RDWR | O_CREAT | O_EXCL | flags, S_IRUSR | S_IWUSR);
+        if (file >= 0) {
+            int error = give_new_file_mode(file, folder);
+            if (error == 0 && os().flock(file, LOCK_EX | LOCK_NB) != 0) error = errno;
+            if (error != 0) {
+                os().close(file);
+                file = -1;
+            }
+            return error;
+        }
+        if (errno != EEXIST) return errno;
+        bool readOnly = false;
+        file = os().openat(folder, LOCK_FILE, O_RDWR | flags, 0);
+        if (file < 0 && errno == EACCES) {
+            readOnly = true;
+            file = os().openat(folder, LOCK_FILE, O_RDONLY | flags, 0);
+        }
+        if (file < 0) return errno;
+        struct stat status {};
+        mode_t mode = 0;
+        int error = os().fstat(file, &status) != 0 ? errno : !S_ISREG(status.st_mode) ? DISK_NOT_A_FILE : 0;
+        if (error == 0) error = new_file_mode(folder, mode);
+        if (error == 0 && os().flock(file, LOCK_EX | LOCK_NB) != 0) error = errno;
+        if (error == 0 && (readOnly || (status.st_mode & 07777) != mode)) {
+            int replaced = replace_lock_file(folder, file);
+            // A lock's file this run may write stays its lock when it cannot
+            // be replaced; one it may only read holds nothing.
+            if (readOnly) error = replaced;
+        }
+        if (error != 0) {
+            os().close(file);
+            file = -1;
+        }
+        return error;
+    }
+
+    // Puts a lock's file made anew, locked, in place of the one open (and
+    // locked) in file. The old one stays open and locked in formerLock_ for
+    // the run: a start that opened it just before it went finds it held, not
+    // free. 0, or the system's error (the old one stays in place then).
+    int replace_lock_file(int folder, int& file) {
+        const std::string scratch = "." + std::string(LOCK_FILE) + SCRATCH_ENDING;
+        os().unlinkat(folder, scratch.c_str(), 0);
+        int fresh = os().openat(folder, scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                                S_IRUSR | S_IWUSR);
+        if (fresh < 0) return errno;
+        int error = give_new_file_mode(fresh, folder);
+        if (error == 0 && os().flock(fresh, LOCK_EX | LOCK_NB) != 0) error = errno;
+        if (error == 0 && os().renameat(folder, scratch.c_str(), folder, LOCK_FILE) != 0) error = errno;
+        if (error != 0) {
+            os().close(fresh);
+            os().unlinkat(folder, scratch.c_str(), 0);
+            return error;
+        }
+        formerLock_ = file;
+        file = fresh;
+        return 0;
     }
 
     // The scratch file of a name: ".NAME.~new"; where something that cannot
@@ -571,14 +681,16 @@ private:
     // anew: never through a name left there, which may be another file's.
     // Flushed for a durable file. A file that is there passes on its
     // permissions, and its owner and its group each where this user may
-    // give them, to the file that replaces it.
+    // give them, to the file that replaces it; a new file gets the mode of
+    // a new file (new_file_mode). The scratch file is made for its owner
+    // alone, so that no other user can open it before its bytes are in.
     int write_scratch(const std::string& name, const std::string& bytes, Keep keep, std::string& scratch) {
         int out = -1;
         for (int turn = 1; out < 0; ++turn) {
             scratch = scratch_of(name, turn);
             os().unlinkat(at(), scratch.c_str(), 0);
             out = os().openat(at(), scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                              0666);
+                              S_IRUSR | S_IWUSR);
             if (out < 0 && (errno != EEXIST || turn == SCRATCH_NAMES)) return errno;
         }
         struct stat old {};
@@ -587,6 +699,10 @@ private:
             // two asked for together are had together or not at all.
             if (os().fchown(out, old.st_uid, old.st_gid) != 0) os().fchown(out, static_cast<uid_t>(-1), old.st_gid);
             os().fchmod(out, old.st_mode & 07777);
+        } else if (int error = give_new_file_mode(out)) {
+            os().close(out);
+            os().unlinkat(at(), scratch.c_str(), 0);
+            return error;
         }
         int error = write_all(out, bytes);
         if (error == 0 && keep == Keep::Durable && flushing) error = flush(out, false);
@@ -649,6 +765,7 @@ private:
     bool cannotFlush_ = false;      // a flush found that the file system cannot flush
     int folder_ = -1;               // the locked folder, open while this run holds it
     int fileLock_ = -1;
+    int formerLock_ = -1;           // a lock's file replaced at the claim, held to the end
     std::string lockedFolder_;
 };
 

@@ -276,6 +276,100 @@ TEST(DataDoor, EveryRunFindsTheHolderWhicheverLockItCanTake) {
     EXPECT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
 }
 
+// A file the game makes, whichever way (written, written as new, made again
+// from the data, appended to while missing), is its owner's alone, or in a
+// folder shared by a group (group-writable and setgid) the group's as well,
+// whatever the umask: never readable by other users, and always changeable
+// by the next player of the group.
+TEST(DataDoor, ANewFileIsItsOwnersAndASharedFoldersGroups) {
+    for (bool shared : {false, true}) {
+        for (const auto& [mask, masked] : {std::pair{mode_t{022}, "022"}, {mode_t{077}, "077"}, {mode_t{0}, "000"}}) {
+            SCOPED_TRACE(std::string(shared ? "shared" : "one player's") + ", umask " + masked);
+            Headless console;
+            set_skip_on_error();
+            const std::string data = console.folder.dataPath("");
+            if (shared) {
+                ASSERT_EQ(chmod(data.c_str(), 02770), 0);
+            }
+            struct stat folder {};
+            ASSERT_EQ(stat(data.c_str(), &folder), 0);
+            const mode_t before = umask(mask);
+            Put("USER5", FileMode::Write, "Ann");
+            Put("USER6", FileMode::WriteNew, "Bob");
+            Put("CURLOC.ANS", FileMode::Remake, "art");
+            Put("MAIL5.ML", FileMode::Append, "|14A note.");
+            umask(before);
+            for (const char* name : {"USER5", "USER6", "CURLOC.ANS", "MAIL5.ML"}) {
+                struct stat status {};
+                ASSERT_EQ(stat(console.folder.dataPath(name).c_str(), &status), 0) << name;
+                EXPECT_EQ(status.st_mode & 07777, shared ? 0660u : 0600u) << name;
+                EXPECT_EQ(status.st_gid, folder.st_gid) << name;
+            }
+        }
+    }
+}
+
+// Any user who may read the data folder can take the folder's own lock
+// (flock data sleep 60): it keeps no run out where the lock on the lock's
+// file can be had. That file is made for its owner alone (and for the
+// folder's group where the folder is shared), so only a user who may change
+// files in the folder can open it. A lock's file that others could open,
+// left by an earlier version of the game, is replaced under its lock by one
+// they cannot: one opened by another user beforehand holds nothing, and
+// keeps no run out.
+TEST(DataDoor, OnlyAUserWhoMayChangeTheFolderCanHoldIt) {
+    Headless console;
+    const std::string data = console.folder.dataPath("");
+    const std::string lockFile = console.folder.dataPath(console_detail::LOCK_FILE);
+    const auto modeOf = [](const std::string& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 07777u;
+    };
+    // A run of another process, while this one holds the folder.
+    const auto anotherRunIsKeptOut = [&] {
+        Holder other(data, [] {
+            release_data_folder();
+            int reason = 0;
+            return claim_data_folder(reason) == FolderClaim::InUse;
+        });
+        return other.pid > 0;
+    };
+    {
+        Holder reader(data, [&] {
+            int folder = open(data.c_str(), O_RDONLY | O_DIRECTORY);
+            return folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0;
+        });
+        ASSERT_GT(reader.pid, 0);
+        int reason = 0;
+        EXPECT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+        EXPECT_EQ(modeOf(lockFile), 0600u);
+        EXPECT_TRUE(anotherRunIsKeptOut());
+        release_data_folder();
+    }
+    {
+        ASSERT_EQ(chmod(lockFile.c_str(), 0644), 0);
+        int opened = open(lockFile.c_str(), O_RDONLY);
+        ASSERT_GE(opened, 0);
+        int reason = 0;
+        EXPECT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+        EXPECT_EQ(modeOf(lockFile), 0600u);
+        EXPECT_NE(flock(opened, LOCK_EX | LOCK_NB), 0) << "the old file is held to the run's end";
+        close(opened);
+        EXPECT_TRUE(anotherRunIsKeptOut());
+        release_data_folder();
+        EXPECT_EQ(console.folder.files(), std::vector<std::string>{}) << "a scratch file is left";
+    }
+    if (geteuid() == 0) {
+        // A user who may not change the folder cannot open the lock's file.
+        ASSERT_EQ(chmod(console.folder.path().c_str(), 0755), 0);
+        Holder stranger(data, [&] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) return false;
+            return open(lockFile.c_str(), O_RDONLY) < 0 && errno == EACCES;
+        });
+        EXPECT_GT(stranger.pid, 0);
+    }
+}
+
 // With flushing on, what must survive a power cut is on the disk before it
 // counts (a record's scratch file before it takes the name, an append before
 // it ends), and the folder's names once after a change of names, once for a

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/data_disk.h"
 #include "support/harness.h"
 
 using namespace dravenmoor;
@@ -393,14 +394,14 @@ FolderClaim Claim() {
 }  // namespace
 
 // One run owns a data folder: a second claim, by another process or by
-// another open of the folder, is refused until the first lets go, and a
-// process that ends (killed or not) lets go by itself.
+// another open of the folder's lock file, is refused until the first lets
+// go, and a process that ends (killed or not) lets go by itself.
 TEST(DiskFaults, OneRunOwnsADataFolder) {
     Headless console;
     EXPECT_EQ(Claim(), FolderClaim::Claimed);
     EXPECT_EQ(Claim(), FolderClaim::Claimed) << "this run holds it already";
 
-    int other = open(console.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
+    int other = open(console.folder.dataPath(console_detail::LOCK_FILE).c_str(), O_RDWR);
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
     release_data_folder();
@@ -416,7 +417,7 @@ TEST(DiskFaults, OneRunOwnsADataFolder) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(holding[0]);
-        int held = open(console.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
+        int held = open(console.folder.dataPath(console_detail::LOCK_FILE).c_str(), O_RDWR);
         char said = flock(held, LOCK_EX) == 0 ? 'y' : 'n';
         if (write(holding[1], &said, 1) != 1) _exit(1);
         pause();

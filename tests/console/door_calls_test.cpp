@@ -132,6 +132,13 @@ const std::vector<DoorCase> CASES = {
          if (claim == FolderClaim::Claimed) return Answer{0, "claimed"};
          return Answer{reason != 0 ? reason : -100, "not claimed"};
      }},
+    {"lock, where the lock's file is one that others could open", {{"NEWS.TDY", NEWS}, {LOCK_FILE, ""}}, "NEWS.TDY",
+     [](DataDisk& disk) {
+         int reason = 0;
+         FolderClaim claim = disk.lock(reason);
+         if (claim == FolderClaim::Claimed) return Answer{0, "claimed"};
+         return Answer{reason != 0 ? reason : -100, "not claimed"};
+     }},
     {"clear leftovers", {{"USER5", "Ann\r\n"}, {".USER5.~new", "An"}, {".MAIL4.ML.~new", "|14A"}, {".~write-probe-7", ""}},
      "USER5",
      [](DataDisk& disk) {

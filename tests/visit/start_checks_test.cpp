@@ -95,7 +95,8 @@ void LeaveJournal(const StartFolder& start) {
 TEST(StartChecks, ASecondRunOnAFolderInUseIsRefusedAndChangesNothing) {
     StartFolder start;
     const auto before = start.all();
-    int held = open(start.folder.dataPath("").c_str(), O_RDONLY | O_DIRECTORY);
+    // The lock a run holds: the one on the folder's lock file.
+    int held = open(start.folder.dataPath(console_detail::LOCK_FILE).c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
