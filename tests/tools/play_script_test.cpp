@@ -3,6 +3,7 @@
 // each is there once the game has been played.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -43,4 +44,37 @@ TEST(PlayScript, BuildsEveryProgramTheGuidesName) {
     }
     ASSERT_TRUE(named.count("dravenmoor-run")) << "the README names the runner";
     for (const std::string& name : named) EXPECT_TRUE(targets.count(name)) << "scripts/play does not build " << name;
+}
+
+// Its copy of the shipped world is its player's alone, whatever the umask:
+// other users of the computer read no password hash or salt, no word of a
+// special mode and no mailbox in it. The script runs here in a tree of its
+// own, with the setup, the build and the game standing in as programs that
+// do nothing.
+TEST(PlayScript, MakesItsCopyForItsPlayerAlone) {
+    const fs::path root = DRAVENMOOR_SOURCE_DIR;
+    char name[] = "/tmp/dravenmoor-play-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const fs::path tree = name;
+    const auto doingNothing = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    fs::create_directories(tree / "scripts");
+    fs::copy_file(root / "scripts" / "play", tree / "scripts" / "play");
+    doingNothing(tree / "scripts" / "setup");
+    doingNothing(tree / "bin" / "cmake");
+    doingNothing(tree / "build" / "dravenmoor");
+    fs::create_directories(tree / "data");
+    for (const char* file : {"PASSMODE.DAT", "USERS.DAT", "USERS.HND", "USER1"})
+        fs::copy_file(root / "data" / file, tree / "data" / file);
+    const std::string command = "cd '" + tree.string() + "' && umask 022 && PATH='" + (tree / "bin").string() +
+                                "':\"$PATH\" scripts/play >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(fs::is_directory(tree / "play" / "data"));
+    EXPECT_EQ(fs::status(tree / "play" / "data").permissions(), fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(tree / "play" / "data"))
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    fs::remove_all(tree);
 }
