@@ -163,15 +163,8 @@ void Bench::QueueMenuKeys(int position) {
 bool Bench::QueueCast(int16_t spell) {
     if (spell < 1 || spell > 23 || knownSpells(spell) < 1 || !spellInBattle_[spell]) return false;
     if (mp < spellCosts_[spell]) {
-        // A mana item first: one that restores MP alone, the smallest that
-        // covers the cost, else one that restores everything.
-        int16_t drink = 0;
-        for (int16_t item = 1; item <= 47; ++item) {
-            if (inventory(item) < 1 || itemMana_[item] <= 0 || !itemInBattle_[item]) continue;
-            bool full = itemMana_[item] >= 999, bestFull = drink > 0 && itemMana_[drink] >= 999;
-            if (drink == 0 || (bestFull && !full) || (full == bestFull && itemMana_[item] < itemMana_[drink]))
-                drink = item;
-        }
+        // A mana item first.
+        int16_t drink = ManaItem();
         if (drink == 0 || mp + itemMana_[drink] < spellCosts_[spell]) return false;
         queued_.push_back("i");
         QueueMenuKeys(ItemPosition(drink));
@@ -182,6 +175,16 @@ bool Bench::QueueCast(int16_t spell) {
     for (int16_t s = 1; s <= spell; ++s) position += knownSpells(s) > 0 && spellInBattle_[s];
     QueueMenuKeys(position);
     return true;
+}
+
+int16_t Bench::ManaItem() const {
+    int16_t drink = 0;
+    for (int16_t item = 1; item <= 47; ++item) {
+        if (inventory(item) < 1 || itemMana_[item] <= 0 || !itemInBattle_[item]) continue;
+        bool full = itemMana_[item] >= 999, bestFull = drink > 0 && itemMana_[drink] >= 999;
+        if (drink == 0 || (bestFull && !full) || (full == bestFull && itemMana_[item] < itemMana_[drink])) drink = item;
+    }
+    return drink;
 }
 
 int Bench::ItemPosition(int16_t item) const {
@@ -236,6 +239,12 @@ std::string Bench::NextKey(const Tactic& tactic) {
         };
         if (tactic.itemsFirst ? drink() || cure() : cure() || drink()) return NextKey(tactic);
     }
+    if (tactic.manaBelow > 0 && mp < tactic.manaBelow && mp < mpMax) {
+        if (int16_t drink = ManaItem(); drink > 0) {
+            use(drink);
+            return NextKey(tactic);
+        }
+    }
     while (round_ < tactic.openers.size()) {
         int16_t opener = tactic.openers[round_];
         if (opener > 100 && opener - 100 <= 47 && inventory(opener - 100) > 0 && itemInBattle_[opener - 100]) {
@@ -262,6 +271,8 @@ std::string Bench::NextKey(const Tactic& tactic) {
             use(PHOENIX_FEATHER);
             return NextKey(tactic);
         }
+        // Out of MP and feathers: a mana item, and Life the round after.
+        if (QueueCast(LIFE)) return NextKey(tactic);
     }
     if (tactic.blow > 0 && QueueCast(tactic.blow)) return NextKey(tactic);
     return "a";

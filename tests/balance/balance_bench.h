@@ -43,7 +43,9 @@ enum class Way { AttackOnly, Heals, HealsWithCure2, SpellFirst };
 // Life (or a Phoenix Feather) whenever no death shield stands; then its
 // main blow: an attack spell (blow) while its MP allow, else its weapon. A
 // spell it lacks the MP for is cast after a mana item from its pack (one
-// that restores MP alone first, then one that restores everything).
+// that restores MP alone first, then one that restores everything): Life
+// too, when no feather is left. Below manaBelow MP it drinks a mana item
+// after any healing and before anything else, so that its MP keep Life up.
 struct Tactic {
     std::vector<int16_t> openers;
     bool heals = false;
@@ -51,6 +53,7 @@ struct Tactic {
     int16_t blow = 0;    // the spell cast every round; 0 for the weapon
     int healBelow = 45;  // the percent of its HP below which it heals
     bool itemsFirst = false;  // heals with a held item before it casts a cure
+    int manaBelow = 0;   // the MP below which it drinks a mana item (0: only for a spell's cost)
 };
 // The tactic of a Way (the spell of Way::SpellFirst as its opener).
 Tactic TacticOf(Way way, int16_t spell = 0);
@@ -115,6 +118,9 @@ private:
     // The keys of a spell cast, after a mana item when the MP fall short;
     // false when it cannot be cast.
     bool QueueCast(int16_t spell);
+    // The mana item it drinks for MP: one that restores MP alone, the
+    // smallest, else one that restores everything; 0 when it holds none.
+    int16_t ManaItem() const;
     // The row of an item in the battle's item menu.
     int ItemPosition(int16_t item) const;
     // Runs a battle with the tactic's keys; true for a victory.

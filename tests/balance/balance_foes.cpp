@@ -85,6 +85,12 @@ constexpr int16_t RANDOM_ELEMENT = 6;
 constexpr int16_t STRENGTH_CAP = 300, DEFENSE_CAP = 80;
 constexpr int HEAL_MARKS[] = {0, 30, 45, 60, 75};
 constexpr int HEAL_MARK_COUNT = 5;
+// The MP below which a plan drinks a mana item (0: only for a spell's cost).
+constexpr int MANA_MARKS[] = {0, 20, 30, 40, 60};
+constexpr int MANA_MARK_COUNT = 5;
+// A plan verified over many fights is first fought this many times, and
+// fought in full only when it wins 15% of them or more than any before.
+constexpr int FIRST_PROOF_FIGHTS = 40;
 constexpr size_t MAIN_BLOWS = 4;  // the weapon and the three attack spells the analysis expects most of
 
 // What an element does to a blow against what is blocked and feared, for
@@ -160,7 +166,8 @@ double BlowOn(const FoeRecord& foe, int16_t effect, const Gear& weapon, int16_t 
 
 // A plan of a battle: how often each buff is cast, in which order, the main
 // blow, the mark below which it heals and whether it drinks before it
-// casts a cure, the shield kept up, the attack items thrown.
+// casts a cure, the mark of MP below which it drinks a mana item, the
+// shield kept up, the attack items thrown.
 struct Plan {
     std::array<int8_t, KINDS> counts{};
     std::array<int8_t, KINDS> order{SHIELD, EVASION, DEFENSE, KEEN, STRENGTH};
@@ -169,7 +176,8 @@ struct Plan {
     int8_t heal = 2;  // index of HEAL_MARKS
     bool itemsFirst = false;
     bool throws = false;
-    auto key() const { return std::tuple(counts, order, renew, blow, heal, itemsFirst, throws); }
+    int8_t mana = 0;  // index of MANA_MARKS
+    auto key() const { return std::tuple(counts, order, renew, blow, heal, itemsFirst, throws, mana); }
     bool operator<(const Plan& other) const { return key() < other.key(); }
 };
 
@@ -182,6 +190,7 @@ struct Fighter {
     int most[KINDS] = {};                          // the most casts worth trying
     std::vector<int16_t> blows;                    // 0 for the weapon, then attack spells
     std::vector<int16_t> throws;                   // attack items carried
+    bool mana = false;                             // carries a mana item
     int16_t bestBlow = 0;
     double value = 0;                              // what the analysis expects of it
     int32_t spent = 0;
@@ -328,6 +337,7 @@ struct Search {
             int16_t code = world.itemBattle(item).code;
             if (KindOfEffect(code) >= 0) f.meanItems[KindOfEffect(code)].push_back(item);
             if (IsAttackEffect(code)) f.throws.push_back(item);
+            if (world.manaOf(item) > 0 && code != 0) f.mana = true;
         }
         auto can = [&](int kind) { return f.means[kind] > 0 || !f.meanItems[kind].empty(); };
         int16_t least = static_cast<int16_t>(std::min<int>(gear.attackMax, gear.attackMin + grains));
@@ -361,13 +371,14 @@ struct Search {
         return true;
     }
 
-    // The outfits worth fighting with: the weapons that strike hardest by
-    // each measure (their blows as the character is, in a rage at the
-    // strength cap, and their least blow, which a rage doubles), each with
-    // every armour the gold buys beside it, and an armour that none of them
-    // leaves the gold for with the best weapon that does. What is left buys
-    // the pack and the grinding, the one or the other first, so a cheap
-    // armour goes with a full pack.
+    // The outfits worth fighting with: every weapon the gold buys, each with
+    // the armours the analysis expects most of beside it; the weapons that
+    // strike hardest by each measure (their blows as the character is, in a
+    // rage at the strength cap, and their least blow, which a rage doubles)
+    // with every armour the gold buys beside them; and an armour that none
+    // of those leaves the gold for with the best weapon that does. What is
+    // left buys the pack and the grinding, the one or the other first, so a
+    // cheap armour goes with a full pack.
     void Outfits() {
         ReadArmoury();
         if (weapons.empty() || armours.empty()) return;
@@ -398,6 +409,15 @@ struct Search {
             for (size_t n = 0; n < std::min(order.size(), budget.weapons); ++n) keptWeapons.insert(affordable[order[n]]);
         }
         std::set<std::pair<int16_t, int16_t>> pairs;
+        for (int16_t weapon : affordable) {
+            std::vector<std::pair<double, int16_t>> fits;
+            for (int16_t armour : armours) {
+                Fighter f;
+                if (Outfit(weapon, armour, f)) fits.push_back({-f.value, armour});
+            }
+            std::stable_sort(fits.begin(), fits.end());
+            for (size_t n = 0; n < std::min(fits.size(), budget.armoursEach); ++n) pairs.insert({weapon, fits[n].second});
+        }
         for (int16_t armour : armours) {
             Fighter f;
             bool fits = false;
@@ -433,6 +453,7 @@ struct Search {
         tactic.itemsFirst = plan.itemsFirst;
         tactic.renewsShield = plan.renew;
         tactic.blow = plan.blow;
+        tactic.manaBelow = f.mana ? MANA_MARKS[plan.mana] : 0;
         std::set<int16_t> used;
         for (int8_t kind : plan.order)
             for (int n = 0; n < plan.counts[kind]; ++n) {
@@ -555,12 +576,19 @@ struct Search {
         turtle.counts[SHIELD] = static_cast<int8_t>(f.most[SHIELD]);
         turtle.renew = f.most[SHIELD] > 0;
         std::vector<Plan> starts = {none, all, quick, rage, guard, quickRage, turtle};
-        // Each healing late as well.
+        // Each healing late as well; those that keep Life up drinking a mana
+        // item below 30 MP as well, so that Life is cast again on the mana.
         for (size_t n = 0, listed = starts.size(); n < listed; ++n) {
             Plan late = starts[n];
             late.heal = 1;
             starts.push_back(late);
         }
+        for (size_t n = 0, listed = starts.size(); f.mana && n < listed; ++n)
+            if (starts[n].renew) {
+                Plan drinks = starts[n];
+                drinks.mana = 2;
+                starts.push_back(drinks);
+            }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end(),
                                  [](const Plan& a, const Plan& b) { return !(a < b) && !(b < a); }),
@@ -581,6 +609,7 @@ struct Search {
         plan.heal = static_cast<int8_t>(upTo(HEAL_MARK_COUNT - 1));
         plan.itemsFirst = !f.kit.pack.empty() && upTo(1);
         plan.throws = !f.throws.empty() && upTo(1);
+        plan.mana = static_cast<int8_t>(f.mana ? upTo(MANA_MARK_COUNT - 1) : 0);
         return plan;
     }
 
@@ -618,6 +647,11 @@ struct Search {
             other.throws = !other.throws;
             next.push_back(other);
         }
+        for (int step : {1, -1}) {
+            Plan other = plan;
+            other.mana = static_cast<int8_t>(other.mana + step);
+            if (f.mana && other.mana >= 0 && other.mana < MANA_MARK_COUNT) next.push_back(other);
+        }
         // Another order: two buffs that are both cast change places.
         for (int a = 0; a < KINDS; ++a)
             for (int b = a + 1; b < KINDS; ++b)
@@ -654,8 +688,14 @@ struct Search {
         best.fights = fights;
         Outfits();
         if (fighters.empty()) return best;
+        int bestFirst = -1;  // the most victories of the first proof fights
         auto verify = [&](size_t n, const Plan& plan) {
             int won = 0;
+            if (fights > FIRST_PROOF_FIGHTS) {
+                Score(n, plan, FIRST_PROOF_FIGHTS, seed + 7, &won);
+                if (20 * won < 3 * FIRST_PROOF_FIGHTS && won <= bestFirst) return false;
+                bestFirst = std::max(bestFirst, won);
+            }
             Score(n, plan, fights, seed + 7, &won);
             if (won > best.won || best.how.empty()) {
                 best.won = won;
@@ -860,7 +900,7 @@ Purses PursesOf(Bench& bench, const World& world, int seed) {
     Purses purses;
     Road road = PlayRoad(bench, world, seed);
     for (const auto& [level, turn] : road.levelTurn)
-        purses.deaths[level] = static_cast<int>(std::ceil(road.DaysAt(level) - 1e-9));
+        purses.deaths[level] = static_cast<int>(std::ceil(road.DaysUntilPast(level) - 1e-9));
     return purses;
 }
 
@@ -874,7 +914,7 @@ Armoury ArmouryOf(const World& world, const Purses& purses, int16_t level, const
         [&](const Place& place) {
             return std::any_of(foes.begin(), foes.end(), [&](const Foe& foe) { return BossOf(foe, place) && beaten(foe); });
         },
-        armoury.gold, static_cast<int16_t>(MpOfLevel(level)));
+        std::min(armoury.gold, PURSE_CAP), static_cast<int16_t>(MpOfLevel(level)));
     for (const Foe& foe : foes)
         if (foe.champion() && beaten(foe) && armoury.reach.places.count(foe.place))
             for (int16_t item : foe.drops) armoury.reach.items.insert(item);
@@ -885,6 +925,15 @@ FoeTry StrongestPlay(Bench& bench, const World& world, const Foe& foe, const Arm
                      const FoeBudget& budget, bool stopWhenItFalls) {
     Search search(bench, world, foe, armoury, budget, seed);
     return search.Run(fights, stopWhenItFalls);
+}
+
+std::vector<std::pair<int16_t, int16_t>> OutfitsTried(Bench& bench, const World& world, const Foe& foe,
+                                                      const Armoury& armoury, const FoeBudget& budget) {
+    Search search(bench, world, foe, armoury, budget, 1);
+    search.Outfits();
+    std::vector<std::pair<int16_t, int16_t>> tried;
+    for (const Fighter& f : search.fighters) tried.push_back({f.kit.weapon, f.kit.armour});
+    return tried;
 }
 
 int16_t ClaimOf(const Claims& claims, const Foe& foe) {
@@ -933,7 +982,7 @@ std::vector<FoeTry> StrongestPlays(const World& world, const std::vector<std::pa
                     FoeTry t = StrongestPlay(bench, world, tries[n].first, tries[n].second, fights, seed, budget,
                                              stopWhenItFalls);
                     out += std::to_string(n) + " " + std::to_string(t.won) + " " + std::to_string(t.fights) + " " +
-                           std::to_string(t.plans) + " " + t.how + "\n";
+                           std::to_string(t.plans) + " " + KitCode(t.kit) + "\t" + t.how + "\n";
                 }
             }
             for (size_t written = 0; written < out.size();) {
@@ -958,8 +1007,10 @@ std::vector<FoeTry> StrongestPlays(const World& world, const std::vector<std::pa
             size_t n = 0;
             FoeTry t;
             fields >> n >> t.won >> t.fights >> t.plans;
+            std::string code;
+            std::getline(fields, code, '\t');
+            KitFromCode(code, t.kit);
             std::getline(fields, t.how);
-            if (!t.how.empty() && t.how[0] == ' ') t.how.erase(0, 1);
             if (n < results.size()) results[n] = t;
         }
     }
@@ -1021,12 +1072,81 @@ std::string KitInWords(const World& world, const Kit& kit) {
     if (kit.tactic.renewsShield) text << ", keeps Life up";
     text << ", then " << (kit.tactic.blow ? world.spellName(kit.tactic.blow) + " every round" : "the weapon");
     if (kit.tactic.heals) text << ", heals below " << kit.tactic.healBelow << "%" << (kit.tactic.itemsFirst ? ", drinking first" : "");
+    if (kit.tactic.manaBelow > 0) text << ", a mana item below " << kit.tactic.manaBelow << " MP";
     if (!kit.pack.empty()) {
         text << " (carries";
         for (size_t n = 0; n < kit.pack.size(); ++n) text << (n ? ", " : " ") << world.itemName(kit.pack[n]);
         text << ")";
     }
     return text.str();
+}
+
+std::string KitCode(const Kit& kit) {
+    std::ostringstream text;
+    text << "level " << kit.level << " weapon " << kit.weapon << " grains " << kit.grains << " armour " << kit.armour
+         << " evasion " << kit.evasion << " start " << kit.startMp;
+    auto list = [&](const char* name, const std::vector<int16_t>& values) {
+        text << " " << name;
+        for (int16_t value : values) text << " " << value;
+    };
+    list("spells", kit.spells);
+    list("pack", kit.pack);
+    list("openers", kit.tactic.openers);
+    text << " heal " << (kit.tactic.heals ? kit.tactic.healBelow : 0) << " first " << kit.tactic.itemsFirst << " life "
+         << kit.tactic.renewsShield << " blow " << kit.tactic.blow << " mana " << kit.tactic.manaBelow;
+    return text.str();
+}
+
+bool KitFromCode(const std::string& code, Kit& kit) {
+    std::istringstream in(code);
+    kit = Kit{};
+    std::vector<int16_t>* list = nullptr;
+    std::set<std::string> seen;
+    for (std::string word; in >> word;) {
+        if (word == "spells" || word == "pack" || word == "openers") {
+            list = word == "spells" ? &kit.spells : word == "pack" ? &kit.pack : &kit.tactic.openers;
+            seen.insert(word);
+            continue;
+        }
+        char* end = nullptr;
+        long number = std::strtol(word.c_str(), &end, 10);
+        if (end != word.c_str() && *end == '\0') {
+            if (!list) return false;
+            list->push_back(static_cast<int16_t>(number));
+            continue;
+        }
+        list = nullptr;
+        int value = 0;
+        if (!(in >> value)) return false;
+        seen.insert(word);
+        int16_t v = static_cast<int16_t>(value);
+        if (word == "level") kit.level = v;
+        else if (word == "weapon") kit.weapon = v;
+        else if (word == "grains") kit.grains = v;
+        else if (word == "armour") kit.armour = v;
+        else if (word == "evasion") kit.evasion = v;
+        else if (word == "start") kit.startMp = v;
+        else if (word == "heal") {
+            kit.tactic.heals = value > 0;
+            kit.tactic.healBelow = value > 0 ? value : 45;
+        } else if (word == "first") kit.tactic.itemsFirst = value != 0;
+        else if (word == "life") kit.tactic.renewsShield = value != 0;
+        else if (word == "blow") kit.tactic.blow = v;
+        else if (word == "mana") kit.tactic.manaBelow = value;
+        else return false;
+    }
+    return seen.count("level") && seen.count("weapon") && seen.count("armour");
+}
+
+int KitVictories(Bench& bench, const World& world, const Foe& foe, const Kit& kit, int fights, int seed) {
+    int won = 0;
+    for (int fight = 0; fight < fights; ++fight) {
+        SetUpKit(bench, world, kit);
+        expNext = INT16_MAX;
+        won += foe.champion() ? bench.FightSleeper(foe.user, kit.tactic, seed + 101 * fight)
+                              : bench.Fight(foe.file, foe.entry, kit.tactic, seed + 101 * fight);
+    }
+    return won;
 }
 
 }  // namespace dravenmoor::balance

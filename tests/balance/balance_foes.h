@@ -78,12 +78,15 @@ int32_t GoldByLevel(const World& world, int16_t level);
 int32_t DeathDayGold(const World& world, int16_t level);
 
 // What a character of each level holds at most: the gold of GoldByLevel,
-// and a death's day of gold for each day the road spends at the level,
-// whole or in part (a player as slow as the road who ends each of those
-// days with a death). More days of deaths are the one deal left: each adds
-// DeathDayGold again.
+// and a death's day of gold for every day, whole or in part, from the
+// road's start until the road leaves the level: a player who reaches the
+// level at once and stays there, ending each day with a death, while the
+// road gets that far (one death a day: a character that died lies dead
+// until tomorrow). Gold is spent as it comes, so the purse's cap of 30,000
+// binds one purchase alone: nothing dearer is bought.
+constexpr int32_t PURSE_CAP = 30000;
 struct Purses {
-    std::map<int16_t, int> deaths;  // the days the road spends at each level, rounded up
+    std::map<int16_t, int> deaths;  // the days until the road leaves each level, rounded up
     int DeathsAt(int16_t level) const;
     int32_t GoldOf(const World& world, int16_t level) const;
 };
@@ -102,7 +105,8 @@ Armoury ArmouryOf(const World& world, const Purses& purses, int16_t level, const
 
 struct FoeBudget {
     int screenFights = 6;   // fights of each plan while screening and climbing
-    size_t weapons = 4;     // the weapons kept by each measure of their blows
+    size_t weapons = 4;     // the weapons tried with every armour, by each measure of their blows
+    size_t armoursEach = 3; // the armours tried with every weapon the gold buys, the best the analysis expects
     size_t keepPairs = 4;   // the outfits whose plans are climbed
     int climbSteps = 60;    // the most plans tried in one climb
     size_t keepPlans = 3;   // the plans of each outfit fought in full
@@ -124,6 +128,12 @@ struct FoeTry {
 // fight in four when `stopWhenItFalls`.
 FoeTry StrongestPlay(Bench& bench, const World& world, const Foe& foe, const Armoury& armoury, int fights, int seed,
                      const FoeBudget& budget = {}, bool stopWhenItFalls = false);
+
+// The weapon and armour of every outfit the search fights with against the
+// foe for a character of the armoury (the same outfit may come twice: the
+// grinding first and the pack first).
+std::vector<std::pair<int16_t, int16_t>> OutfitsTried(Bench& bench, const World& world, const Foe& foe,
+                                                      const Armoury& armoury, const FoeBudget& budget = {});
 
 // The lowest levels claimed for the foes (by name), as the table of
 // docs/world.md gives them; a foe the claims leave out is claimed at its
@@ -171,5 +181,22 @@ std::vector<FoeTry> StrongestPlays(const World& world, const std::vector<std::pa
 
 // A kit in words: its weapon, armour, evasion and tactic.
 std::string KitInWords(const World& world, const Kit& kit);
+
+// A kit as one line of names and numbers, as the tool prints it for the
+// tests to fight again: "level 9 weapon 59 grains 5 armour 74 evasion 5
+// start 15 spells 3 8 9 pack 2 6 11 openers 127 16 heal 30 first 0 life 1
+// blow 0 mana 30". KitFromCode reads it back; false for a line it cannot.
+std::string KitCode(const Kit& kit);
+bool KitFromCode(const std::string& code, Kit& kit);
+
+// One fight in four over `fights` fights: a foe falls to a plan that wins
+// at least a quarter of them.
+inline bool OneInFour(int won, int fights) { return fights > 0 && 4 * won >= fights; }
+// The fights every claim is counted over.
+constexpr int PROOF_FIGHTS = 400;
+
+// A kit's victories against a foe over `fights` fights of fixed seeds
+// (seed + 101 n), a champion fought asleep.
+int KitVictories(Bench& bench, const World& world, const Foe& foe, const Kit& kit, int fights, int seed);
 
 }  // namespace dravenmoor::balance

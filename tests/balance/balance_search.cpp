@@ -886,6 +886,12 @@ double Road::DaysAt(int16_t level) const {
     return std::max(0, until - at->second) / double(DAY_TURNS);
 }
 
+double Road::DaysUntilPast(int16_t level) const {
+    if (!levelTurn.count(level)) return 0;
+    auto next = levelTurn.find(static_cast<int16_t>(level + 1));
+    return (next == levelTurn.end() ? turns() : next->second) / double(DAY_TURNS);
+}
+
 Road PlayRoad(Bench& bench, const World& world, int seed) {
     constexpr int32_t PURSE_LIMIT = 30000;
     Road road;

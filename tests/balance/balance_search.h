@@ -220,6 +220,9 @@ struct Road {
     double days() const { return turns() / 250.0; }
     // The days the road spends at a level (from its first turn there to the next level's).
     double DaysAt(int16_t level) const;
+    // The days from the road's start until it leaves a level (the next
+    // level's first turn, or the first ending).
+    double DaysUntilPast(int16_t level) const;
 };
 Road PlayRoad(Bench& bench, const World& world, int seed);
 

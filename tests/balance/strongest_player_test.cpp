@@ -1,13 +1,18 @@
 // The shipped world against the strongest player, fought with the game's own
-// battle on a copy of the shipped files with fixed seeds: no boss, gate
-// guardian or sleeping champion falls to any plan the search finds, one
-// fight in four, below the lowest level that docs/world.md claims for it,
-// and no claim lies below the foe's bound (two levels below the lowest
-// level of its stage in the stage table, five below a champion's own
-// level); the search plays as well as a player (the order of its healing a
-// choice of its plan, every armour with the pack its purse buys, the most
-// gold and MP its level holds, a death a day counted over the road's days at
-// the level); and the plans that an earlier world gave away no longer win.
+// battle on a copy of the shipped files with fixed seeds. The claims of
+// tests/balance/strongest_claims.txt, as the full search prints them
+// (scripts/balance, some minutes a foe): each boss, gate guardian and
+// sleeping champion falls at the level claimed for it to the plan that the
+// search found there, at least 100 of 400 fights, and the best plan the
+// search found one level below wins fewer; no claim lies within a level of
+// the foe's bound (two levels below the lowest level of its stage in the
+// stage table, five below a champion's own level), and docs/world.md gives
+// each claim with its counts. The search itself is held by the tests of
+// what it must find: it plays as well as a player (the order of its healing
+// a choice of its plan, every armour with the pack its purse buys, every
+// weapon, a mana item drunk to keep Life up, the most gold and MP its level
+// holds, a death for every day until the road leaves the level); and the
+// plans that an earlier world gave away no longer win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,19 +42,84 @@ namespace {
 constexpr int SEED = 1;
 constexpr int FIGHTS = 16;  // one fight in four: a foe falls to 4 of them
 
-// The lowest level at which each foe falls, as build/dravenmoor-balance
-// data 1 foes finds it and the table of docs/world.md gives it. Tolmund
-// holds the Godbook and falls to nobody.
+// A row of tests/balance/strongest_claims.txt: the foe, the lowest level
+// at which the full search found a plan that beats it one fight in four,
+// that plan, and the best plan of the search one level below (none where
+// the foe is out of reach there).
+struct ClaimRow {
+    std::string foe;
+    int16_t level = 0;
+    Kit at, below;
+    bool reachedBelow = false;
+};
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, '|');) {
+        size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    return cells;
+}
+
+const std::vector<ClaimRow>& ClaimRows() {
+    static const std::vector<ClaimRow> rows = [] {
+        std::vector<ClaimRow> read;
+        std::ifstream in(std::string(DRAVENMOOR_SOURCE_DIR) + "/tests/balance/strongest_claims.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> cells = Cells(line);
+            ClaimRow row;
+            if (cells.size() != 4 || !KitFromCode(cells[2], row.at)) {
+                ADD_FAILURE() << "a claim that cannot be read: " << line;
+                continue;
+            }
+            row.foe = cells[0];
+            row.level = static_cast<int16_t>(std::stoi(cells[1]));
+            row.reachedBelow = cells[3] != "none";
+            if (row.reachedBelow && !KitFromCode(cells[3], row.below)) ADD_FAILURE() << "a claim that cannot be read: " << line;
+            read.push_back(row);
+        }
+        return read;
+    }();
+    return rows;
+}
+
+// The lowest level at which each foe falls, as the claims give it. Tolmund
+// holds the Godbook and falls to nobody: he is claimed above every level
+// searched.
 const Claims& ShippedClaims() {
-    static const Claims claims = {
-        {"Glade Guardian", 10},     {"Tidewyrm", 10},           {"Stormcrown Roc", 10},     {"Cinderlord", 9},
-        {"Bandit Chief", 10},       {"Witch of Hollowmere", 10}, {"Ogre Warlord", 10},      {"Slag Colossus", 9},
-        {"Minotaur", 12},           {"Gatewarden", 11},         {"Keeper of the Maze", 14}, {"Mother of Spiders", 14},
-        {"Bone Colossus", 16},      {"Drowned King", 18},       {"Dread Sentinel", 18},     {"Frostbound Titan", 17},
-        {"Deep Leviathan", 17},     {"Night Hag", 21},          {"Herald of Night", 21},    {"The Varkalen", 26},
-        {"Quillmere", 27},          {"Harro", 23},              {"Tolmund", 41},
-    };
+    static const Claims claims = [] {
+        Claims c;
+        for (const ClaimRow& row : ClaimRows()) c[row.foe] = row.level;
+        c["Tolmund"] = 41;
+        return c;
+    }();
     return claims;
+}
+
+// The row of a foe in the strongest player's table of docs/world.md (the
+// table whose head names "won there"), its cells; empty when there is none.
+std::vector<std::string> NotesRowOf(const std::string& foe) {
+    std::ifstream notes(std::string(DRAVENMOOR_SOURCE_DIR) + "/docs/world.md");
+    bool inTable = false;
+    for (std::string line; std::getline(notes, line);) {
+        if (line.rfind("| foe |", 0) == 0) inTable = line.find("| won there |") != std::string::npos;
+        if (!inTable || line.rfind("|", 0) != 0) {
+            inTable = inTable && line.rfind("|", 0) == 0;
+            continue;
+        }
+        std::vector<std::string> cells = Cells(line.substr(1));
+        if (!cells.empty() && cells[0] == foe) return cells;
+    }
+    return {};
+}
+
+const ClaimRow* ClaimRowOf(const std::string& foe) {
+    for (const ClaimRow& row : ClaimRows())
+        if (row.foe == foe) return &row;
+    return nullptr;
 }
 
 // A search cut down to what a test can afford: fewer fights a plan, fewer
@@ -148,6 +218,8 @@ struct EarlierWorld {
 const std::string EARLIER_KEEPER = "650,60,100,0,40,10,0,3,0,0,0,0,0,0,1,0,0,0";
 const std::string EARLIER_OGRE_WARLORD = "1200,34,62,0,15,0,0,3,0,0,0,0,0,0,0,0,0,0";
 const std::string TOUGHER_GLADE_GUARDIAN = "1050,28,52,0,25,5,4,1,0,0,0,1,0,0,0,0,0,1";
+const std::string EARLIER_CINDERLORD = "1050,68,128,0,40,0,1,2,1,0,0,0,0,0,0,0,0,0";
+const std::string EARLIER_SLAG_COLOSSUS = "900,60,120,0,45,0,1,2,1,0,0,0,0,0,0,0,0,0";
 
 // An armoury cut down to the weapons and armours given, with everything
 // else that is no weapon or armour.
@@ -160,45 +232,88 @@ Armoury OnlyGear(Armoury armoury, const std::set<int16_t>& gear) {
 }
 
 constexpr int16_t LIGHTNING_SPELL = 3, LIFE = 8, CURE1 = 9, CURE2 = 10, CURE3 = 11, BERSERK = 16, SPEED = 22;
+constexpr int16_t STONESKIN = 17;
 constexpr int16_t PHOENIX_FEATHER = 23, STORM_LANCE = 60, FUR_CLOAK = 71, THUNDER_HAMMER = 54, CHAIN_MAIL = 72,
-                  PADDED_JERKIN = 68;
+                  PADDED_JERKIN = 68, FROSTBITE_DAGGER = 52, SALAMANDER_SCALE = 73, EMBER_GLAIVE = 59,
+                  STORMGUARD_PLATE = 75;
+constexpr int16_t MANA_DRAUGHT = 5, MANA_POTION = 13, RESTORATIVE = 31, VIAL_OF_ELIXIR = 47, STONESKIN_BREW = 26,
+                  OIL = 27;
+
+// An armoury without Stoneskin, spell and brew: a test of another blind
+// spot is not won by the one buff.
+Armoury WithoutStoneskin(Armoury armoury) {
+    armoury.reach.spells.erase(STONESKIN);
+    armoury.reach.items.erase(STONESKIN_BREW);
+    return armoury;
+}
+
+// A kit with the items that give MP taken out of its pack.
+Kit WithoutMana(Kit kit, const World& world) {
+    std::vector<int16_t> pack;
+    for (int16_t item : kit.pack)
+        if (world.manaOf(item) <= 0) pack.push_back(item);
+    kit.pack = pack;
+    return kit;
+}
 const std::vector<int16_t> POTIONS = {2, 6, 11, 12};
 
 class StrongestPlayer : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-// One foe against the strongest player one level below the level claimed
-// for it, with every foe claimed at that level or below beaten: no plan the
-// search finds wins one fight in four. Since each claim holds so, no foe
-// falls below its claim at all (see CheckBelowClaim).
-TEST_P(StrongestPlayer, NoFoeFallsBelowTheLevelClaimedForIt) {
+// One foe's claim, counted over 400 fights of the proof's seeds: the plan
+// found at the level claimed beats the foe one fight in four there, and the
+// best plan that the search found one level below, with every foe claimed
+// at that level or below beaten, does not. That search is the proof that
+// no foe falls below its claim (see CheckBelowClaim): scripts/balance runs
+// it in full, and any change of the world that these plans feel fails
+// here. The claim keeps a level of margin above the foe's bound.
+TEST_P(StrongestPlayer, EachClaimHoldsOverFourHundredFights) {
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());
-    std::vector<Foe> foes = FoesOf(world);
     Foe foe = FoeNamed(world, GetParam());
     ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
-    if (RecordOf(world, foe).godbook) return;  // revives for ever against a player of ordinary turns
-    BoundCheck check = CheckBelowClaim(bench, world, ShippedPurses(bench, world), foes, ShippedClaims(), foe, FIGHTS, SEED,
-                                       TestBudget());
-    if (!check.reached) return;
-    EXPECT_GT(check.best.plans, 40) << foe.name;
-    EXPECT_FALSE(check.best.falls()) << foe.name << " at level " << check.level << ": " << check.best.won << " of "
-                                     << check.best.fights << " to " << check.best.how;
+    const ClaimRow* row = ClaimRowOf(foe.name);
+    if (RecordOf(world, foe).godbook) {
+        EXPECT_EQ(row, nullptr) << foe.name << " revives for ever against a player of ordinary turns";
+        return;
+    }
+    ASSERT_NE(row, nullptr) << foe.name << " has no plan in tests/balance/strongest_claims.txt";
+    EXPECT_GE(row->level, foe.bound + 1) << foe.name << ": a level of margin above its bound";
+    EXPECT_EQ(row->at.level, row->level) << foe.name;
+    int won = KitVictories(bench, world, foe, row->at, PROOF_FIGHTS, SEED + 7);
+    EXPECT_TRUE(OneInFour(won, PROOF_FIGHTS)) << foe.name << " at " << row->level << ": " << won << " of " << PROOF_FIGHTS
+                                              << " to " << KitInWords(world, row->at);
+    // docs/world.md gives the claim with both counts, as the tool prints it.
+    std::vector<std::string> notes = NotesRowOf(foe.name);
+    ASSERT_GE(notes.size(), 6u) << foe.name << " has no row in the strongest player's table of docs/world.md";
+    EXPECT_EQ(notes[3], std::to_string(row->level)) << foe.name;
+    EXPECT_EQ(notes[4], std::to_string(won) + " of " + std::to_string(PROOF_FIGHTS)) << foe.name;
+    if (!row->reachedBelow) {
+        EXPECT_EQ(notes[5], "out of reach") << foe.name;
+        return;
+    }
+    EXPECT_EQ(row->below.level, row->level - 1) << foe.name;
+    int below = KitVictories(bench, world, foe, row->below, PROOF_FIGHTS, SEED + 7);
+    EXPECT_FALSE(OneInFour(below, PROOF_FIGHTS)) << foe.name << " at " << row->level - 1 << ": " << below << " of "
+                                                 << PROOF_FIGHTS << " to " << KitInWords(world, row->below);
+    EXPECT_EQ(notes[5], std::to_string(below) + " of " + std::to_string(PROOF_FIGHTS) + " at " + std::to_string(row->level - 1))
+        << foe.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Foes, StrongestPlayer, ::testing::ValuesIn(ShippedFoeNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 
-// Every boss line's boss and every champion has a claim, none below its
-// bound; the bounds follow the stage table of docs/world.md.
-TEST(StrongestPlayerClaims, EveryFoeIsClaimedAtOrAboveItsBound) {
+// Every boss line's boss and every champion has a claim, each a level
+// above its bound at least (a level of margin for a plan the search does
+// not know); the bounds follow the stage table of docs/world.md.
+TEST(StrongestPlayerClaims, EveryFoeIsClaimedALevelAboveItsBound) {
     World world(ShippedDataFolder());
     std::vector<Foe> foes = FoesOf(world);
     EXPECT_EQ(foes.size(), ShippedClaims().size()) << "a claim names a foe the world no longer has";
     for (const Foe& foe : foes) {
         ASSERT_TRUE(ShippedClaims().count(foe.name)) << foe.name << " has no claim";
-        EXPECT_GE(ShippedClaims().at(foe.name), foe.bound) << foe.name;
+        EXPECT_GE(ShippedClaims().at(foe.name), foe.bound + 1) << foe.name;
         if (foe.champion()) {
             EXPECT_EQ(foe.bound, foe.level - CHAMPION_MARGIN) << foe.name;
         } else {
@@ -342,13 +457,138 @@ TEST(StrongestPlayerSearch, ACharacterHoldsTheMostGoldAndMPOfItsLevel) {
     EXPECT_EQ(mpMax, MpOfLevel(8));
 }
 
+// A player drinks a mana item to cast Life again: with Life kept up, no
+// feather, no spell to open with or strike with, the bench drinks its Mana
+// Potion once its MP fall short of Life (it drank a mana item only for an
+// opener or its main blow), and a plan may drink one below a mark of MP it
+// chooses. The issue's level-8 plan against the Cinderlord as the world
+// has it now (the Frostbite Dagger and the Salamander Scale, the potions,
+// the feather, the oil, a Restorative, Life kept up, a mana item below 30
+// MP) falls short one fight in four at 8 and at 9.
+TEST(StrongestPlayerSearch, ABenchDrinksAManaItemToKeepLifeUp) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    Foe cinderlord = FoeNamed(world, "Cinderlord");
+    Kit life = PlanKit(8, FROSTBITE_DAGGER, 0, SALAMANDER_SCALE, {LIFE}, {}, {MANA_POTION}, 0, true);
+    life.tactic.heals = false;
+    int drank = 0;
+    for (int fight = 0; fight < 20; ++fight) {
+        SetUpKit(bench, world, life);
+        expNext = INT16_MAX;
+        bench.Fight(cinderlord.file, cinderlord.entry, life.tactic, SEED + 101 * fight);
+        drank += inventory(MANA_POTION) == 0;
+    }
+    EXPECT_GT(drank, 0) << "of 20 fights";
+    Kit early = life;
+    early.tactic.manaBelow = 30;
+    SetUpKit(bench, world, early);
+    mp = 10;
+    expNext = INT16_MAX;
+    bench.Fight(cinderlord.file, cinderlord.entry, early.tactic, SEED);
+    EXPECT_EQ(inventory(MANA_POTION), 0) << "below 30 MP from the first round";
+
+    for (int16_t level : {8, 9}) {
+        Kit issue = PlanKit(level, FROSTBITE_DAGGER, 0, SALAMANDER_SCALE, {LIFE, CURE1, CURE2},
+                            {100 + OIL}, {2, 6, 11, 12, MANA_POTION, PHOENIX_FEATHER, OIL, RESTORATIVE}, 0, true);
+        issue.tactic.healBelow = 30;
+        for (int mana : {0, 30}) {
+            issue.tactic.manaBelow = mana;
+            EXPECT_FALSE(OneInFour(KitVictories(bench, world, cinderlord, issue, PROOF_FIGHTS, SEED + 7), PROOF_FIGHTS))
+                << "level " << level << ": " << KitInWords(world, issue);
+        }
+    }
+}
+
+// The search finds that plan: against the Cinderlord as it was (1050 HP,
+// 68-128), held to the Frostbite Dagger and the Salamander Scale without
+// Stoneskin, a level-8 character beats it one fight in four over 400
+// fights, keeping Life up on what its mana items give; the same plan
+// without them does not.
+TEST(StrongestPlayerSearch, TheSearchKeepsLifeUpOnAManaItem) {
+    EarlierWorld earlier({{"Cinderlord", EARLIER_CINDERLORD}});
+    Bench bench(earlier.data());
+    World world(earlier.data());
+    std::vector<Foe> foes = FoesOf(world);
+    Foe cinderlord = FoeNamed(world, "Cinderlord");
+    Armoury eight = WithoutStoneskin(OnlyGear(ArmouryOf(world, ShippedPurses(bench, world), 8, foes, [](const Foe&) { return false; }),
+                                              {FROSTBITE_DAGGER, SALAMANDER_SCALE}));
+    FoeTry tried = StrongestPlay(bench, world, cinderlord, eight, PROOF_FIGHTS, SEED, TestBudget(), true);
+    ASSERT_TRUE(tried.falls()) << tried.won << " of " << tried.fights << ": " << tried.how;
+    EXPECT_TRUE(tried.kit.tactic.renewsShield) << tried.how;
+    EXPECT_FALSE(OneInFour(KitVictories(bench, world, cinderlord, WithoutMana(tried.kit, world), PROOF_FIGHTS, SEED + 7),
+                           PROOF_FIGHTS))
+        << tried.how;
+}
+
+// Every weapon the purse buys is tried, each with the armours that suit it
+// best: the search kept four weapons by each measure of their blows, and
+// never built the Frostbite Dagger and Salamander Scale that beat the Slag
+// Colossus as it was (900 HP, 60-120) at level 8. It does now, and the
+// search held to that gear beats it.
+TEST(StrongestPlayerSearch, EveryWeaponThePurseBuysIsTried) {
+    EarlierWorld earlier({{"Slag Colossus", EARLIER_SLAG_COLOSSUS}});
+    Bench bench(earlier.data());
+    World world(earlier.data());
+    std::vector<Foe> foes = FoesOf(world);
+    Foe slag = FoeNamed(world, "Slag Colossus");
+    for (int16_t level : {8, 26}) {
+        Armoury armoury = ArmouryOf(world, ShippedPurses(bench, world), level, foes,
+                                    [&](const Foe& foe) { return foe.bound < level && !foe.champion(); });
+        std::set<int16_t> weapons;
+        std::set<std::pair<int16_t, int16_t>> pairs;
+        for (const auto& pair : OutfitsTried(bench, world, slag, armoury)) {
+            weapons.insert(pair.first);
+            pairs.insert(pair);
+        }
+        int affordable = 0;
+        for (int16_t item : armoury.reach.items) {
+            if (world.itemUse(item).code != -1) continue;
+            auto price = armoury.reach.price.find(item);
+            int32_t cost = price == armoury.reach.price.end() ? 0 : price->second;
+            if (cost > armoury.gold - 100) continue;  // with the cheapest armour beside it
+            ++affordable;
+            EXPECT_TRUE(weapons.count(item)) << world.itemName(item) << " at level " << level;
+        }
+        EXPECT_GT(affordable, 12) << "level " << level;
+        if (level == 8) {
+            EXPECT_TRUE(pairs.count({FROSTBITE_DAGGER, SALAMANDER_SCALE}));
+            Armoury held = WithoutStoneskin(OnlyGear(armoury, {FROSTBITE_DAGGER, SALAMANDER_SCALE}));
+            FoeTry tried = StrongestPlay(bench, world, slag, held, PROOF_FIGHTS, SEED, TestBudget(), true);
+            EXPECT_TRUE(tried.falls()) << tried.won << " of " << tried.fights << ": " << tried.how;
+        }
+    }
+}
+
+// Stoneskin doubled the armour for 8 MP: the Bone Colossus, which strikes
+// with a femur alone, fell 199 of 200 at level 14 to a character in
+// Stormguard Plate who opened with it (0 of 200 without). It costs every MP
+// a character ever has now, as Berserk does, and that plan falls short one
+// fight in four at 14 and 15.
+TEST(StrongestPlayerSearch, StoneskinNoLongerMakesAMeleeBossTrivial) {
+    Bench bench(ShippedDataFolder());
+    World world(ShippedDataFolder());
+    Foe bone = FoeNamed(world, "Bone Colossus");
+    EXPECT_EQ(world.spellCost(STONESKIN), MpOfLevel(40));
+    for (int16_t level : {14, 15}) {
+        Kit stoneskin = PlanKit(level, EMBER_GLAIVE, 5, STORMGUARD_PLATE, {LIFE, CURE1, CURE2, STONESKIN}, {STONESKIN},
+                                {MANA_DRAUGHT, 11, 12, MANA_POTION, PHOENIX_FEATHER, RESTORATIVE}, 0, true);
+        stoneskin.tactic.healBelow = 30;
+        stoneskin.tactic.manaBelow = 40;
+        EXPECT_FALSE(OneInFour(KitVictories(bench, world, bone, stoneskin, PROOF_FIGHTS, SEED + 7), PROOF_FIGHTS))
+            << KitInWords(world, stoneskin);
+    }
+}
+
 // A death keeps the level: it takes a tenth of the experience and half the
 // purse, and what was bought stays bought. A character that ends a day
 // with a death therefore holds its level and keeps the gold of the fights
-// whose experience the death took back. The strongest player of a level has
-// a death's day of gold for every day the road spends at that level, part
-// days counted whole.
-TEST(StrongestPlayerSearch, ADeathADayOverTheRoadsDaysAtALevelIsCounted) {
+// whose experience the death took back; one that stays at a level can do
+// so every day (one death a day: the dead lie until tomorrow). The
+// strongest player of a level has a death's day of gold for every day, part
+// days counted whole, from the road's start until the road leaves that
+// level (it counted the road's days at the level alone); the purse's cap
+// binds one purchase.
+TEST(StrongestPlayerSearch, ADeathEveryDayUntilTheRoadLeavesALevelIsCounted) {
     {
         harness::Headless console;
         console.folder.copyShipped("USERS.DAT");
@@ -368,8 +608,10 @@ TEST(StrongestPlayerSearch, ADeathADayOverTheRoadsDaysAtALevelIsCounted) {
     Road road = PlayRoad(bench, world, SEED);
     std::vector<Foe> foes = FoesOf(world);
     for (int16_t level = 2; level <= 30; ++level) {
-        EXPECT_EQ(purses.DeathsAt(level), static_cast<int>(std::ceil(road.DaysAt(level) - 1e-9))) << "level " << level;
-        EXPECT_GE(purses.DeathsAt(level), 1) << "level " << level;
+        EXPECT_EQ(purses.DeathsAt(level), static_cast<int>(std::ceil(road.DaysUntilPast(level) - 1e-9))) << "level " << level;
+        if (level >= 8)
+            EXPECT_GT(purses.DeathsAt(level), static_cast<int>(std::ceil(road.DaysAt(level) - 1e-9)) + (level >= 20 ? 3 : 0))
+                << "level " << level;
         EXPECT_EQ(DeathDayGold(world, level),
                   static_cast<int32_t>(GoldPerExperience(world, level) * (MostExperienceOfLevel(level) / 10)));
         Armoury armoury = ArmouryOf(world, purses, level, foes, [](const Foe&) { return false; });
@@ -377,6 +619,9 @@ TEST(StrongestPlayerSearch, ADeathADayOverTheRoadsDaysAtALevelIsCounted) {
             << "level " << level;
     }
     EXPECT_NEAR(DeathDayGold(world, 8), 300, 30);
+    Armoury forty = ArmouryOf(world, purses, 40, foes, [](const Foe&) { return true; });
+    EXPECT_GT(forty.gold, PURSE_CAP);
+    EXPECT_EQ(forty.reach.budget, PURSE_CAP);
 }
 
 // The findings of the last search that the world has since closed, each

@@ -8,11 +8,13 @@
 // road's character, and the strongest player's lowest level against every
 // boss, gate guardian and champion.
 //
-//   build/dravenmoor-balance [DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]
+//   build/dravenmoor-balance [DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS|KIT]
 //
 // DIR is the data folder, or the folder that holds it as data/ (default:
 // data).
 // WHAT is "all" (the default: everything but the strongest player),
+// "fight" (a kit as the claims give it, NAME and KIT, against a foe over
+// 400 fights),
 // "newcomers", "road", "harmless", "bosses", a stage number (its search
 // alone), "foes" (the strongest player's lowest levels, found from each
 // foe's bound up and proved by the checks below them, some minutes with
@@ -194,12 +196,14 @@ Claims ClaimsFrom(const std::string& text) {
 // one foe (or a part of its name).
 void ShowFoes(const World& world, int seed, const std::string& only, bool scan, bool fromFirst, Claims claims, int jobs) {
     constexpr int16_t HIGHEST = 40;
-    constexpr int FIGHTS = 20;
+    constexpr int FIGHTS = PROOF_FIGHTS;
     std::vector<Foe> foes = FoesOf(world);
     auto wanted = [&](const Foe& foe) { return only.empty() || foe.name.find(only) != std::string::npos; };
     Bench bench(world.dataDir());
     Purses purses = PursesOf(bench, world, seed);
-    std::printf("The most gold of a level: earned, and the deaths of the road's days at the level (each keeping a day's gold):\n ");
+    std::printf("The most gold of a level: earned, and a death for each day until the road leaves the level (each keeping a\n"
+                "day's gold; one purchase at most %d):\n ",
+                PURSE_CAP);
     for (int16_t level = 2; level <= HIGHEST; ++level) {
         std::printf(" %d: %d", level, GoldByLevel(world, level));
         if (purses.DeathsAt(level)) std::printf("+%dx%d", purses.DeathsAt(level), DeathDayGold(world, level));
@@ -255,20 +259,39 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
     if (!scan) return;
     // The table of the notes, row for row: a foe that the check beats one
     // level below the level found falls below it, and the row says so.
-    std::printf("\n| foe | stage | bound | lowest level found | the plan that did it, at that level |\n|---|---|---|---|---|\n");
+    std::printf("\n| foe | stage | bound | lowest level found | won there | the best a level below | the plan that did it, at that level |\n"
+                "|---|---|---|---|---|---|---|\n");
+    std::vector<std::string> codes;
     for (const FoeLevel& l : levels) {
         std::string stage = l.foe.champion() ? "champion of level " + std::to_string(l.foe.level) : std::to_string(l.foe.stage);
         std::string lowest = l.lowest > 0 ? std::to_string(l.lowest) : "never";
-        std::string plan = l.lowest > 0 ? std::to_string(l.plan.won) + " of " + std::to_string(l.plan.fights) + ": " + l.plan.how
-                                        : "not beaten up to level " + std::to_string(HIGHEST);
-        for (const BoundCheck& check : checks)
-            if (check.foe.name == l.foe.name && check.reached && check.best.falls()) {
-                lowest = std::to_string(check.level) + " or below" + (check.level < l.foe.bound ? ", BELOW ITS BOUND" : "");
-                plan = std::to_string(check.best.won) + " of " + std::to_string(check.best.fights) + " at " +
-                       std::to_string(check.level) + ": " + check.best.how;
+        std::string won = l.lowest > 0 ? std::to_string(l.plan.won) + " of " + std::to_string(l.plan.fights) : "";
+        std::string below = "out of reach";
+        std::string plan = l.lowest > 0 ? l.plan.how : "not beaten up to level " + std::to_string(HIGHEST);
+        if (l.lowest > 0 && l.lowest <= l.foe.bound) lowest += ", WITHIN ITS MARGIN";
+        std::string code = l.lowest > 0 ? l.foe.name + " | " + std::to_string(l.lowest) + " | " + KitCode(l.plan.kit) : "";
+        for (const BoundCheck& check : checks) {
+            if (check.foe.name != l.foe.name) continue;
+            if (!check.reached) {
+                code += " | none";
+                continue;
             }
-        std::printf("| %s | %s | %d | %s | %s |\n", l.foe.name.c_str(), stage.c_str(), l.foe.bound, lowest.c_str(), plan.c_str());
+            below = std::to_string(check.best.won) + " of " + std::to_string(check.best.fights) + " at " + std::to_string(check.level);
+            code += " | " + KitCode(check.best.kit);
+            if (check.best.falls()) {
+                lowest = std::to_string(check.level) + " or below" + (check.level <= l.foe.bound ? ", WITHIN ITS MARGIN" : "");
+                plan = below + ": " + check.best.how;
+            }
+        }
+        std::printf("| %s | %s | %d | %s | %s | %s | %s |\n", l.foe.name.c_str(), stage.c_str(), l.foe.bound, lowest.c_str(),
+                    won.c_str(), below.c_str(), plan.c_str());
+        if (!code.empty()) codes.push_back(code);
     }
+    // The claims as tests/balance/strongest_claims.txt holds them: the foe,
+    // the level found, the plan that beat it there and the best plan of the
+    // check a level below ("none" where the foe is out of reach there).
+    std::printf("\nThe claims, for tests/balance/strongest_claims.txt:\n");
+    for (const std::string& code : codes) std::printf("%s\n", code.c_str());
 }
 
 // Every boss against the road's character in the gear the road names for
@@ -289,7 +312,7 @@ void ShowRoadBosses(Bench& bench, const World& world, int seed, const std::strin
 namespace {
 
 // What the tool takes, told for --help and with every argument it does not.
-constexpr const char* USAGE = "usage: dravenmoor-balance [DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS]\n";
+constexpr const char* USAGE = "usage: dravenmoor-balance [DIR] [SEED] [WHAT] [NAME] [LEVEL|CLAIMS|KIT]\n";
 constexpr const char* HELP =
     "Fights a world's enemies with the game's own battle and prints the figures of\n"
     "the balance notes of docs/world.md: the first fights around every start, the\n"
@@ -307,11 +330,13 @@ constexpr const char* HELP =
     "          player's lowest levels, found from each foe's bound up and proved by\n"
     "          the checks below them: some minutes), lowest [NAME] (the same from\n"
     "          level 1 up), bounds [NAME [CLAIMS]] (the check below each level\n"
-    "          claimed) or at NAME LEVEL [CLAIMS] (one foe against the strongest\n"
-    "          player of LEVEL)\n"
+    "          claimed), at NAME LEVEL [CLAIMS] (one foe against the strongest\n"
+    "          player of LEVEL) or fight NAME KIT (one kit against the foe)\n"
     "  NAME    only the foes whose names hold it\n"
     "  LEVEL   a level from 1 up, for at\n"
     "  CLAIMS  lowest levels claimed, as \"Herald of Night=22,The Varkalen=26\"\n"
+    "  KIT     a kit as the claims print it, as \"level 9 weapon 59 grains 0 armour 73\n"
+    "          ... mana 30\"; fought 400 times with the seeds of the claims' proof\n"
     "  --help  print this text\n";
 
 int BadArguments(const std::string& problem) { return arguments::Refuse("dravenmoor-balance", problem, USAGE); }
@@ -333,22 +358,26 @@ int main(int argc, char** argv) {
         return BadArguments(arguments::NotTaken("SEED", "a whole number", argv[2]));
     std::string what = argc > 3 ? argv[3] : "all";
     bool known = what == "all" || what == "newcomers" || what == "road" || what == "harmless" || what == "bosses" ||
-                 what == "foes" || what == "lowest" || what == "bounds" || what == "at";
+                 what == "foes" || what == "lowest" || what == "bounds" || what == "at" || what == "fight";
     for (const RoadStage& stage : RoadStages()) known = known || what == std::to_string(stage.stage);
     if (!known)
         return BadArguments(arguments::NotTaken(
-            "WHAT", "all, newcomers, road, harmless, bosses, a stage's number, foes, lowest, bounds or at", what));
+            "WHAT", "all, newcomers, road, harmless, bosses, a stage's number, foes, lowest, bounds, at or fight", what));
     int atLevel = 0;
     if (what == "at" && argc < 6) return BadArguments(arguments::NeedsValue("at", "a foe's name and a level"));
     if (what == "at" && (!arguments::WholeNumber(argv[5], atLevel) || atLevel < 1))
         return BadArguments(arguments::NotTaken("LEVEL", "a level from 1 up", argv[5]));
+    Kit fightKit;
+    if (what == "fight" && argc < 6) return BadArguments(arguments::NeedsValue("fight", "a foe's name and a kit"));
+    if (what == "fight" && !KitFromCode(argv[5], fightKit))
+        return BadArguments(arguments::NotTaken("KIT", "a kit as the claims print it", argv[5]));
     const arguments::DataFolder found = arguments::FindWorld(given);
     if (!found.problem.empty()) return BadArguments(found.problem);
     const std::string dataDir = found.data;
     World world(dataDir);
     if (what == "foes" || what == "lowest" || what == "bounds") {
         ShowFoes(world, seed, argc > 4 ? argv[4] : "", what != "bounds", what == "lowest", ClaimsFrom(argc > 5 ? argv[5] : ""),
-                 3);
+                 4);
         return 0;
     }
     Bench bench(dataDir);
@@ -367,10 +396,18 @@ int main(int argc, char** argv) {
                        (foe.champion() || other.stage <= std::max(foe.stage, 6)) &&
                        !(other.place == foe.place && other.user == foe.user);
             });
-            FoeTry t = StrongestPlay(bench, world, foe, armoury, 40, seed, CheckBudget());
-            std::printf("  %-20s at %d: %d of %d (%d plans) %s\n", foe.name.c_str(), level, t.won, t.fights, t.plans,
-                        t.how.c_str());
+            FoeTry t = StrongestPlay(bench, world, foe, armoury, PROOF_FIGHTS, seed, CheckBudget());
+            std::printf("  %-20s at %d: %d of %d (%d plans) %s\n    %s\n", foe.name.c_str(), level, t.won, t.fights, t.plans,
+                        t.how.c_str(), KitCode(t.kit).c_str());
         }
+        return 0;
+    }
+    if (what == "fight") {
+        for (const Foe& foe : FoesOf(world))
+            if (foe.name.find(argv[4]) != std::string::npos)
+                std::printf("  %-20s %d of %d: %s\n", foe.name.c_str(),
+                            KitVictories(bench, world, foe, fightKit, PROOF_FIGHTS, seed + 7), PROOF_FIGHTS,
+                            KitInWords(world, fightKit).c_str());
         return 0;
     }
     if (what == "bosses") {
