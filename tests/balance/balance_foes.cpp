@@ -983,6 +983,9 @@ std::vector<FoeTry> StrongestPlays(const World& world, const std::vector<std::pa
                                              stopWhenItFalls);
                     out += std::to_string(n) + " " + std::to_string(t.won) + " " + std::to_string(t.fights) + " " +
                            std::to_string(t.plans) + " " + KitCode(t.kit) + "\t" + t.how + "\n";
+                    // Told as each search ends: the whole of them takes minutes.
+                    std::fprintf(stderr, "  (%s at %d: %d of %d)\n", tries[n].first.name.c_str(), tries[n].second.level,
+                                 t.won, t.fights);
                 }
             }
             for (size_t written = 0; written < out.size();) {

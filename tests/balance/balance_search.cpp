@@ -224,7 +224,7 @@ const std::vector<RoadStage>& RoadStages() {
         {7, "upper halls", 14, 13, 16, 7, 53, 72, true},
         {8, "lower halls", 18, 16, 20, 8, 59, 72, true},
         {9, "drowned shores", 22, 20, 24, 9, 60, 71, true},
-        {10, "deep dark", 27, 24, 30, 10, 60, 79, true},
+        {10, "deep dark", 27, 24, 30, 10, 60, 75, true},
     };
     return stages;
 }
@@ -676,9 +676,6 @@ constexpr int16_t SALVE = 2, HERB = 6, POTION = 11, GREATER_POTION = 12, PHOENIX
 constexpr int16_t MANA_DRAUGHT_ITEM = 5, MANA_POTION_ITEM = 13;
 constexpr int16_t FIRE_SPELL = 1, ICE_SPELL = 2, LIGHTNING_SPELL = 3, PLASMA = 4, LIFE = 8, CURE3 = 11, QUAKE = 14,
                   BERSERK = 16, STONESKIN = 17, KEEN_EDGE = 21, SPEED = 22;
-// The flasks and the powder, thrown: a blow of each element, a quarter or a
-// third harder.
-constexpr int16_t FIRE_FLASK = 114, FROST_FLASK = 115, STORM_FLASK = 116, QUAKE_POWDER = 117;
 constexpr int16_t STONESKIN_FIRST = 100 + STONESKIN_BREW, OIL = 100 + OIL_OF_KEENNESS, RAGE = 100 + BERSERK_BREW,
                   PHOENIX_FIRST = 100 + PHOENIX;
 // The lands' pack: the feather, the brews, a herb and a salve, a draught.
@@ -715,7 +712,7 @@ RouteBoss Meet(const Fought& f) {
 }
 
 constexpr int16_t FLAME_BRAND = 53, STONEBREAKER = 55, THUNDER_HAMMER = 54, EMBER_GLAIVE = 59, STORM_LANCE = 60, KNIGHTS_BLADE = 62,
-                  NIGHTBANE = 65, STORMBRAND = 66;
+                  STORMBRAND = 66;
 constexpr int16_t STUDDED_LEATHER = 70, FUR_CLOAK = 71, CHAIN_MAIL = 72, SALAMANDER_SCALE = 73, MOONSILVER_MAIL = 74,
                   STORMGUARD_PLATE = 75, EARTHEN_PLATE = 76, AEGIS_OF_AGES = 79;
 
@@ -740,26 +737,30 @@ const std::vector<RouteBoss>& RouteBosses() {
         // The lower halls at 21: the Ember Glaive, and the Storm Lance
         // against the Keeper of the Maze.
         Meet({12, 7, 22, 9, EMBER_GLAIVE, 1, EARTHEN_PLATE, FIRE_SPELL, {RAGE, BERSERK}, HEALING_PACK, 30, 5, true}),  // Mother of Spiders
-        Meet({12, 1, 24, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
+        // The Bone Colossus, whose lair sells the Vial of Elixir that the
+        // drowned shores' kits carry.
+        Meet({12, 8, 22, 9, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),  // Bone Colossus
+        Meet({12, 1, 25, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
         // Neglif at 25: the Storm Lance.
-        Meet({13, 2, 28, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
+        Meet({13, 2, 29, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
         Meet({13, 3, 31, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
-        // The deep dark at 30: the Nightbane, Fire.
-        Meet({14, 4, 38, 11, NIGHTBANE, 25, SALAMANDER_SCALE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
+        // The deep dark at 30: the Knight's Blade ground to its edge, the
+        // Stormguard Plate of the drowned shores, Fire (the Nightbane lies in
+        // the Night Hag's hut, off the road).
+        Meet({14, 4, 37, 11, KNIGHTS_BLADE, 33, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),  // Herald of Night
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
-        // keeps out of the way of its blows.
-        Meet({11, 5, 46, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
-              {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE, FIRE_FLASK, FROST_FLASK, STORM_FLASK, QUAKE_POWDER},
-              DEEP_PACK, 60}),
+        // keeps out of the way of its blows, Life kept up on the mana of the
+        // Vial, a Restorative and the mana items.
+        Meet({11, 5, 40, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0, {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE},
+              ELIXIR_PACK}),
         // The bosses off the road.
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
         Meet({6, 8, 16, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
-        Meet({12, 8, 21, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),                       // Bone Colossus
-        Meet({13, 6, 36, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
-        Meet({13, 10, 36, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
-        Meet({14, 9, 38, 0, NIGHTBANE, 25, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, ELIXIR_PACK}),   // Night Hag
+        Meet({13, 6, 37, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
+        Meet({13, 10, 37, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
+        Meet({14, 9, 37, 0, KNIGHTS_BLADE, 33, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, ELIXIR_PACK}),   // Night Hag
     };
     return bosses;
 }
@@ -905,6 +906,7 @@ Road PlayRoad(Bench& bench, const World& world, int seed) {
     for (const RouteBoss& boss : RouteBosses()) (boss.onRoute ? route : offRoute).push_back(&boss);
     size_t nextBoss = 0;
     std::set<const RouteBoss*> measured;
+    int32_t restocked = 0;  // what the squares' potions bought again have cost so far
 
     // Plays a stage's squares from where the road stands until it reaches a
     // level or holds some gold (the potions it lacks bought first).
@@ -914,6 +916,7 @@ Road PlayRoad(Bench& bench, const World& world, int seed) {
         for (int16_t item : plan.kit.pack) {
             if (!holding.items.count(item) && PriceOf(world, item) <= purse) {
                 purse -= PriceOf(world, item);
+                restocked += PriceOf(world, item);
                 holding.items.insert(item);
             }
             if (holding.items.count(item)) pack.push_back(item);
@@ -1025,11 +1028,13 @@ Road PlayRoad(Bench& bench, const World& world, int seed) {
         leg.arrival = purse;
         leg.from = roadLevel;
         leg.gear = pay(RoadPlan(world, stage).kit, last ? *last : stage, leg.shortTurns);
+        int32_t restockedBefore = restocked;
         if (roadLevel < stage.lastLevel) {
             leg.rate = play(stage, stage.lastLevel, 0);
             leg.rate.levelTurn.clear();
         }
         fightBosses(stage, nextStage, leg.rate);
+        leg.restock = restocked - restockedBefore;
         leg.to = roadLevel;
         leg.purse = purse;
         leg.savings = std::min(savings, PURSE_LIMIT);
@@ -1044,7 +1049,9 @@ Road PlayRoad(Bench& bench, const World& world, int seed) {
         leg.onward = true;
         leg.arrival = purse;
         leg.from = roadLevel;
+        int32_t restockedBefore = restocked;
         fightBosses(*last, 99, leg.rate);
+        leg.restock = restocked - restockedBefore;
         leg.to = roadLevel;
         leg.purse = purse;
         leg.savings = std::min(savings, PURSE_LIMIT);

@@ -196,6 +196,7 @@ struct RoadLeg {
     int16_t from = 0, to = 0;
     int32_t arrival = 0;    // the purse on arrival, before the stage's gear
     int32_t gear = 0;       // what the stage's gear and pack cost it
+    int32_t restock = 0;    // the squares' potions bought again after its bosses used them
     int32_t purse = 0;      // the purse at the leg's end
     int32_t savings = 0;    // 100 gold of a new character and every leg's net gold so far: what it won
     int shortTurns = 0;     // turns played on the squares before to pay for the gear

@@ -609,9 +609,10 @@ TEST(StrongestPlayerSearch, ADeathEveryDayUntilTheRoadLeavesALevelIsCounted) {
     std::vector<Foe> foes = FoesOf(world);
     for (int16_t level = 2; level <= 30; ++level) {
         EXPECT_EQ(purses.DeathsAt(level), static_cast<int>(std::ceil(road.DaysUntilPast(level) - 1e-9))) << "level " << level;
-        if (level >= 8)
+        if (level >= 8) {
             EXPECT_GT(purses.DeathsAt(level), static_cast<int>(std::ceil(road.DaysAt(level) - 1e-9)) + (level >= 20 ? 3 : 0))
                 << "level " << level;
+        }
         EXPECT_EQ(DeathDayGold(world, level),
                   static_cast<int32_t>(GoldPerExperience(world, level) * (MostExperienceOfLevel(level) / 10)));
         Armoury armoury = ArmouryOf(world, purses, level, foes, [](const Foe&) { return false; });

@@ -85,15 +85,15 @@ void ShowNewcomers(Bench& bench, const World& world, int seed) {
 std::vector<int> ShowRoad(Bench& bench, const World& world, int seed, int& route) {
     Road road = PlayRoad(bench, world, seed);
     std::printf("\nThe road on its own purse (the road's squares and gear, resting below 70%%, cures between fights):\n\n");
-    std::printf("| stage | levels | fights | turns | experience | gold won | the purse on arrival | its gear | the purse at the end |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| stage | levels | fights | turns | experience | gold won | the purse on arrival | its gear | bought again | the purse at the end |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<int> budget(12, 100);
     for (const RoadLeg& leg : road.legs) {
         std::string name = std::to_string(leg.stage.stage) + " " + (leg.onward ? std::string("on, for the throne") : leg.stage.name);
         std::string gear = std::to_string(leg.gear);
         if (leg.shortTurns) gear += " (SHORT: " + std::to_string(leg.shortTurns) + " turns more)";
-        std::printf("| %s | %d-%d | %d | %d | %d | %d | %d | %s | %d |\n", name.c_str(), leg.from, leg.to, leg.rate.fights,
-                    leg.rate.turns, leg.rate.experience, leg.rate.gold, leg.arrival, gear.c_str(), leg.purse);
+        std::printf("| %s | %d-%d | %d | %d | %d | %d | %d | %s | %d | %d |\n", name.c_str(), leg.from, leg.to, leg.rate.fights,
+                    leg.rate.turns, leg.rate.experience, leg.rate.gold, leg.arrival, gear.c_str(), leg.restock, leg.purse);
         if (!leg.onward) budget[static_cast<size_t>(leg.stage.stage)] = leg.savings;
     }
     budget[6] = budget[5];
@@ -222,7 +222,8 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
         };
         levels =
             LowestLevels(bench, world, HIGHEST, FIGHTS, seed, FoeBudget{},
-                         [&](const Foe& foe) { return fromFirst ? int16_t{1} : foe.bound; }, show, jobs);
+                         [&](const Foe& foe) { return fromFirst ? int16_t{1} : static_cast<int16_t>(foe.bound + 1); }, show,
+                         jobs);
         claims.clear();
         for (const FoeLevel& l : levels) {
             claims[l.foe.name] = l.lowest > 0 ? l.lowest : static_cast<int16_t>(HIGHEST + 1);
