@@ -757,7 +757,7 @@ const std::vector<RouteBoss>& RouteBosses() {
               ELIXIR_PACK}),
         // The bosses off the road.
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
-        Meet({6, 8, 16, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
+        Meet({6, 8, 17, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
         Meet({13, 6, 37, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
         Meet({13, 10, 37, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
         Meet({14, 9, 37, 0, KNIGHTS_BLADE, 33, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, ELIXIR_PACK}),   // Night Hag

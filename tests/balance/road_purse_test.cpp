@@ -63,16 +63,26 @@ TEST(RoadPurse, TheRoadPaysForWhatItsTableNames) {
 }
 
 // Each boss falls to the road's character, at the level at which the road
-// meets it and in the gear its purse bought, at least three fights in
-// four; every boss line of the world has such a kit.
-TEST(RoadPurse, EachBossFallsThreeTimesInFourToTheGearThePurseBought) {
+// meets it and in the gear its purse bought, at least three fights in four
+// over 400 fights (the seeds of the notes' table); every boss line of the
+// world has such a kit.
+class RoadBoss : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(RoadBoss, FallsThreeTimesInFourToTheGearThePurseBought) {
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());
+    const RouteBoss& boss = RouteBosses().at(GetParam());
+    int won = RouteVictories(bench, world, boss, PROOF_FIGHTS, SEED + 7);
+    EXPECT_GE(4 * won, 3 * PROOF_FIGHTS) << enemyName << ": " << won << " of " << PROOF_FIGHTS << " to "
+                                         << KitInWords(world, RouteKit(boss));
+}
+
+INSTANTIATE_TEST_SUITE_P(Route, RoadBoss, ::testing::Range(size_t{0}, RouteBosses().size()));
+
+TEST(RoadPurse, EveryBossHasAKitOfTheRoad) {
+    World world(ShippedDataFolder());
     std::set<std::pair<int16_t, int16_t>> kits;
-    for (const RouteBoss& boss : RouteBosses()) {
-        kits.insert({boss.file, boss.entry});
-        EXPECT_GE(RouteVictories(bench, world, boss, 20, SEED), 15) << enemyName << ": " << KitInWords(world, RouteKit(boss));
-    }
+    for (const RouteBoss& boss : RouteBosses()) kits.insert({boss.file, boss.entry});
     for (const Foe& foe : FoesOf(world)) {
         if (foe.champion()) continue;
         EXPECT_TRUE(kits.count({foe.file, foe.entry})) << foe.name << " has no kit of the road";

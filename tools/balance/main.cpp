@@ -98,15 +98,15 @@ std::vector<int> ShowRoad(Bench& bench, const World& world, int seed, int& route
     }
     budget[6] = budget[5];
     std::printf("\nThe bosses as the road meets them: its level, the purse before their gear, what the gear cost, the\n"
-                "fights it took, and how often that gear wins (100 fights):\n\n");
-    std::printf("| boss | level | the purse | its gear | fights | won of 100 | the gear and tactic |\n|---|---|---|---|---|---|---|\n");
+                "fights it took, and how often that gear wins (400 fights):\n\n");
+    std::printf("| boss | level | the purse | its gear | fights | won of 400 | the gear and tactic |\n|---|---|---|---|---|---|---|\n");
     for (const RoadBossFight& fight : road.bosses) {
         Kit kit = RouteKit(fight.boss);
         std::string cost = std::to_string(fight.cost);
         if (fight.shortTurns) cost += " (SHORT: " + std::to_string(fight.shortTurns) + " turns more)";
         else if (fight.cost > fight.purse) cost += " (SHORT)";
         std::string fights = fight.boss.onRoute ? std::to_string(fight.fights) : "off the road";
-        int won = RouteVictories(bench, world, fight.boss, 100, seed);
+        int won = RouteVictories(bench, world, fight.boss, PROOF_FIGHTS, seed + 7);
         std::printf("| %s | %d | %d | %s | %s | %d | %s |\n", fight.name.c_str(), fight.boss.level, fight.purse, cost.c_str(),
                     fights.c_str(), won, KitInWords(world, kit).c_str());
         std::fflush(stdout);
@@ -298,12 +298,12 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
 // Every boss against the road's character in the gear the road names for
 // it, at the level the road meets it.
 void ShowRoadBosses(Bench& bench, const World& world, int seed, const std::string& only) {
-    std::printf("\nEvery boss against the road's character (100 fights):\n");
+    std::printf("\nEvery boss against the road's character (400 fights):\n");
     for (const RouteBoss& boss : RouteBosses()) {
-        int won = RouteVictories(bench, world, boss, 100, seed);
+        int won = RouteVictories(bench, world, boss, PROOF_FIGHTS, seed + 7);
         Kit kit = RouteKit(boss);
         if (!only.empty() && enemyName.find(only) == std::string::npos) continue;
-        std::printf("  %-20s %3d of 100: %s\n", enemyName.c_str(), won, KitInWords(world, kit).c_str());
+        std::printf("  %-20s %3d of 400: %s\n", enemyName.c_str(), won, KitInWords(world, kit).c_str());
         std::fflush(stdout);
     }
 }
