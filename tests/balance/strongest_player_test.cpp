@@ -124,7 +124,7 @@ std::vector<std::string> NotesRowOf(const std::string& foe) {
 // listed here, so that a change of the world that closes the gap, or opens
 // it for another foe, fails and is written down.
 const std::set<std::string>& WithinMargin() {
-    static const std::set<std::string> foes = {WITHIN_MARGIN_LIST};
+    static const std::set<std::string> foes = {"Tidewyrm", "Cinderlord", "Slag Colossus", "Gatewarden", "Bone Colossus", "Keeper of the Maze", "Deep Leviathan", "Frostbound Titan", "Drowned King", "Dread Sentinel", "Night Hag", "Herald of Night", "The Varkalen", "Harro"};
     return foes;
 }
 

@@ -272,7 +272,7 @@ void ShowFoes(const World& world, int seed, const std::string& only, bool scan, 
         if (l.lowest > 0 && l.lowest <= l.foe.bound) lowest += ", WITHIN ITS MARGIN";
         std::string code = l.lowest > 0 ? l.foe.name + " | " + std::to_string(l.lowest) + " | " + KitCode(l.plan.kit) : "";
         for (const BoundCheck& check : checks) {
-            if (check.foe.name != l.foe.name) continue;
+            if (check.foe.name != l.foe.name || l.lowest == 0) continue;
             if (!check.reached) {
                 code += " | none";
                 continue;
