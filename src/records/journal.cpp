@@ -147,7 +147,7 @@ StartingChanges FinishJournal(const std::string& journal) {
     int64_t size = data_file_size(journal);
     if (failure_count() != before) {
         result.journal = journal;
-        Halted(result, {Problem(journal, "read"), journal, FailureLasts()}, false);
+        Halted(result, {Problem(journal, "read"), journal, FailureLasts(), ""}, false);
         return result;
     }
     if (size < 0) return result;
@@ -159,7 +159,7 @@ StartingChanges FinishJournal(const std::string& journal) {
         std::string text = take_rest_of_file(JOURNAL_FILE);
         close_file(JOURNAL_FILE);
         if (failure_count() != before) {
-            Halted(result, {Problem(journal, "read"), journal, FailureLasts()}, false);
+            Halted(result, {Problem(journal, "read"), journal, FailureLasts(), ""}, false);
             return result;
         }
         std::string why;
@@ -170,7 +170,7 @@ StartingChanges FinishJournal(const std::string& journal) {
         bool looked = true;
         if (sound && (!MailboxOwnersThere(changes, why, looked) || !ListLinesAsWorkedOut(changes, why, looked))) {
             if (!looked) {
-                Halted(result, {why, "", FailureLasts()}, false);
+                Halted(result, {why, "", FailureLasts(), ""}, false);
                 return result;
             }
             sound = false;

@@ -664,7 +664,9 @@ TEST(DataDoor, AFileSystemThatCannotFlushIsToldOnce) {
         if (c.folder) console_detail::system_calls().fsync = [](int) { return errno = EINVAL, -1; };
         uint64_t before = failure_count();
         int reason = 0;
-        if (c.claimed) ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+        if (c.claimed) {
+            ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+        }
         Put("USER5", FileMode::Write, "Ann");
         EXPECT_EQ(failure_count(), before + 1);
         EXPECT_EQ(last_failure_message(), std::string("Device I/O error: ") +

@@ -1168,10 +1168,11 @@ TEST(Journal, AFlushTheDiskFailsLeavesTheJournalToFinishTheChange) {
         }
         // A change made says what did not hold it up: the backup that could
         // not be written, and nothing else.
-        if (outcome == ChangeOutcome::Made)
+        if (outcome == ChangeOutcome::Made) {
             EXPECT_EQ(problem, c.failing == 6 ? "data/DRVSCORE.LBK could not be written: the disk failed (input/output "
                                                 "error)."
                                               : "");
+        }
         if (outcome == ChangeOutcome::Unfinished) {
             EXPECT_TRUE(files.folder.exists("CHANGES.JNL"));
             std::vector<StartingChanges> started = FinishInterruptedChanges();
