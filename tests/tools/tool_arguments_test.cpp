@@ -5,6 +5,7 @@
 // of its own, where nothing may appear. The programs that work on a data
 // folder take the folder that holds data/ and the data folder itself alike.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -241,4 +242,52 @@ TEST(ToolArguments, AFolderTheyCannotTakeIsToldInOneLine) {
     }
     Ran checked = RunIn(holder.path(), CHECKER.path, {named.string()});
     EXPECT_EQ(checked.status, 0) << checked.said;
+}
+
+// A folder that the program may not look at (one that another user locked,
+// or one inside it) is told with why, never as a folder that is not there:
+// whoever reads it learns to ask for the right to look, not to look for a
+// folder that is there.
+TEST(ToolArguments, AFolderThatCannotBeLookedAtIsToldWithWhy) {
+    GameFolder outer;
+    const fs::path guard = fs::path(outer.path()) / "guard";
+    const fs::path world = guard / "world";
+    fs::create_directories(world / "data");
+    fs::permissions(outer.path(), fs::perms::all);
+    fs::permissions(guard, fs::perms::owner_all);
+    struct Case {
+        Program program;
+        std::vector<std::string> arguments;
+        std::string given;  // the folder among them
+    };
+    const std::string holder = world.string(), data = (world / "data").string();
+    const Case cases[] = {
+        {RUNNER, {holder}, holder},
+        {RUNNER, {data}, data},
+        {BOSS_DATA, {"--no-flush", holder}, holder},
+        {CHECKER, {holder}, holder},
+        {CHECKER, {data}, data},
+        {BALANCE, {data, "1", "at", "Nobody", "1"}, data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program.name) + " " + c.given);
+        std::vector<std::string> arguments = {"-u", "DISPLAY", "-C", "/"};
+        if (geteuid() == 0) {
+            // Root looks into every folder: the program runs as another user.
+            arguments.insert(arguments.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        } else {
+            fs::permissions(guard, fs::perms::none);
+        }
+        arguments.push_back(c.program.path);
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        Ran ran;
+        ran.said = RunProgram("env", arguments, ran.status, true);
+        fs::permissions(guard, fs::perms::owner_all);
+        EXPECT_EQ(ran.status, 2) << ran.said;
+        std::vector<std::string> lines = Lines(ran.said);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), std::string(c.program.name) + ": " + c.given + " cannot be looked at (Permission denied)")
+            << ran.said;
+        EXPECT_TRUE(fs::is_empty(world / "data"));
+    }
 }

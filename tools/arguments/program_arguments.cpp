@@ -40,6 +40,12 @@ bool Holds(const fs::path& folder, Test test, std::error_code& error) {
     return false;
 }
 
+// Whether a look failed because nothing is there by that name (or a part
+// of the path is no folder), not because it could not be made.
+bool NotThere(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
 std::string WorldFilesInWords() {
     std::string words;
     const std::vector<std::string>& names = WorldFileNames();
@@ -72,11 +78,16 @@ bool WholeNumber(const std::string& text, int& value) {
 
 DataFolder FindDataFolder(const std::string& given) {
     std::error_code error;
-    if (!fs::is_directory(given, error)) return {"", "", given + " is no folder"};
+    const fs::file_status status = fs::status(given, error);
+    if (error && !NotThere(error)) return {"", "", given + " cannot be looked at (" + error.message() + ")"};
+    if (!fs::is_directory(status)) return {"", "", given + " is no folder"};
     const fs::path folder(given);
     // A data/ of any kind counts: the game itself tells a data/ that is no
     // folder.
-    if (fs::exists(fs::symlink_status(folder / "data", error))) return {given, (folder / "data").string(), ""};
+    const fs::file_status data = fs::symlink_status(folder / "data", error);
+    if (error && !NotThere(error))
+        return {"", "", (folder / "data").string() + " cannot be looked at (" + error.message() + ")"};
+    if (fs::exists(data)) return {given, (folder / "data").string(), ""};
     fs::path full = fs::absolute(folder, error).lexically_normal();
     if (full.has_parent_path() && full.filename().empty()) full = full.parent_path();
     if (full.filename() == "data") return {full.parent_path().string(), given, ""};
@@ -97,7 +108,12 @@ DataFolder FindWorld(const std::string& given) {
     DataFolder found = FindDataFolder(given);
     if (!found.problem.empty()) return found;
     std::error_code error;
-    if (!fs::is_directory(found.data, error)) {
+    const fs::file_status status = fs::status(found.data, error);
+    if (error && !NotThere(error)) {
+        found.problem = found.data + " cannot be looked at (" + error.message() + ")";
+        return found;
+    }
+    if (!fs::is_directory(status)) {
         found.problem = given + " holds no world and no data folder: give the game's data folder (such as data/ of"
                                 " the game's sources) or the folder that holds it";
         return found;
