@@ -19,10 +19,22 @@ namespace dravenmoor {
 // values their first values, sets the window caption, seeds the generator
 // and chooses the run's title screen.
 void InitializeProgram();
-// Files of the world that the game only reads and no run makes: the title
-// count, the item and spell lists, the first enemy file, the play screen,
-// the title menu, the instructions and the start places' scripts. A data
-// folder that holds none of them holds no world at all.
+// A file of the world that the game reads by a name of its own and no run
+// makes.
+struct WorldFile {
+    std::string name;
+    std::string use;  // what the game reads it for, in a few words
+    bool everyStart;  // read at the start of every run and visit
+};
+// Every such file: the title count, the item and spell lists, the first
+// enemy file, the screens and pictures, the documents and the places the
+// game itself sends players to. The title screens that the title count
+// names, the art that a document's demonstration shows, and the places,
+// enemy files and art that the place scripts name are named by those files
+// in turn.
+const std::vector<WorldFile>& WorldFiles();
+// The names of those read at every start. A data folder that holds none of
+// them holds no world at all.
 const std::vector<std::string>& WorldFileNames();
 
 // --- Where a character starts ------------------------------------------------------

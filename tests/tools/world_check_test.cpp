@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "stages/stages.h"
 #include "support/harness.h"
 
 using namespace dravenmoor::harness;
@@ -83,13 +86,23 @@ void DropLastLine(const GameFolder& folder, const std::string& name) {
 
 const char* const LISTS[] = {"item.lst", "item.dsc", "item.eff", "magic.lst", "magic.dsc", "magic.eff", "mp.cst"};
 
-// The shipped lists and enemy files, and the fewest places that make a sound
-// world of them: the start places, the final place, the magnetic cane's two
-// places, a +m entry for every travel spell, the final boss and the win
-// behind it, every place reached and none a dead end.
+// Every file the game reads by a name of its own (its screens, documents and
+// lists), the title screens the title count names and the art of the
+// history's demonstration: the shipped ones.
+void CopyNamedFiles(const GameFolder& folder) {
+    for (const dravenmoor::WorldFile& file : dravenmoor::WorldFiles()) folder.copyShipped(file.name);
+    for (const char* named : {"DRAV-T1.ANS", "DRAV-T2.ANS", "DRAV-T3.ANS", "EXAMPLE.ANS"}) folder.copyShipped(named);
+}
+
+// The shipped lists, enemy files and the files the game reads by name, and
+// the fewest places that make a sound world of them: the start places, the
+// final place, the magnetic cane's two places, a +m entry for every travel
+// spell, the final boss and the win behind it, every place reached and none
+// a dead end.
 struct World {
     GameFolder folder;
     World() {
+        CopyNamedFiles(folder);
         for (const char* list : LISTS) folder.copyShipped(list);
         // The files that the places name: the roadsides, the fields and the
         // final boss's.
@@ -141,12 +154,23 @@ TEST(WorldCheck, ABossFileAboveElevenIsSound) {
     EXPECT_NE(check.output.find("2-132-2.LOC:1: level 12 holds bosses"), std::string::npos) << check.output;
 }
 
+// Without places, the lists, the enemies and the screens hold no fault: the
+// only faults are the places that the game itself sends players to.
 TEST(WorldCheck, TheShippedListsAndEnemiesPassWithoutPlaces) {
     World world;
     for (const std::string& name : world.folder.files())
         if (name.ends_with(".LOC")) std::filesystem::remove(world.folder.dataPath(name));
     Check check = RunChecker(world.folder);
-    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.status, 1) << check.output;
+    std::vector<std::string> faults = SplitLines(check.output);
+    ASSERT_FALSE(faults.empty());
+    faults.pop_back();
+    std::vector<std::string> places;
+    for (const std::string& fault : faults) places.push_back(fault.substr(0, fault.find(':')));
+    EXPECT_EQ(places, (std::vector<std::string>{"0-000.LOC", "1-003.LOC", "2-095.LOC", "3-070.LOC", "5-037-1.LOC"}))
+        << check.output;
+    for (const std::string& fault : faults)
+        EXPECT_NE(fault.find(".LOC:0: the file is missing: the game needs it for "), std::string::npos) << fault;
 }
 
 // An art file of its own: cleared, then the given text at row 5, column 10
@@ -198,12 +222,99 @@ TEST(WorldCheck, WhatIsMissingIsToldOnceInOneLine) {
     Check check = RunChecker(world.folder);
     EXPECT_EQ(check.status, 1) << check.output;
     for (const char* list : {"item.dsc", "magic.eff"}) {
-        EXPECT_NE(check.output.find(std::string(list) + ":0: the file is missing\n"), std::string::npos) << check.output;
+        EXPECT_NE(check.output.find(std::string(list) + ":0: the file is missing: the game needs it for the "),
+                  std::string::npos)
+            << check.output;
         EXPECT_EQ(Occurrences("\n" + check.output, std::string("\n") + list + ":"), 1u) << check.output;
     }
     std::string whole = std::string("'") + DRAVENMOOR_CHECK_WORLD_TOOL + "' '" + world.folder.path() + "'";
     int status = -1;
     EXPECT_EQ(RunProgram("sh", {"-c", whole}, status), check.output);
+}
+
+// Every file the game reads by its own name is told when a world lacks it,
+// with what the game needs it for, and so are the lines that name a missing
+// file: the level lines of a missing enemy file, the title count of a
+// missing title screen, the history's line of a missing demonstration art.
+// A world without them starts with empty pages, blank descriptions and
+// screens that are not there.
+TEST(WorldCheck, EveryFileTheGameNeedsIsToldWhenMissing) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"DRAV-TN.DAT", {"DRAV-TN.DAT:0: the file is missing: the game needs it for the number of title screens"}},
+        {"DRAVALPH.ANS", {"DRAVALPH.ANS:0: the file is missing: the game needs it for the play screen\n"}},
+        {"DRAV-MM.ANS", {"DRAV-MM.ANS:0: the file is missing: the game needs it for the title menu\n"}},
+        {"DRAV.INS", {"DRAV.INS:0: the file is missing: the game needs it for the instructions"}},
+        {"BATTLE.ANS", {"BATTLE.ANS:0: the file is missing: the game needs it for the battle screen\n"}},
+        {"ADM.ANS", {"ADM.ANS:0: the file is missing: the game needs it for the gallery of pictures"}},
+        {"QUIKHINT.ANS", {"QUIKHINT.ANS:0: the file is missing: the game needs it for the hints"}},
+        {"DRAV.HIS", {"DRAV.HIS:0: the file is missing: the game needs it for the history"}},
+        {"item.dsc", {"item.dsc:0: the file is missing: the game needs it for the items' descriptions\n"}},
+        {"ENEMIES.L01",
+         {"ENEMIES.L01:0: the file is missing: the game needs it for the enemies of level 1",
+          "1-003.LOC:1: the enemy level file ENEMIES.L01 is missing"}},
+        {"DRAV-T2.ANS",
+         {"DRAV-TN.DAT:1: names 3 title screens, but DRAV-T2.ANS is missing: the password prompt shows one of them"}},
+        {"EXAMPLE.ANS", {"DRAV.HIS:110: the page of this line shows the art EXAMPLE.ANS, which is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        World world;
+        std::filesystem::remove(world.folder.dataPath(c.file));
+        Check check = RunChecker(world.folder);
+        EXPECT_EQ(check.status, 1) << check.output;
+        for (const std::string& told : c.told) EXPECT_NE(check.output.find(told), std::string::npos) << check.output;
+    }
+    // Every one of the game's list at once, each told in one line.
+    World world;
+    for (const dravenmoor::WorldFile& file : dravenmoor::WorldFiles())
+        if (!file.name.ends_with(".LOC")) std::filesystem::remove(world.folder.dataPath(file.name));
+    Check check = RunChecker(world.folder);
+    EXPECT_EQ(check.status, 1) << check.output;
+    for (const dravenmoor::WorldFile& file : dravenmoor::WorldFiles()) {
+        if (file.name.ends_with(".LOC")) continue;
+        const std::string told = "\n" + file.name + ":0: the file is missing: the game needs it for " + file.use + "\n";
+        EXPECT_EQ(Occurrences("\n" + check.output, told), 1u) << file.name << "\n" << check.output;
+    }
+}
+
+// The game's list holds every file of the world that the game's code names
+// itself: a screen added to the code and not to the list would be a file
+// the checker never asks for. The names that the code makes (the data it
+// writes itself, the settings that may be left out) and those that another
+// file names are known here.
+TEST(WorldCheck, TheGamesListHoldsEveryFileItsCodeNames) {
+    const std::set<std::string> notInTheList = {
+        "USERS.DAT",     // the password list, made by the first registration
+        "PWSALT.DAT",    // the password salt, made at the first login
+        "PASSMODE.DAT",  // the special modes' words, a setting that may be left out
+        "CURLOC.ANS",    // the place's picture, made from its script
+        "DRAVHIGH.ANS",  // the rankings screen, made from the score list
+        "EXAMPLE.ANS",   // named by a document's demonstration line
+    };
+    std::set<std::string> listed;
+    for (const dravenmoor::WorldFile& file : dravenmoor::WorldFiles()) listed.insert(file.name);
+    const std::regex named("\"([A-Za-z0-9_-]+\\.(ANS|DAT|INS|HIS|dsc|lst|eff|cst|L[0-9][0-9]))\"");
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(DRAVENMOOR_SOURCE_DIR) / "src")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (std::sregex_iterator match(source.begin(), source.end(), named), end; match != end; ++match) {
+            const std::string name = (*match)[1].str();
+            found.insert(name);
+            EXPECT_TRUE(listed.count(name) || notInTheList.count(name))
+                << entry.path().filename().string() << " names " << name << ", which the game's list of its world's files lacks";
+        }
+    }
+    // The scan finds what it looks for.
+    for (const char* name : {"BATTLE.ANS", "DRAV.INS", "item.dsc", "DRAV-TN.DAT", "CURLOC.ANS"})
+        EXPECT_TRUE(found.count(name)) << name;
 }
 
 struct Broken {
@@ -403,7 +514,7 @@ const std::vector<Broken>& BrokenCases() {
          "1-003-2.LOC:0: sub-place 1 of the square is missing"},
         {"a script named by no place", Place("1-03", Script({})), "1-03.LOC:0: a location script is named by its place"},
         {"no final place", [](const GameFolder& f) { std::filesystem::remove(f.dataPath("0-000.LOC")); },
-         "0-000.LOC:0: the game sends players to 0-000"},
+         "0-000.LOC:0: the file is missing: the game needs it for the place where a character stays from its fifth"},
         {"no win", Place("1-004", Script({"+2", "1-003"})), "*.LOC:0: no talk or read text completes the game"},
         {"no final boss", Place("1-003", Script({"+8", "2-095", "+m05", "3-070"})), "*.LOC:0: no place has the final boss"},
         {"a travel spell cast nowhere", Place("2-132-1", Script({"+8", "2-132-2"})),

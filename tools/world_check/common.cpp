@@ -29,9 +29,9 @@ void Report(const std::string& file, int line, const std::string& text) {
     faults.insert({file, line, text});
 }
 
-void ReportMissing(const std::string& file) {
-    missing.insert(file);
-    Report(file, 0, "the file is missing");
+void ReportMissing(const std::string& file, const std::string& need) {
+    if (!missing.insert(file).second) return;
+    Report(file, 0, "the file is missing" + (need.empty() ? "" : ": the game needs it for " + need));
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }

@@ -66,9 +66,6 @@ void CheckWorld() {
     for (const auto& [level, complete] : enemyLevels)
         if (!namedLevels.count(level) && level != FINAL_BOSS_LEVEL)
             Report(EnemyFileName(level), 0, "no level line and no boss line names this file, so its enemies are never met");
-    // The places the game itself sends the player to.
-    for (const std::string& place : {START_EAGLE, START_SHAGWOOD, START_PHORAX, START_DELIDIA, std::string("0-000")})
-        if (!scriptFiles.count(place)) Report(place + ".LOC", 0, "the game sends players to " + place + ", but its script is missing");
     // The boss characters sleep on their squares and wake at their revive
     // points.
     for (int user = 1; user <= 3; ++user) {
@@ -140,6 +137,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ListFolder();
+    CheckWorldFiles();
     CheckItems();
     CheckSpells();
     CheckEnemies();

@@ -51,9 +51,10 @@ struct Fault {
 // Every fault found, ordered by file and line; a fault found twice counts once.
 const std::set<Fault>& Faults();
 void Report(const std::string& file, int line, const std::string& text);
-// A file that the world must have and does not: told once as a whole, and
-// no fault of its lines (which read as empty) is told after it.
-void ReportMissing(const std::string& file);
+// A file that the world must have and does not: told once as a whole, with
+// what the game needs it for when that is given, and no fault of its lines
+// (which read as empty) is told after it.
+void ReportMissing(const std::string& file, const std::string& need = "");
 std::string Quoted(const std::string& text);
 
 // --- The data folder ------------------------------------------------------------
@@ -78,6 +79,14 @@ void CheckTextLine(const std::string& file, int line, const std::string& text, s
 // A name or description of the lists: not empty, no control bytes, no blanks
 // at either end, at most width characters.
 void CheckListText(const std::string& file, int line, const std::string& text, size_t width, const std::string& what);
+
+// --- The files the game reads by their own names ---------------------------------
+
+// Every file of the world that the game reads by a name of its own (the
+// game's own list of them), told when missing with what the game needs it
+// for; and what those files name in turn: the title screens that the title
+// count names, and the art that a document's demonstration page shows.
+void CheckWorldFiles();
 
 // --- Item and spell lists ---------------------------------------------------------
 
