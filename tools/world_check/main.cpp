@@ -8,6 +8,13 @@
 // files that every world has) is refused in one line, and a file that the
 // world must have and lacks is told once, in one line.
 //
+// Every file that the game reads by its own name (the game's own list of
+// them: stages/stages.h, WorldFiles) must be there, each told when missing
+// with what the game needs it for, and so must the files that the world's
+// files name: the title screens of the title count, the art of a
+// document's demonstration, and the places, enemy files and art that the
+// place scripts name, each told at the line that names it.
+//
 // It reads the item and spell lists with their effect records and costs,
 // the enemy level files, every location script (level line, art block,
 // description and entries) and the art files that exits name. The art block
@@ -100,7 +107,10 @@ const char* const USAGE = "usage: dravenmoor-check-world DIR\n";
 const char* const HELP =
     "Checks the world files of a data folder (the item and spell lists, the effect\n"
     "records, the enemy files, the place scripts and the screens) and names the\n"
-    "file and line of every fault; nothing in the folder is written.\n"
+    "file and line of every fault; nothing in the folder is written. Every file\n"
+    "that the game reads by its own name must be there, and so must every file\n"
+    "that the world's files name (title screens, art, places, enemy files): a\n"
+    "missing one is told with what needs it.\n"
     "\n"
     "  DIR      the data folder, or the folder that holds it as data/ (as for every\n"
     "           program of the game); one that holds no world is refused\n"
