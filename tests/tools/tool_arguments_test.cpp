@@ -150,6 +150,17 @@ TEST(ToolArguments, ARefusedArgumentIsToldInOneWordingWithItsReason) {
         {CRASH_TEST, {"--kills"}, "--kills needs a number"},
         {CRASH_TEST, {"--kills", "abc"}, "--kills takes a whole number, not abc"},
         {CRASH_TEST, {"--workers", "0"}, "--workers takes a whole number from 1 up, not 0"},
+        {CRASH_TEST, {"--failure", "abc"}, "--failure takes VISIT:CALL:ERROR:once|lasting, not abc"},
+        {CRASH_TEST, {"--failure", "2:0:EIO:once"},
+         "--failure takes VISIT:CALL:ERROR:once|lasting with CALL a whole number from 1 up, not 2:0:EIO:once"},
+        {CRASH_TEST, {"--failure", "2:5:EIO:twice"},
+         "--failure takes VISIT:CALL:ERROR:once|lasting ending in once or lasting, not 2:5:EIO:twice"},
+        {CRASH_TEST, {"--failure", "99:1:EIO:once"}, "--failure takes a VISIT of the sweep, 1 to 13, not 99"},
+        {CRASH_TEST, {"--sweep-visit", "99"},
+         "--sweep-visit chooses the visit of the failure sweep: give --failures a number from 1 up as well"},
+        {CRASH_TEST, {"--sweep-visit", "99", "--failures", "5"}, "--sweep-visit takes a visit of the sweep, 1 to 13, not 99"},
+        {CRASH_TEST, {"--failure", "2:5:EIO:once", "--failures", "5"},
+         "--failure plays one run of the sweep alone: it takes no --failures or --sweep-visit"},
     };
     for (const Case& c : cases) {
         std::string call = c.program.name;
@@ -160,7 +171,12 @@ TEST(ToolArguments, ARefusedArgumentIsToldInOneWordingWithItsReason) {
         fs::remove_all(here / "data");
         Ran ran = RunIn(here, c.program.path, c.arguments);
         EXPECT_EQ(ran.status, 2) << ran.said;
-        std::vector<std::string> lines = Lines(ran.said);
+        // The crash test tells the day it planned on the world before it
+        // looks at the visit asked for, and plays nothing.
+        EXPECT_FALSE(Contains(ran.said, "crashtest: clean visit")) << ran.said;
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(ran.said))
+            if (!line.starts_with("crashtest: the attacks on ")) lines.push_back(line);
         ASSERT_GE(lines.size(), 3u) << ran.said;
         EXPECT_EQ(lines.front(), std::string(c.program.name) + ": " + c.why) << ran.said;
         EXPECT_TRUE(lines[1].starts_with(std::string("usage: ") + c.program.name + " ")) << ran.said;

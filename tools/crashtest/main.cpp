@@ -395,37 +395,47 @@ bool RunKillCuts(const std::vector<Reference>& day, const std::vector<VisitCalls
     return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
 }
 
-bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>& starts, int count, int workers,
-                     const std::string& only, int sweepVisit) {
+// One run of the sweep asked for by --failure, its visit counted from 1.
+struct OneFailure {
+    bool asked = false;
+    FailurePlan plan{};
+};
+
+// What the sweep found: passed, failed, or a run asked for that the sweep
+// does not have (a call beyond the visit's calls, known only once the clean
+// day has been played).
+enum class SweepOutcome { Passed, Failed, NoSuchRun };
+
+SweepOutcome RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>& starts, int count,
+                             int workers, const OneFailure& only, int sweepVisit, std::string& refused) {
     std::vector<SweepVisit> visits;
-    if (!PlanSweepVisits(day, visits)) return false;
-    if (!only.empty()) {
-        // One run, its screens shown: VISIT:CALL:ERROR:once|lasting.
-        FailurePlan plan{};
-        char how[16] = "";
-        if (std::sscanf(only.c_str(), "%zu:%d:%d:%15s", &plan.visit, &plan.call, &plan.error, how) != 4 ||
-            plan.visit < 1 || plan.visit > visits.size() || plan.call < 1 ||
+    if (!PlanSweepVisits(day, visits)) return SweepOutcome::Failed;
+    if (only.asked) {
+        // One run, its screens shown.
+        FailurePlan plan = only.plan;
+        if (plan.visit < 1 || plan.visit > visits.size() ||
             plan.call > static_cast<int>(visits[plan.visit - 1].calls.size())) {
-            std::fprintf(stderr, "dravenmoor-crashtest: --failure does not take \"%s\": the sweep has visits 1 to %zu, "
-                                 "each with its own number of calls (--failures lists them)\n",
-                         only.c_str(), visits.size());
-            return false;
+            refused = "--failure asks for call " + std::to_string(plan.call) + " of visit " +
+                      std::to_string(plan.visit) + ", but " +
+                      (plan.visit < 1 || plan.visit > visits.size()
+                           ? "the sweep has visits 1 to " + std::to_string(visits.size())
+                           : "that visit makes " + std::to_string(visits[plan.visit - 1].calls.size()) + " calls");
+            return SweepOutcome::NoSuchRun;
         }
         --plan.visit;
-        plan.lasting = std::string(how) == "lasting";
         plan.showScreens = true;
         PlayedOn playedOn;
         FailureResult result = TryFailure(visits, starts, plan, playedOn);
         std::printf("crashtest: %s: %s\n", FailureName(plan, visits).c_str(),
                     result.problem.empty() ? "passed" : result.problem.c_str());
-        return result.problem.empty();
+        return result.problem.empty() ? SweepOutcome::Passed : SweepOutcome::Failed;
     }
     // One visit of the sweep alone (--sweep-visit), its runs from the first.
     if (sweepVisit > 0) {
         if (sweepVisit > static_cast<int>(visits.size())) {
-            std::fprintf(stderr, "dravenmoor-crashtest: --sweep-visit does not take %d: the sweep has visits 1 to %zu\n",
-                         sweepVisit, visits.size());
-            return false;
+            refused = arguments::NotTaken("--sweep-visit", "a visit of the sweep, 1 to " + std::to_string(visits.size()),
+                                          std::to_string(sweepVisit));
+            return SweepOutcome::NoSuchRun;
         }
         SweepVisit kept = visits[static_cast<size_t>(sweepVisit - 1)];
         visits = {kept};
@@ -437,7 +447,7 @@ bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>
         std::printf("crashtest: to sweep: %s, %zu calls of the door's table\n", visit.name.c_str(), visit.calls.size());
         if (!problem.empty()) {
             std::fprintf(stderr, "crashtest: %s: %s\n", visit.name.c_str(), problem.c_str());
-            return false;
+            return SweepOutcome::Failed;
         }
     }
     std::vector<FailurePlan> planned = PlanFailures(visits, count);
@@ -461,7 +471,7 @@ bool RunFailureSweep(const std::vector<Reference>& day, const std::vector<Files>
                 "EINTR), %d calls failed in all: %d passed, %d failed; the day played on from %d folders\n",
                 visits.size(), calls, tally.passed + tally.failed, tally.counts["once"], tally.counts["lasting"],
                 tally.counts["sampled"], tally.counts["failed"], tally.passed, tally.failed, tally.counts["played"]);
-    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0;
+    return tally.failed == 0 && tally.missed == 0 && tally.passed > 0 ? SweepOutcome::Passed : SweepOutcome::Failed;
 }
 
 constexpr char USAGE[] =
@@ -491,10 +501,13 @@ constexpr char HELP[] =
     "                   leave) fails once with EIO, and from there on for good, and\n"
     "                   a sample fails once with EACCES, ENOSPC or EINTR; all runs\n"
     "                   when N is at least their number, otherwise at even steps\n"
-    "  --sweep-visit V  the failure sweep of the sweep's visit V alone (from 1)\n"
+    "  --sweep-visit V  the failure sweep of the sweep's visit V alone (from 1), with\n"
+    "                   --failures\n"
     "  --failure VISIT:CALL:ERROR:once|lasting\n"
-    "                   one run of the sweep, its screens shown: the visit's call\n"
-    "                   fails with the error number, once or from there on\n"
+    "                   one run of the sweep alone, its screens shown: the call\n"
+    "                   (from 1) of the sweep's visit (from 1) fails with the error\n"
+    "                   (EIO, EACCES, ENOSPC, EINTR or its number), once or from\n"
+    "                   there on\n"
     "  --workers W      how many visits are played at once, from 1 up (default 4)\n"
     "  --seed S         the seed of the random moments of the kills (default 20270302)\n"
     "  --help           print this text\n"
@@ -504,6 +517,46 @@ constexpr char HELP[] =
 
 int BadArguments(const std::string& problem) { return arguments::Refuse("dravenmoor-crashtest", problem, USAGE); }
 
+// The visits of the failure sweep: the day's, and the registration's and
+// the fight's journal that the second visit leaves, each carried out by a
+// start (failure_sweep.h, PlanSweepVisits).
+constexpr size_t SWEEP_JOURNALS = 2;
+
+// The errors a run of the sweep fails a call with, by the names it tells
+// them by.
+const std::pair<const char*, int> ERROR_NAMES[] = {{"EIO", EIO}, {"EACCES", EACCES}, {"ENOSPC", ENOSPC}, {"EINTR", EINTR}};
+
+// VISIT:CALL:ERROR:once|lasting, VISIT and CALL from 1, ERROR a name the
+// sweep tells or an error number from 1 up; "" or why it is not taken.
+std::string ParseFailure(const std::string& text, FailurePlan& plan) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    const std::string taken = "VISIT:CALL:ERROR:once|lasting";
+    if (parts.size() != 4) return arguments::NotTaken("--failure", taken, text);
+    int visit = 0, call = 0, error = 0;
+    if (!arguments::WholeNumber(parts[0], visit) || visit < 1)
+        return arguments::NotTaken("--failure", taken + " with VISIT a whole number from 1 up", text);
+    if (!arguments::WholeNumber(parts[1], call) || call < 1)
+        return arguments::NotTaken("--failure", taken + " with CALL a whole number from 1 up", text);
+    for (const auto& [name, number] : ERROR_NAMES)
+        if (parts[2] == name) error = number;
+    if (error == 0 && (!arguments::WholeNumber(parts[2], error) || error < 1))
+        return arguments::NotTaken("--failure", taken + " with ERROR EIO, EACCES, ENOSPC, EINTR or an error number", text);
+    if (parts[3] != "once" && parts[3] != "lasting")
+        return arguments::NotTaken("--failure", taken + " ending in once or lasting", text);
+    plan = {};
+    plan.visit = static_cast<size_t>(visit);
+    plan.call = call;
+    plan.error = error;
+    plan.lasting = parts[3] == "lasting";
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -512,10 +565,11 @@ int main(int argc, char** argv) {
     int cuts = -1;
     int killCuts = -1;
     int failures = -1;
-    std::string only;    // one run of the sweep, shown
+    OneFailure only;     // one run of the sweep, shown
     int sweepVisit = 0;  // the sweep's visits from 1; 0: all
     int workers = 4;
     unsigned seed = 20270302;
+    // Every argument is looked at before anything is played.
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -531,7 +585,9 @@ int main(int argc, char** argv) {
                                                                                      : "a number"));
         std::string text = argv[++i];
         if (option == "--failure") {
-            only = text;
+            std::string why = ParseFailure(text, only.plan);
+            if (!why.empty()) return BadArguments(why);
+            only.asked = true;
             continue;
         }
         int value = 0;
@@ -554,13 +610,18 @@ int main(int argc, char** argv) {
         else
             seed = static_cast<unsigned>(value);
     }
+    if (only.asked && (failures >= 0 || sweepVisit > 0))
+        return BadArguments("--failure plays one run of the sweep alone: it takes no --failures or --sweep-visit");
+    if (sweepVisit > 0 && failures <= 0)
+        return BadArguments("--sweep-visit chooses the visit of the failure sweep: give --failures a number from 1 up "
+                            "as well");
     // Without any, the kills alone; with one, the others are 0.
-    if (kills < 0 && cuts < 0 && killCuts < 0 && failures < 0 && only.empty()) kills = 1000;
+    if (kills < 0 && cuts < 0 && killCuts < 0 && failures < 0 && !only.asked) kills = 1000;
     kills = std::max(kills, 0);
     cuts = std::max(cuts, 0);
     killCuts = std::max(killCuts, 0);
     failures = std::max(failures, 0);
-    if (kills == 0 && cuts == 0 && killCuts == 0 && failures == 0 && only.empty())
+    if (kills == 0 && cuts == 0 && killCuts == 0 && failures == 0 && !only.asked)
         return BadArguments("no kill, power cut or failure asked for: give --kills, --power-cuts, --kill-cuts or "
                             "--failures a number from 1 up");
 
@@ -575,6 +636,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crashtest: the world does not hold the day: %s\n", lack.c_str());
         return 1;
     }
+    // The visits of the sweep are known from the plan: one asked for that
+    // is not there is refused before the day is played.
+    const size_t sweepVisits = Day().visits.size() + SWEEP_JOURNALS;
+    if (only.asked && only.plan.visit > sweepVisits)
+        return BadArguments(arguments::NotTaken("--failure", "a VISIT of the sweep, 1 to " + std::to_string(sweepVisits),
+                                                std::to_string(only.plan.visit)));
+    if (sweepVisit > static_cast<int>(sweepVisits))
+        return BadArguments(arguments::NotTaken("--sweep-visit", "a visit of the sweep, 1 to " +
+                                                                     std::to_string(sweepVisits),
+                                                std::to_string(sweepVisit)));
     UseHeadlessConsole();
     // A killed process leaves what it wrote with the system, whether it was
     // flushed or not: the kills test the order of the changes, not the disk.
@@ -597,7 +668,13 @@ int main(int argc, char** argv) {
     if (cuts > 0 || killCuts > 0) visits = FollowDay(day);
     if (cuts > 0) passed = RunPowerCuts(day, visits, starts, cuts, workers, seed) && passed;
     if (killCuts > 0) passed = RunKillCuts(day, visits, starts, killCuts, workers) && passed;
-    if (failures > 0 || !only.empty())
-        passed = RunFailureSweep(day, starts, failures, workers, only, sweepVisit) && passed;
+    if (failures > 0 || only.asked) {
+        // A call beyond those of the visit is known only now that the day
+        // has been played.
+        std::string refused;
+        SweepOutcome outcome = RunFailureSweep(day, starts, failures, workers, only, sweepVisit, refused);
+        if (outcome == SweepOutcome::NoSuchRun) return BadArguments(refused);
+        passed = outcome == SweepOutcome::Passed && passed;
+    }
     return passed ? 0 : 1;
 }
