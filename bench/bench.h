@@ -66,6 +66,7 @@ const std::vector<Pair>* FindPairs(const std::string& benchmark);
 // The time of each run of a benchmark that has no second thing beside it.
 void KeepRun(const std::string& benchmark, double seconds);
 const std::vector<double>* FindRuns(const std::string& benchmark);
-
-
+// The name under which the processor times of a benchmark's runs or pairs
+// are kept beside their times on the clock.
+inline std::string ProcessorName(const std::string& benchmark) { return benchmark + "/processor"; }
 }  // namespace dravenmoor::bench

@@ -16,7 +16,14 @@ Spread SpreadOf(std::vector<double> values) {
         size_t above = std::min(below + 1, values.size() - 1);
         return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
     };
-    return {at(0.5), at(0.25), at(0.75)};
+    return {at(0.5), at(0.25), at(0.75), values.size()};
+}
+
+Verdict Judge(const Spread& spread, const std::function<bool(double)>& meets) {
+    const bool low = meets(spread.low), median = meets(spread.median), high = meets(spread.high);
+    if (low && median && high) return Verdict::Met;
+    if (!low && !median && !high) return Verdict::Missed;
+    return Verdict::Near;
 }
 
 Spread PairRatios(const std::vector<Pair>& pairs) {

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <unistd.h>
 
@@ -36,18 +38,39 @@ const std::string QUIT = "qy ";
 // Whether the run stopped at the password field of the title screen.
 bool AtPasswordPrompt() { return ScreenText().find("Password:") != std::string::npos; }
 
-void BM_StartUpLaterVisit(benchmark::State& state) {
-    const harness::GameFolder& world = SharedWorld(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        UseFolder(world, 0);
-        RunUntilWaiting(RunMainProgram);
-        if (!AtPasswordPrompt()) state.SkipWithError("the start-up did not reach the password prompt");
-    }
-}
-
 // Seconds since a moment.
 double Since(chr::steady_clock::time_point start) {
     return chr::duration<double>(chr::steady_clock::now() - start).count();
+}
+
+// The processor time this thread has used, in seconds: what it cost,
+// whatever else the machine was doing meanwhile.
+double ThreadProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The start in the bench's own process, each run kept with its time on the
+// clock and its processor time.
+void BM_StartUpLaterVisit(benchmark::State& state) {
+    const harness::GameFolder& world = SharedWorld(static_cast<int>(state.range(0)));
+    const std::string name = "start-up/later/" + std::to_string(state.range(0));
+    for (auto _ : state) {
+        auto start = chr::steady_clock::now();
+        double processor = ThreadProcessorSeconds();
+        UseFolder(world, 0);
+        RunUntilWaiting(RunMainProgram);
+        processor = ThreadProcessorSeconds() - processor;
+        double seconds = Since(start);
+        if (!AtPasswordPrompt()) {
+            state.SkipWithError("the start-up did not reach the password prompt");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        KeepRun(name, seconds);
+        KeepRun(ProcessorName(name), processor);
+    }
 }
 
 // Runs of one thing with its files flushed to the disk and without, in
@@ -145,12 +168,19 @@ void BM_LogInAndQuit(benchmark::State& state) {
     state.counters["hashes"] = benchmark::Counter(static_cast<double>(hashes), benchmark::Counter::kAvgIterations);
 }
 
+// What a program started as a process of its own cost: the seconds from
+// its start to its end, and the processor time it used (its own and the
+// system's for it). Both -1 when it failed.
+struct ProcessRun {
+    double seconds = -1;
+    double processor = -1;
+};
+
 // Starts a program as a process of its own, its output thrown away, and
-// waits for its end; the seconds from its start to its end, or -1 when it
-// failed. Spawned, not forked: the bench's own memory, large with its
-// worlds, is not copied for the child (which makes a fork cost
+// waits for its end. Spawned, not forked: the bench's own memory, large with
+// its worlds, is not copied for the child (which makes a fork cost
 // milliseconds), so the process starts as one that a player's shell starts.
-double SecondsToRun(const std::string& program, const std::vector<std::string>& arguments) {
+ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -162,21 +192,33 @@ double SecondsToRun(const std::string& program, const std::vector<std::string>& 
     pid_t child = -1;
     int error = posix_spawn(&child, program.c_str(), &output, nullptr, argv.data(), environ);
     int status = 0;
-    if (error == 0) waitpid(child, &status, 0);
-    double seconds = chr::duration<double>(chr::steady_clock::now() - start).count();
+    rusage used{};
+    if (error == 0) wait4(child, &status, 0, &used);
+    double seconds = Since(start);
     posix_spawn_file_actions_destroy(&output);
-    return error == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    ProcessRun run;
+    if (error != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    auto inSeconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    run.seconds = seconds;
+    run.processor = inSeconds(used.ru_utime) + inSeconds(used.ru_stime);
+    return run;
 }
 
 // The start to the password prompt as a player meets it: the game headless
 // (the runner) in a process of its own, on a world of the size (argument
 // 0), a later visit of the day or the day's first (argument 1: 1, a new day
 // each run, on a copy of the world). Each run is paired with one of
-// /bin/true, the least a process costs, started just before it the same
-// way, with the same arguments and environment, so that the two figures
-// and the median of the pairs' ratios hold when the machine's speed drifts
-// (a few slow ends of either, such as the folder watch's close on a busy
-// machine, would swing a ratio of their sums).
+// /bin/true, the least a process costs, started beside it the same way,
+// with the same arguments and environment (which of the two goes first
+// changes at every pair), so that the two figures and the median of the
+// pairs' ratios hold when the machine's speed drifts (a few slow ends of
+// either, such as the folder watch's close on a busy machine, would swing a
+// ratio of their sums). The processor time of each is kept beside its time
+// on the clock: on a busy machine a process waits for a processor and on
+// the kernel, and its time on the clock grows with the load, while what it
+// costs the processor hardly does.
 void BM_ProcessStartUp(benchmark::State& state) {
     const bool firstVisit = state.range(1) != 0;
     harness::GameFolder copy;
@@ -195,18 +237,27 @@ void BM_ProcessStartUp(benchmark::State& state) {
     if (status != 0 || screen.find("Password:") == std::string::npos)
         state.SkipWithError("the runner did not reach the password prompt");
     int day = 0;
+    bool gameFirst = true;
     const std::string name = "start-up/process/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
     for (auto _ : state) {
         const std::vector<std::string> arguments = {"--date", BenchDate(firstVisit ? ++day : 0), "--time",
                                                     std::to_string(static_cast<int>(BENCH_TIME)), world->path()};
-        double yardstick = SecondsToRun("/bin/true", arguments);
-        double seconds = SecondsToRun(DRAVENMOOR_RUNNER, arguments);
-        if (seconds < 0 || yardstick < 0) {
+        ProcessRun game, yardstick;
+        if (gameFirst) {
+            game = RunProcess(DRAVENMOOR_RUNNER, arguments);
+            yardstick = RunProcess("/bin/true", arguments);
+        } else {
+            yardstick = RunProcess("/bin/true", arguments);
+            game = RunProcess(DRAVENMOOR_RUNNER, arguments);
+        }
+        gameFirst = !gameFirst;
+        if (game.seconds < 0 || yardstick.seconds < 0) {
             state.SkipWithError("the program failed");
             break;
         }
-        state.SetIterationTime(seconds);
-        KeepPair(name, seconds, yardstick);
+        state.SetIterationTime(game.seconds);
+        KeepPair(name, game.seconds, yardstick.seconds);
+        KeepPair(ProcessorName(name), game.processor, yardstick.processor);
     }
 }
 
@@ -244,11 +295,22 @@ void PlayBenchCharacter(const harness::GameFolder& world) {
     LoadPlayer();
 }
 
+// Runs the code once an iteration and keeps each run's time under the name.
+void KeepEachRun(benchmark::State& state, const std::string& name, const std::function<void()>& code) {
+    for (auto _ : state) {
+        auto start = chr::steady_clock::now();
+        code();
+        double seconds = Since(start);
+        state.SetIterationTime(seconds);
+        KeepRun(name, seconds);
+    }
+}
+
 void BM_RankingsRebuild(benchmark::State& state) {
     harness::GameFolder world;
     CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
     PlayBenchCharacter(world);
-    for (auto _ : state) ShowRankings(2);
+    KeepEachRun(state, "rankings/rebuild/" + std::to_string(state.range(0)), [] { ShowRankings(2); });
 }
 
 void BM_RankingsDraw(benchmark::State& state) {
@@ -256,7 +318,7 @@ void BM_RankingsDraw(benchmark::State& state) {
     CopyData(SharedWorld(static_cast<int>(state.range(0))), world);
     PlayBenchCharacter(world);
     ShowRankings(2);
-    for (auto _ : state) ShowArt("DRAVHIGH.ANS");
+    KeepEachRun(state, "rankings/draw/" + std::to_string(state.range(0)), [] { ShowArt("DRAVHIGH.ANS"); });
 }
 
 // A hundred commands: looking again, the character's statistics, the
@@ -287,12 +349,15 @@ void BM_HundredCommands(benchmark::State& state) {
 
 }  // namespace
 
+// Every figure of the table that is a median stands on at least 40 runs or
+// pairs, so that it holds from one run of the bench to the next.
 BENCHMARK(BM_StartUpLaterVisit)
     ->Name("start-up/later")
     ->Arg(100)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+    ->UseManualTime()
+    ->Iterations(100);
 // Arguments: the characters, and 1 for the day's first visit.
 BENCHMARK(BM_ProcessStartUp)
     ->Name("start-up/process")
@@ -319,17 +384,25 @@ BENCHMARK(BM_LogInAndQuit)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3)
-    ->Repetitions(3);
+    ->Iterations(40);
 BENCHMARK(BM_Save)->Name("save")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100)->Repetitions(5);
-BENCHMARK(BM_RankingsRebuild)->Name("rankings/rebuild")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_RankingsDraw)->Name("rankings/draw")->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RankingsRebuild)
+    ->Name("rankings/rebuild")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
+BENCHMARK(BM_RankingsDraw)
+    ->Name("rankings/draw")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 BENCHMARK(BM_HundredCommands)
     ->Name("commands")
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(9);
+    ->Iterations(40);
 
 }  // namespace dravenmoor::bench

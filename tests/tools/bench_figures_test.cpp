@@ -50,3 +50,27 @@ TEST(BenchFigures, ARatioIsTheMedianOfThePairsRatiosWithTheMiddleHalf) {
     // A pair whose yardstick took no time has no ratio.
     EXPECT_DOUBLE_EQ(PairRatios({{1, 0}, {2, 1}}).median, 2.0);
 }
+
+// A goal is judged on the middle half of the runs, not on the median alone:
+// a median that lies just beside the goal, with runs on both sides of it,
+// is near, and tips either way from one run of the bench to the next on a
+// busy machine; met or missed is said only where the whole middle half
+// agrees, so that it holds from run to run.
+TEST(BenchFigures, AGoalIsMetOrMissedOnlyByTheWholeMiddleHalf) {
+    auto atMost3 = [](double value) { return value <= 3; };
+    struct Case {
+        std::vector<double> ratios;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {{2.1, 2.4, 2.6, 2.8, 2.9}, Verdict::Met},
+        {{2.6, 2.9, 3.1, 3.4, 4.1}, Verdict::Near},  // the median misses; a quarter of the runs meet it
+        {{2.0, 2.6, 2.9, 3.3, 3.6}, Verdict::Near},  // the median meets; a quarter of the runs miss it
+        {{3.2, 3.6, 4.0, 4.4, 8.0}, Verdict::Missed},
+    };
+    for (const Case& c : cases) {
+        Spread spread = SpreadOf(c.ratios);
+        EXPECT_EQ(spread.count, c.ratios.size());
+        EXPECT_EQ(Judge(spread, atMost3), c.verdict) << spread.low << " to " << spread.high;
+    }
+}
