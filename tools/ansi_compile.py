@@ -745,14 +745,58 @@ def check_drawing(name, data):
     return problems
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true")
-    parser.add_argument("--show")
-    parser.add_argument("--under", nargs="*", default=[])
-    parser.add_argument("--colours", action="store_true")
-    parser.add_argument("--png")
-    args = parser.parse_args()
+PROGRAM = "tools/ansi_compile.py"
+USAGE = (f"usage: {PROGRAM} [--check]\n"
+         f"       {PROGRAM} --show NAME [--under OTHER...] [--colours] [--png FILE]")
+
+
+class Arguments(argparse.ArgumentParser):
+    """Tells a refused argument as every program of the game does: a line
+    "PROGRAM: why", the usage and where more is told, with exit status 2."""
+
+    def error(self, message):
+        unknown = "unrecognized arguments: "
+        if message.startswith(unknown):
+            first = message[len(unknown):].split()[0]
+            message = (f"{first} is no option of {PROGRAM}" if first.startswith("-")
+                       else f"{first} is nothing {PROGRAM} takes")
+        sys.stderr.write(f"{PROGRAM}: {message}\n{USAGE}\n({PROGRAM} --help tells more)\n")
+        sys.exit(2)
+
+
+def parse_arguments(argv):
+    parser = Arguments(
+        prog=PROGRAM, usage=USAGE[len("usage: "):], formatter_class=argparse.RawDescriptionHelpFormatter,
+        add_help=False,
+        description=__doc__.split("\n\n")[0] + "\nWithout an option it writes every compiled file into data/.",
+        epilog="art/README.md tells how a screen is written. Exit status 0 when every file was\n"
+               "written (or is up to date) and draws cleanly, or the screen was shown; 1 when a\n"
+               "file is out of date, breaks the drawing rules or cannot be read; 2 for bad\n"
+               "arguments.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing: fail when a file in data/ is missing or out of date, when one "
+                             "breaks the drawing rules, or when a place has no picture source")
+    parser.add_argument("--show", metavar="NAME",
+                        help="draw data/NAME as the game would and print the screen as text, with the cursor "
+                             "where the art leaves it (for a location script: its art block); nothing is written")
+    parser.add_argument("--under", metavar="OTHER", nargs="+", default=[],
+                        help="with --show: draw these files of data/ first, as the game draws a picture over "
+                             "its screen")
+    parser.add_argument("--colours", action="store_true",
+                        help="with --show: add under the screen 25 rows of each cell's foreground "
+                             "(0-31 as 0-9 and A-V) and 25 rows of its background (0-7)")
+    parser.add_argument("--png", metavar="FILE", help="with --show: also write a picture of the screen to FILE")
+    parser.add_argument("-h", "--help", action="help", help="print this text")
+    args = parser.parse_args(argv)
+    if args.show is None and (args.under or args.colours or args.png):
+        parser.error("--under, --colours and --png go with --show NAME")
+    if args.show is not None and args.check:
+        parser.error("--check and --show are two different tasks: give one of them")
+    return args
+
+
+def main(argv=None):
+    args = parse_arguments(sys.argv[1:] if argv is None else argv)
     try:
         if args.show:
             screen = Screen()
@@ -796,6 +840,9 @@ def main():
         return 1 if problems else 0
     except ArtError as e:
         print(e, file=sys.stderr)
+        return 1
+    except OSError as e:
+        print(f"{PROGRAM}: {e.filename} cannot be read or written ({e.strerror})", file=sys.stderr)
         return 1
 
 

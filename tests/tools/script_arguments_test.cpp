@@ -157,3 +157,45 @@ TEST(ScriptArguments, HelpSaysWhatTheScriptDoesAndWhatItTakesGoesOn) {
         EXPECT_TRUE(taken.calls.starts_with("dpkg-query ")) << Call(c.script, c.taken) << ": " << taken.said;
     }
 }
+
+// The art compiler says what each of its options does, and refuses what it
+// does not take in the same wording, before it compiles or writes anything.
+TEST(ScriptArguments, TheArtCompilerSaysWhatEachOptionDoes) {
+    const std::string compiler = std::string(DRAVENMOOR_SOURCE_DIR) + "/tools/ansi_compile.py";
+    int status = -1;
+    const std::string help = RunProgram("python3", {compiler, "--help"}, status, true);
+    EXPECT_EQ(status, 0) << help;
+    EXPECT_TRUE(help.starts_with("usage: tools/ansi_compile.py ")) << help;
+    // Each option with what it does on its line or the next.
+    for (const char* option : {"--check ", "--show NAME ", "--under OTHER ", "--colours ", "--png FILE "}) {
+        const std::vector<std::string> lines = Lines(help);
+        bool described = false;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!lines[i].starts_with(std::string("  ") + option)) continue;
+            const std::string rest = lines[i].substr(2 + std::string(option).size());
+            const std::string next = i + 1 < lines.size() ? lines[i + 1] : "";
+            described = rest.find_first_not_of(" []OTHER.") != std::string::npos ||
+                        (next.starts_with("      ") && next.find_first_not_of(' ') != std::string::npos);
+        }
+        EXPECT_TRUE(described) << option << "is not described:\n" << help;
+    }
+    EXPECT_NE(help.find("Exit status"), std::string::npos) << help;
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus is no option of tools/ansi_compile.py"},
+        {{"--check", "--colours"}, "--under, --colours and --png go with --show NAME"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {compiler};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const std::string said = RunProgram("python3", arguments, status, true);
+        EXPECT_EQ(status, 2) << said;
+        const std::vector<std::string> lines = Lines(said);
+        ASSERT_GE(lines.size(), 3u) << said;
+        EXPECT_EQ(lines.front(), std::string("tools/ansi_compile.py: ") + c.why) << said;
+        EXPECT_EQ(lines.back(), "(tools/ansi_compile.py --help tells more)") << said;
+    }
+}
