@@ -1,6 +1,8 @@
 // The game: the window on the main thread, the game itself on a logic thread.
 // The program ends when the logic thread ends (the player quits, a No in the
-// error box, or the window was closed); it saves nothing on its own.
+// error box, or the window was closed); it saves nothing on its own. Its
+// exit status is 1 when it could not start or refused to play on its data
+// folder, 0 otherwise.
 #include <malloc.h>
 
 #include <cstdio>
@@ -25,6 +27,9 @@ void run_logic_thread() {
     } catch (const ProgramEnd&) {
         // A file left open in the middle of a step keeps its old version.
         abandon_open_files();
+        // A folder refused at the start (no world, in use, cannot be
+        // written...): the window said why; the status says nobody played.
+        if (PlayRefused()) exitStatus = 1;
     } catch (const std::exception& failure) {
         abandon_open_files();
         std::fprintf(stderr, "dravenmoor: the game stopped on an internal error: %s\n", failure.what());
@@ -48,6 +53,9 @@ constexpr const char* HELP =
     "in (a copy of the game's shipped data/). It takes no folder and no other option.\n"
     "\n"
     "  --help   print this text\n"
+    "\n"
+    "Exit status 1 when it cannot open its window or refuses to play on its data\n"
+    "folder (the window says why), 0 otherwise; 2 for bad arguments.\n"
     "\n";
 
 }  // namespace

@@ -22,6 +22,9 @@ namespace {
 
 const std::string ASK_FOR_HELP = "|07Please tell whoever looks after this game.";
 
+// Set by a refusal to play, until the next run's start.
+bool playRefused = false;
+
 void ShowLinesAndWait(const std::vector<std::string>& lines) {
     SetPrintColours(7, 0);
     ClearScreen();
@@ -74,7 +77,10 @@ std::vector<std::string> NoWorldLines() {
 
 }  // namespace
 
+bool PlayRefused() { return playRefused; }
+
 void RefuseToPlay(const std::vector<std::string>& lines) {
+    playRefused = true;
     ShowLinesAndWait(lines);
     close_all_files();
     SetPrintColours(7, 0);
@@ -98,6 +104,7 @@ std::vector<std::string> StuckChangeLines(const std::string& problem, const std:
 }
 
 void PrepareDataFolder() {
+    playRefused = false;
     int reason = 0;
     std::string failedLook;
     // The source tree's own data/ is the shipped world: no game is played

@@ -39,6 +39,10 @@ void PrepareDataFolder();
 // Tells on a cleared screen why nobody can play now, waits for a key and
 // ends the program, changing nothing more.
 [[noreturn]] void RefuseToPlay(const std::vector<std::string>& lines);
+// Whether this run ended in RefuseToPlay, its screen left by a key or by
+// the window's close: the game then ends with a status that says nobody
+// played.
+bool PlayRefused();
 // The lines that tell of a change kept in its journal and not finished:
 // one that the next start finishes, and one that cannot be finished until
 // whoever looks after the game mends what the problem names (the remedy

@@ -240,8 +240,16 @@ TEST_F(GameWindow, ShowsTheStartUpBoxAndTakesItsKeys) {
     EXPECT_EQ(game.folder().files(), std::vector<std::string>{"item.lst"});
 }
 
+// A folder with one file of the world: the start goes on, to the box of the
+// first file it lacks (a folder without any is refused).
+std::unique_ptr<GameFolder> SomeOfTheWorld() {
+    auto folder = std::make_unique<GameFolder>();
+    folder->copyShipped("item.lst");
+    return folder;
+}
+
 TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
-    Game game;
+    Game game(SomeOfTheWorld());
     Window window = find_window("Dravenmoor");
     ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
 
@@ -251,7 +259,33 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameWithoutAnError) {
     std::optional<int> status = game.waitForEnd();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_EQ(*status, 0) << game.errors();
-    EXPECT_TRUE(game.folder().files().empty());
+    EXPECT_EQ(game.folder().files(), std::vector<std::string>{"item.lst"});
+}
+
+// A folder the game refuses to play on (here one without a world) is told
+// in the window; whether its screen is left by a key or by the close
+// button, the game ends with status 1: nobody played.
+TEST_F(GameWindow, AFolderRefusedEndsTheGameWithAnError) {
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "left by a key" : "left by the close button");
+        auto folder = std::make_unique<GameFolder>();
+        const ExpectedScreen refusal = start_up_screen(*folder);
+        Game game(std::move(folder));
+        Window window = find_window("Dravenmoor");
+        ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
+        int differing = -1;
+        std::string first;
+        EXPECT_TRUE(shows_within(window, refusal, LONG_WAIT, differing, first))
+            << "the refusal is not on the screen; the first cell unlike it: " << first;
+        if (byKey)
+            type_keys(window, {"x"});
+        else
+            send_close(display.x(), window);
+        std::optional<int> status = game.waitForEnd();
+        ASSERT_TRUE(status.has_value()) << "the game did not end";
+        EXPECT_EQ(*status, 1) << game.errors();
+        EXPECT_TRUE(game.folder().files().empty());
+    }
 }
 
 // Without a sound device the game says so in one line of its own on the
@@ -261,7 +295,7 @@ TEST_F(GameWindow, WithoutASoundDeviceSaysSoInOneLine) {
     // machine has.
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     setenv("ALSA_CARD", "NoSuchSoundCard", 1);
-    Game game;
+    Game game(SomeOfTheWorld());
     Window window = find_window("Dravenmoor");
     ASSERT_NE(window, 0u) << "no window titled Dravenmoor; the game said: " << game.errors();
     send_close(display.x(), window);
