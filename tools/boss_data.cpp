@@ -6,7 +6,9 @@
 //   USERS.HND, users.num      the handle list and the newest user number
 //   TOLM.RES, HARR.RES,       each boss's ten replies to stapled notes in
 //   QUIL.RES                  their stored form, and the next reply, 1
-//   NEWS.TDY                  an old news day that the first run rolls over
+//   NEWS.TDY                  the first news day, the bosses' arrival, dated
+//                             the day the tool runs, as the game dates a news
+//                             day it begins
 //
 //   dravenmoor-boss-data [--no-flush] DIR
 //   dravenmoor-boss-data --help
@@ -31,6 +33,7 @@
 // an option it does not take, and a DIR that is a data folder of another
 // name.
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -48,8 +51,8 @@ namespace {
 
 using namespace dravenmoor;
 
-// The date the records and the news carry: long past, so that the first run
-// of a new game plays the bosses' turn and starts a new news day.
+// The last play date the records carry: long past, so that the first run of
+// a new game plays the bosses' turn.
 const std::string SHIPPED_DATE = "01-01-2000";
 // The longest reply that a mail line shows whole.
 constexpr size_t LONGEST_REPLY = 79;
@@ -120,8 +123,9 @@ const std::vector<Boss> BOSSES = {
       "Bring me gold, or bring me silence. I accept either."}},
 };
 
-const std::vector<std::string> NEWS = {
-    SHIPPED_DATE,
+// The first news day: the bosses arrive in the world on the day it is made.
+// The first run on a later day makes it yesterday's news.
+const std::vector<std::string> NEWS_LINES = {
     "|09It's another beautiful sunny day in the land of Orlavia!",
     "|11A man named Tolmund has arrived in Orlavia!",
     "|11A man named Harro has arrived in Orlavia!",
@@ -138,7 +142,8 @@ const char* const USAGE =
 const char* const HELP =
     "Writes the boss characters' shipped files into a data folder: their records\n"
     "USER1-3, their lines of USERS.DAT and USERS.HND, users.num, their reply files\n"
-    "TOLM.RES, HARR.RES and QUIL.RES, and the first news day.\n"
+    "TOLM.RES, HARR.RES and QUIL.RES, and the first news day (the bosses' arrival,\n"
+    "dated today).\n"
     "It refuses, and changes nothing in, a folder that a run of the game plays on,\n"
     "and one that holds any other character: a line of USERS.DAT or USERS.HND\n"
     "beyond the bosses' three, a record USER4 or later, or one of the first three\n"
@@ -152,6 +157,17 @@ const char* const HELP =
     "  --help       print this text\n";
 
 bool failed = false;
+
+// The day the tool runs by the local clock, MM-DD-YYYY: the date the game
+// gives a news day it begins.
+std::string Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+    return text;
+}
 
 // Tells why the folder was left as it was.
 void Refuse(const std::string& why) {
@@ -374,7 +390,9 @@ int main(int argc, char** argv) {
     WriteLines("USERS.HND", handles);
     WriteLines("USERS.DAT", passwords);
     WriteLines("users.num", {int16_to_text(static_cast<int16_t>(BOSSES.size())) + " "});
-    WriteLines("NEWS.TDY", NEWS);
+    std::vector<std::string> news = {Today()};
+    news.insert(news.end(), NEWS_LINES.begin(), NEWS_LINES.end());
+    WriteLines("NEWS.TDY", news);
     release_data_folder();
     return failed ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,12 +30,28 @@ struct ToolRun {
     std::string output;  // what it said on either stream
 };
 
+// The day by the local clock, MM-DD-YYYY, as the game dates a news day.
+std::string Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+    return text;
+}
+
+// The days a run of the tool may have taken its date from: the day it
+// started and the day it ended (a run across midnight).
+std::vector<std::string> runDays;
+
 ToolRun RunBossDataTool(const harness::GameFolder& folder) {
+    runDays = {Today()};
     ToolRun run;
     // The tool flushes as this process does: not in the tests.
     std::vector<std::string> arguments = {folder.path()};
     if (!FlushingToDisk()) arguments.insert(arguments.begin(), "--no-flush");
     run.output = RunProgram(DRAVENMOOR_BOSS_DATA_TOOL, arguments, run.status, true);
+    runDays.push_back(Today());
     return run;
 }
 
@@ -72,10 +89,30 @@ void BossesAfterTheirFirstDay(const harness::GameFolder& folder) {
     }
 }
 
-// Whether the boss files are the shipped ones, byte for byte.
+// The news day the tool wrote last: the shipped one's lines, dated the day
+// the tool ran.
+void ExpectFirstNewsDay(const std::string& news) {
+    harness::GameFolder shipped;
+    shipped.copyShipped("NEWS.TDY");
+    std::vector<std::string> lines = FileLines(news), shippedLines = FileLines(shipped.read("NEWS.TDY"));
+    ASSERT_FALSE(lines.empty());
+    ASSERT_FALSE(shippedLines.empty());
+    EXPECT_TRUE(lines.front() == runDays.front() || lines.front() == runDays.back()) << lines.front();
+    lines.erase(lines.begin());
+    shippedLines.erase(shippedLines.begin());
+    EXPECT_EQ(lines, shippedLines);
+    EXPECT_TRUE(news.ends_with("\r\n"));
+}
+
+// Whether the boss files are the shipped ones, byte for byte, and the news
+// day the shipped one but for its date, the day the tool ran.
 void ExpectShippedBossFiles(const harness::GameFolder& folder) {
     harness::GameFolder shipped;
     for (const char* name : BOSS_FILES) {
+        if (std::string(name) == "NEWS.TDY") {
+            ExpectFirstNewsDay(folder.read(name));
+            continue;
+        }
         shipped.copyShipped(name);
         EXPECT_EQ(folder.read(name), shipped.read(name)) << name;
     }
@@ -262,4 +299,37 @@ TEST(BossDataTool, AFolderWithTheBossesAloneGetsTheShippedFiles) {
         for (const char* name : BOSS_FILES) before[name] = console.folder.read(name);
         ExpectUnchanged(console.folder, before);
     }
+}
+
+// The first news day, the bosses' arrival, is dated the day the tool wrote
+// it, as the game dates a news day it begins: the first start on a later day
+// shows it as yesterday's news under that date, a day the world was there,
+// and the shipped world's is such a day too.
+TEST(BossDataTool, TheFirstNewsDayIsDatedTheDayItWasWritten) {
+    Headless console{TODAY};
+    ToolRun tool = RunBossDataTool(console.folder);
+    ASSERT_EQ(tool.status, 0) << tool.output;
+    const std::string news = console.folder.read("NEWS.TDY");
+    ExpectFirstNewsDay(news);
+    const std::string written = FileLines(news).front();
+
+    // A later day's first start rolls it over, and the news log's yesterday
+    // shows it under its date.
+    for (const auto& entry : std::filesystem::directory_iterator(ShippedDataFolder()))
+        if (!console.folder.exists(entry.path().filename().string()))
+            console.folder.copyShipped(entry.path().filename().string());
+    int status = -1;
+    std::string screen = RunRunner({"--date", "12-31-2099", "--time", "36000", console.folder.path()}, status);
+    EXPECT_EQ(status, 0) << screen;
+    EXPECT_EQ(FileLines(console.folder.read("news.yst")).front(), written);
+
+    // The shipped first news day: a day by the calendar, not after today.
+    harness::GameFolder shipped;
+    shipped.copyShipped("NEWS.TDY");
+    const std::string date = FileLines(shipped.read("NEWS.TDY")).front();
+    ASSERT_EQ(date.size(), 10u) << date;
+    const std::string asSorted = date.substr(6, 4) + date.substr(0, 2) + date.substr(3, 2);
+    const std::string today = Today();
+    EXPECT_LE(asSorted, today.substr(6, 4) + today.substr(0, 2) + today.substr(3, 2)) << date;
+    EXPECT_GE(asSorted, "20261201") << date << ": before the world was made";
 }
