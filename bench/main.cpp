@@ -249,9 +249,13 @@ Outcome PrintTable() {
         }
         std::string half = spread ? Shown(spread->low) + " to " + Shown(spread->high) : "";
         std::string count = spread ? std::to_string(spread->count) : "";
-        std::printf("%-*s %10s  %-7s %-7s %-5s %-17s %s\n", labelWidth, figure.label.c_str(),
-                    value ? Shown(*value).c_str() : "-", figure.unit.c_str(), figure.goal.c_str(), met.c_str(),
-                    half.c_str(), count.c_str());
+        char line[512];
+        std::snprintf(line, sizeof line, "%-*s %10s  %-7s %-7s %-5s %-17s %s", labelWidth, figure.label.c_str(),
+                      value ? Shown(*value).c_str() : "-", figure.unit.c_str(), figure.goal.c_str(), met.c_str(),
+                      half.c_str(), count.c_str());
+        std::string shown = line;
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        std::printf("%s\n", shown.c_str());
     }
     return outcome;
 }
