@@ -24,8 +24,6 @@ namespace dravenmoor {
 
 namespace {
 
-constexpr int16_t RECORD_FILE = 39;
-
 const std::string REPORT_COLOUR = "|12";
 const std::string ATTACK_REPORTED = " has attacked you in your sleep!";
 const std::string ATTACKER_SLAIN = ", and was brutally slaughtered!";
