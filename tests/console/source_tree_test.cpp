@@ -113,7 +113,8 @@ TEST(SourceTree, IsToldByTheSourcesBesideData) {
 
 // The game in its window says where to play instead, as every refusal of
 // the start stands there (started from a desktop, nothing else would be
-// seen), changes nothing, and ends at a key.
+// seen), changes nothing, and ends at a key, with the status of a game that
+// nobody played.
 TEST(SourceTree, TheGameRefusesToPlayThereInItsWindow) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << "cannot start the virtual display: Xvfb (Debian package xvfb) is needed";
@@ -130,7 +131,7 @@ TEST(SourceTree, TheGameRefusesToPlayThereInItsWindow) {
     if (!ended) stop_program(game);
     ASSERT_TRUE(ended) << "the game did not end at a key";
     ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream in(errors);
     std::string said((std::istreambuf_iterator<char>(in)), {});
     EXPECT_FALSE(contains(said, "shipped world")) << "told on the error stream alone: " << said;
