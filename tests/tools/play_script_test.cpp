@@ -63,6 +63,8 @@ TEST(PlayScript, MakesItsCopyForItsPlayerAlone) {
     };
     fs::create_directories(tree / "scripts");
     fs::copy_file(root / "scripts" / "play", tree / "scripts" / "play");
+    // What every script says of its arguments.
+    fs::copy_file(root / "scripts" / "arguments.sh", tree / "scripts" / "arguments.sh");
     doingNothing(tree / "scripts" / "setup");
     doingNothing(tree / "bin" / "cmake");
     doingNothing(tree / "build" / "dravenmoor");
