@@ -35,10 +35,13 @@
 // and gaining one message of five lines at most, none made for a user the
 // password list does not hold, at most one line of news as the game writes
 // one, news of an attacker slain only with its death (no HP) in its record,
-// a report of an attack only in a mailbox not the attacker's own, every
+// a report of an attack only in a mailbox not the attacker's own, news of
+// an attacker slain only with its report in the mailbox of the sleeper the
+// news names, every
 // score entry in the score list's columns and the entry of a character that
 // has a record, a sleepers list losing only the handle of such a character,
-// the user lists each one line longer at most, in step, and losing only
+// the user lists each one line longer at most, in step, no handle taken
+// that another character has, and losing only
 // what a registration drops: empty lines at the end of the password list,
 // one line of the handle list, empty or the handle registered); one that
 // could not be finished is kept as it was; no file is left open and no
@@ -232,6 +235,36 @@ std::string SlainAttackerIn(const std::string& line) {
     return IsSlainAttackerNews(line, handle) ? handle : "";
 }
 
+// Whether the report of the attacker's fall reached the mailbox of the
+// sleeper (the user whose line of the handle list names it), once.
+bool ReportedToTheSleeper(const Files& before, const Files& after, const std::string& attacker,
+                          const std::string& sleeper) {
+    auto file = [](const Files& files, const std::string& name) {
+        auto found = files.find(name);
+        return found == files.end() ? std::string() : found->second;
+    };
+    const std::vector<std::string> handles = Lines(file(before, HANDLE_LIST));
+    const auto line = std::find(handles.begin(), handles.end(), sleeper);
+    if (sleeper.empty() || line == handles.end()) return false;
+    const std::string mailbox = "MAIL" + std::to_string(line - handles.begin() + 1) + ".ML";
+    const std::string& was = file(before, mailbox);
+    const std::string& now = file(after, mailbox);
+    const std::vector<std::string> lines = Lines(now);
+    const size_t added = LinesAdded(was, now);
+    return added > 0 && added <= lines.size() && lines[lines.size() - added] == AttackReportHead(attacker);
+}
+
+// Whether two of the first lines of a handle list (as many as users) name
+// one character (SameHandle).
+bool HandleTwice(const std::string& list, size_t users) {
+    std::vector<std::string> handles = Lines(list);
+    if (handles.size() > users) handles.resize(users);
+    for (size_t i = 0; i < handles.size(); ++i)
+        for (size_t j = i + 1; j < handles.size(); ++j)
+            if (!handles[i].empty() && SameHandle(handles[i], handles[j])) return true;
+    return false;
+}
+
 // Whether a user list lost only what a registration drops after the lines
 // it keeps: empty lines at the end of the password list; one line of the
 // handle list, empty or the handle added after them.
@@ -296,6 +329,10 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
                 const std::string slain = SlainAttackerIn(line);
                 Expect(slain.empty() || HoldsNoHp(RecordOf(after, slain)),
                        "news of an attacker slain only with its death in its record: " + slain);
+                if (!slain.empty())
+                    Expect(ReportedToTheSleeper(before, after, slain, SleeperInSlainAttackerNews(line, slain)),
+                           "news of an attacker slain only with its report in the mailbox of the sleeper it names: " +
+                               slain);
             }
         }
         if (name == SCORE_LIST || name == "DRVSCORE.LBK")
@@ -318,6 +355,9 @@ void ExpectOnlyWhatTheGameWrites(const Files& before, const Files& after) {
                    "a user list loses only what a registration drops: " + name);
         }
     }
+    if (after.count(HANDLE_LIST) && after.at(HANDLE_LIST) != was(HANDLE_LIST))
+        Expect(HandleTwice(was(HANDLE_LIST), users) || !HandleTwice(after.at(HANDLE_LIST), users + 1),
+               "a registration takes a handle no other character has");
     if (after.count(PASSWORD_LIST) && after.count(HANDLE_LIST) &&
         (after.at(PASSWORD_LIST) != was(PASSWORD_LIST) || after.at(HANDLE_LIST) != was(HANDLE_LIST)))
         Expect(Lines(after.at(PASSWORD_LIST)).size() == Lines(after.at(HANDLE_LIST)).size(),

@@ -235,8 +235,7 @@ SaveResult TakeDeathAtSleepersHands() {
     TakeDeathLosses();
     SleeperKillNotes notes;
     notes.mailbox = "MAIL" + victimNumberText + ".ML";
-    notes.report = {AttackReportHead(playerName), "|14But, you flicked " + attackerObjectPronoun + " away like a pesky gnat.",
-                    MAIL_CODE_END};
+    notes.report = SlainAttackerReport(playerName, attackerObjectPronoun);
     notes.newsFile = TODAYS_NEWS_FILE;
     notes.news = {SlainAttackerNews(playerName, enemyName)};
     std::string problem;
@@ -263,11 +262,9 @@ void ReportAttackerEscaped() {
 std::vector<std::string> SettleSleeperKill(int16_t target, const PlayerState& beforeRewards) {
     SleeperKillNotes notes;
     notes.mailbox = "MAIL" + victimNumberText + ".ML";
-    notes.report = {AttackReportHead(playerName), "|04And you were, unfortunately, defeated.",
-                    "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
-                    "|04to the shrine. You swear that revenge will one day be yours!", MAIL_CODE_END};
+    notes.report = SlainSleeperReport(playerName);
     notes.newsFile = TODAYS_NEWS_FILE;
-    notes.news = {"|12" + playerName + " attacked and killed " + enemyName + "!"};
+    notes.news = {SlainSleeperNews(playerName, enemyName)};
     std::string problem;
     const ChangeOutcome outcome = SettleSlainSleeper(target, notes, problem);
     switch (outcome) {

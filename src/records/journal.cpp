@@ -164,11 +164,13 @@ StartingChanges FinishJournal(const std::string& journal) {
         }
         std::string why;
         sound = ReadJournal(text, changes, why);
-        // A mailbox made for a user without a record, or a user list that
-        // would lose more than a registration drops, is no change the game
-        // makes.
+        // A mailbox made for a user without a record, a report for another
+        // mailbox than the sleeper's, a handle already in use, or a user
+        // list that would lose more than a registration drops, is no change
+        // the game makes.
         bool looked = true;
-        if (sound && (!MailboxOwnersThere(changes, why, looked) || !ListLinesAsWorkedOut(changes, why, looked))) {
+        if (sound && (!MailboxOwnersThere(changes, why, looked) || !CharactersAsNamed(changes, why, looked) ||
+                      !ListLinesAsWorkedOut(changes, why, looked))) {
             if (!looked) {
                 Halted(result, {why, "", FailureLasts(), ""}, false);
                 return result;
@@ -215,7 +217,8 @@ ChangeOutcome MakeChanges(const ChangeSet& changes, std::string& problem) {
     for (const ChangeStep& step : journal.steps)
         if (!StepCanBeMade(step, problem)) return ChangeOutcome::NotBegun;
     bool looked = true;
-    if (!MailboxOwnersThere(journal, problem, looked) || !ListLinesAsWorkedOut(journal, problem, looked))
+    if (!MailboxOwnersThere(journal, problem, looked) || !CharactersAsNamed(journal, problem, looked) ||
+        !ListLinesAsWorkedOut(journal, problem, looked))
         return ChangeOutcome::NotBegun;
     // Written as new: never over a journal that is there.
     uint64_t before = failure_count();

@@ -27,8 +27,10 @@ LinesCheck CheckOfLines(const std::vector<std::string>& lines);
 // - SleeperSlain: the attacker's record; the victim's record penalised,
 //   and after it the victim off its sleepers list, its score entry, the
 //   report in its mailbox and the news line.
-// - AttackerSlain: the attacker's record with its death; after it the
-//   report in the sleeper's mailbox and the news line.
+// - AttackerSlain: the attacker's record with its death (made, with its
+//   registration's lines in the user lists after it, on a character's
+//   first visit); after it the report in the sleeper's mailbox and the
+//   news line.
 // - Answer: the answerer's record; after it the proposal out of its mailbox
 //   (an answer to its own proposal perhaps added at the end), the answer in
 //   the proposer's mailbox and the news line.

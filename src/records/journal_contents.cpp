@@ -6,15 +6,24 @@
 // The shapes, in the order of their steps ("after" a step: made only once
 // that step was made):
 //
+// Every record a change replaces is there and stays its own character's
+// (its handle kept): only a registration makes a record.
+//
 // - A sleeper slain: the attacker's record (there when the attacker is
-//   registered); the victim's record, the same character's; after it the
+//   registered); the victim's record, another character's; after it the
 //   victim's handle off the sleepers list of its record's square, its score
 //   entry (its handle, listed dead, with the experience of its record), one
-//   attack report in its own mailbox and one line of news. A victim
-//   without a record leaves the attacker's record alone.
-// - An attacker slain: the attacker's record (there, the same character's)
-//   with its death (no HP); after it the report of its attack (ended by
-//   "%p") in a mailbox not its own, and the one line of news of its death.
+//   report of the attack in its own mailbox (headed by the attacker's
+//   handle, ended by "%p") and the line of news of its death at the
+//   attacker's hands. A victim without a record leaves the attacker's
+//   record alone.
+// - An attacker slain: the attacker's record with its death (no HP):
+//   there, or on a character's first visit made by its registration, with
+//   the registration's lines in the user lists after it (as a registration
+//   below); after it the report of its attack as the fight writes it, in
+//   the mailbox of the sleeper that the line of news of its death names
+//   (another character; its record's handle, looked at in the folder,
+//   journal_steps.cpp).
 // - An answer to a proposal: the answerer's record (there when it is
 //   saved); after it the answerer's mailbox cut back (the answer to its own
 //   proposal perhaps added at its end), one answer in another mailbox (not
@@ -24,7 +33,9 @@
 // - A registration: the new record USER<n> (made, or one left by its own
 //   registration that stopped: the same handle); after it the handle as
 //   line n of USERS.HND, a password as line n of USERS.DAT, and n in
-//   users.num. A list loses only what a registration drops: the handle list
+//   users.num; the handle on none of the handle list's lines before line n
+//   (looked at in the folder, journal_steps.cpp). A list loses only what a
+//   registration drops: the handle list
 //   at most one line after its first n - 1, an empty one or the handle (a
 //   stopped registration of the version before left it); the password list
 //   only empty lines after them (they name nobody); users.num, a count
@@ -118,11 +129,18 @@ public:
         if (at_ == steps_.size()) return true;
         return fail("step " + std::to_string(at_ + 1) + " is no step of " + lower_case(ChangeWords(kind)) + ".");
     }
-    // A record replaced is one that is there.
+    // A record replaced is one that is there, and stays its character's:
+    // only a registration makes a record, and nothing gives one to another
+    // character.
     bool wasThere(const ChangeStep& record) {
-        if (record.existedBefore) return true;
-        return fail(DataPath(record.file) + " does not exist: a change replaces only a record that is there.");
+        if (!record.existedBefore)
+            return fail(DataPath(record.file) + " does not exist: a change replaces only a record that is there.");
+        if (record.record.front().empty() || record.before.empty() || record.before.front() != record.record.front())
+            return fail(DataPath(record.file) + " would become another character's record.");
+        return true;
     }
+    // Whether the next step is of the kind.
+    bool next(ChangeStep::Kind kind) const { return at_ < steps_.size() && steps_[at_].kind == kind; }
 
 private:
     const std::vector<ChangeStep>& steps_;
@@ -153,6 +171,22 @@ bool OneNewsLine(Shape& shape, const ChangeStep* news) {
     return shape.fail(DataPath(news->file) + " would get more than one line of news.");
 }
 
+// What the journal tells of the lines a user list loses after the ones it
+// keeps: how many and how long they are, as a registration drops them (the
+// lines themselves are looked at before the change is carried out,
+// RegistrationMayDrop).
+bool DropsAsARegistration(const ChangeStep& list, const std::string& handle) {
+    if (!list.existedBefore || list.file == USER_COUNT_FILE) return true;
+    const int64_t dropped = list.linesBefore.lines - list.linesKept;
+    const int64_t keptLength = list.linesAfter.length - CheckOfLines(list.added).length;
+    const int64_t droppedLength = list.linesBefore.length - keptLength;
+    const auto lineEnds = static_cast<int64_t>(LINE_END.size());
+    if (list.file == HANDLE_LIST)
+        return dropped == 0 || (dropped == 1 && (droppedLength == lineEnds ||
+                                                 droppedLength == lineEnds + static_cast<int64_t>(handle.size())));
+    return droppedLength == lineEnds * dropped;
+}
+
 bool SleeperSlainShape(Shape& shape) {
     // The attacker's record and the victim's, or one of them alone: the
     // victim's steps follow the last.
@@ -164,8 +198,8 @@ bool SleeperSlainShape(Shape& shape) {
     const int victimAt = shape.last();
     const std::string file = DataPath(victim->file);
     const std::string& handle = victim->record.front();
-    if (handle.empty() || victim->before.empty() || victim->before.front() != handle)
-        return shape.fail(file + " would become another character's record.");
+    if (second && SameHandle(first->record.front(), handle))
+        return shape.fail(file + " is the attacker's own character: a sleeper slain is another's.");
     const std::string location = victim->before.size() > 1 ? victim->before[1] : "";
     if (const ChangeStep* list = shape.take(ChangeStep::Kind::RemoveLine, victimAt)) {
         if (list->file != SleepersListName(location) || list->line != handle)
@@ -176,36 +210,91 @@ bool SleeperSlainShape(Shape& shape) {
                             RecordExperience(victim->record) == entry->ranking.experience;
         if (!itsOwn) return shape.fail("the entry for data/" + SCORE_LIST + " is not the victim's, dead.");
     }
-    if (const ChangeStep* report = shape.take(ChangeStep::Kind::Append, victimAt, IsMailboxName)) {
+    // The attacker: its record's character, or (one that could not be
+    // registered has none) the one the report names.
+    std::string attacker = second ? first->record.front() : "";
+    const ChangeStep* report = shape.take(ChangeStep::Kind::Append, victimAt, IsMailboxName);
+    if (report) {
         if (report->file != MailboxOf(UserNumberOf(victim->file)))
             return shape.fail(DataPath(report->file) + " is not the mailbox of " + file + ", the victim.");
-        if (report->appended.back() != MESSAGE_END_CODE)
-            return shape.fail(DataPath(report->file) + " would get mail that is no report of an attack.");
+        const std::string& head = report->appended.front();
+        const std::string tail = AttackReportHead("");
+        if (attacker.empty() && head.size() > tail.size() + 3 && head.starts_with(tail.substr(0, 3)) &&
+            head.ends_with(tail.substr(3)))
+            attacker = head.substr(3, head.size() - tail.size());
+        if (attacker.empty() || SameHandle(attacker, handle) || head != AttackReportHead(attacker) ||
+            report->appended.back() != MESSAGE_END_CODE)
+            return shape.fail(DataPath(report->file) + " would get mail that is no report of an attack on " + handle +
+                              ".");
     }
-    if (!OneNewsLine(shape, shape.take(ChangeStep::Kind::Append, victimAt, IsNews))) return false;
+    const ChangeStep* news = shape.take(ChangeStep::Kind::Append, victimAt, IsNews);
+    if (!OneNewsLine(shape, news)) return false;
+    if (news && (attacker.empty() ? !news->appended.front().ends_with(" attacked and killed " + handle + "!")
+                                  : news->appended.front() != SlainSleeperNews(attacker, handle)))
+        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle + "'s death.");
     return shape.ended(ChangeKind::SleeperSlain);
+}
+
+// The lines a registration gives the user lists, after its record (the
+// step after): the handle as line n of USERS.HND, a password as line n of
+// USERS.DAT, and n in users.num, each list losing only what a registration
+// drops.
+bool RegistrationLines(Shape& shape, const ChangeStep& record, int after) {
+    const std::string file = DataPath(record.file);
+    const std::string& handle = record.record.front();
+    if (handle.empty() || !IsNoteLine(handle)) return shape.fail(file + " would hold no handle as the game writes one.");
+    if (record.existedBefore && (record.before.empty() || record.before.front() != handle))
+        return shape.fail(file + " is another character's: a registration takes over only a record of its own.");
+    const int16_t number = UserNumberOf(record.file);
+    // Line n of each user list, and n in users.num.
+    struct Line {
+        const std::string& list;
+        int64_t kept;
+    };
+    const Line lines[] = {{HANDLE_LIST, number - 1}, {PASSWORD_LIST, number - 1}, {USER_COUNT_FILE, 0}};
+    for (const Line& line : lines) {
+        const ChangeStep* step =
+            shape.take(ChangeStep::Kind::ListLine, after, [&](const std::string& name) { return name == line.list; });
+        if (!step) return shape.fail("a registration without its line in data/" + line.list + ".");
+        const std::string& added = step->added.front();
+        bool asWritten = step->linesKept == line.kept;
+        if (line.list == HANDLE_LIST) asWritten = asWritten && added == handle;
+        if (line.list == PASSWORD_LIST)
+            asWritten = asWritten && !added.empty() && IsNoteLine(added) && added.size() <= MOST_PASSWORD_LENGTH;
+        if (line.list == USER_COUNT_FILE) asWritten = asWritten && added == int16_to_text(number) + " ";
+        if (!asWritten) return shape.fail("data/" + line.list + " would not get line " + std::to_string(line.kept + 1) +
+                                          " of " + file + "'s registration.");
+        if (!DropsAsARegistration(*step, handle))
+            return shape.fail("data/" + line.list + " would lose lines that a registration does not drop.");
+    }
+    return true;
 }
 
 bool AttackerSlainShape(Shape& shape) {
     const ChangeStep* record = shape.take(ChangeStep::Kind::Replace, -1);
     if (!record) return shape.fail("it changes no record.");
-    if (!shape.wasThere(*record)) return false;
+    // A character's first visit registers it with its death.
+    if (shape.next(ChangeStep::Kind::ListLine)) {
+        if (!RegistrationLines(shape, *record, 0)) return false;
+    } else if (!shape.wasThere(*record)) {
+        return false;
+    }
     const std::string file = DataPath(record->file);
     const std::string& handle = record->record.front();
-    if (handle.empty() || record->before.empty() || record->before.front() != handle)
-        return shape.fail(file + " would become another character's record.");
     if (RecordLineEightItem(record->record, 2) != 0) return shape.fail(file + " would not hold its character's death.");
     const ChangeStep* report = shape.take(ChangeStep::Kind::Append, 0, IsMailboxName);
     if (!report) return shape.fail("an attacker slain without the report in the sleeper's mailbox.");
     if (report->file == MailboxOf(UserNumberOf(record->file)))
         return shape.fail(DataPath(report->file) + " is the attacker's own: a report goes to the sleeper it attacked.");
-    if (report->appended.front() != AttackReportHead(handle) || report->appended.back() != MESSAGE_END_CODE)
+    if (!IsSlainAttackerReport(report->appended, handle))
         return shape.fail(DataPath(report->file) + " would get mail that is no report of " + handle + "'s attack.");
     const ChangeStep* news = shape.take(ChangeStep::Kind::Append, 0, IsNews);
     if (!news) return shape.fail("an attacker slain without its line of news.");
     if (!OneNewsLine(shape, news)) return false;
-    if (!IsSlainAttackerNews(news->appended.front(), handle))
-        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle + "'s death.");
+    const std::string sleeper = SleeperInSlainAttackerNews(news->appended.front(), handle);
+    if (sleeper.empty() || SameHandle(sleeper, handle))
+        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle +
+                          "'s death at another's hands.");
     return shape.ended(ChangeKind::AttackerSlain);
 }
 
@@ -233,53 +322,10 @@ bool AnswerShape(Shape& shape, ChangeKind kind, bool earlierForm) {
     return OneNewsLine(shape, news) && shape.ended(kind);
 }
 
-// What the journal tells of the lines a user list loses after the ones it
-// keeps: how many and how long they are, as a registration drops them (the
-// lines themselves are looked at before the change is carried out,
-// RegistrationMayDrop).
-bool DropsAsARegistration(const ChangeStep& list, const std::string& handle) {
-    if (!list.existedBefore || list.file == USER_COUNT_FILE) return true;
-    const int64_t dropped = list.linesBefore.lines - list.linesKept;
-    const int64_t keptLength = list.linesAfter.length - CheckOfLines(list.added).length;
-    const int64_t droppedLength = list.linesBefore.length - keptLength;
-    const auto lineEnds = static_cast<int64_t>(LINE_END.size());
-    if (list.file == HANDLE_LIST)
-        return dropped == 0 || (dropped == 1 && (droppedLength == lineEnds ||
-                                                 droppedLength == lineEnds + static_cast<int64_t>(handle.size())));
-    return droppedLength == lineEnds * dropped;
-}
-
 bool RegistrationShape(Shape& shape) {
     const ChangeStep* record = shape.take(ChangeStep::Kind::Replace, -1);
     if (!record) return shape.fail("a registration without its record.");
-    const std::string file = DataPath(record->file);
-    const std::string& handle = record->record.front();
-    if (handle.empty() || !IsNoteLine(handle)) return shape.fail(file + " would hold no handle as the game writes one.");
-    if (record->existedBefore && (record->before.empty() || record->before.front() != handle))
-        return shape.fail(file + " is another character's: a registration takes over only a record of its own.");
-    const int16_t number = UserNumberOf(record->file);
-    // Line n of each user list, and n in users.num.
-    struct Line {
-        const std::string& list;
-        int64_t kept;
-    };
-    const Line lines[] = {{HANDLE_LIST, number - 1}, {PASSWORD_LIST, number - 1}, {USER_COUNT_FILE, 0}};
-    for (const Line& line : lines) {
-        const ChangeStep* step =
-            shape.take(ChangeStep::Kind::ListLine, 0, [&](const std::string& name) { return name == line.list; });
-        if (!step) return shape.fail("a registration without its line in data/" + line.list + ".");
-        const std::string& added = step->added.front();
-        bool asWritten = step->linesKept == line.kept;
-        if (line.list == HANDLE_LIST) asWritten = asWritten && added == handle;
-        if (line.list == PASSWORD_LIST)
-            asWritten = asWritten && !added.empty() && IsNoteLine(added) && added.size() <= MOST_PASSWORD_LENGTH;
-        if (line.list == USER_COUNT_FILE) asWritten = asWritten && added == int16_to_text(number) + " ";
-        if (!asWritten) return shape.fail("data/" + line.list + " would not get line " + std::to_string(line.kept + 1) +
-                                          " of " + file + "'s registration.");
-        if (!DropsAsARegistration(*step, handle))
-            return shape.fail("data/" + line.list + " would lose lines that a registration does not drop.");
-    }
-    return shape.ended(ChangeKind::Registration);
+    return RegistrationLines(shape, *record, 0) && shape.ended(ChangeKind::Registration);
 }
 
 }  // namespace

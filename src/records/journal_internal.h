@@ -89,6 +89,13 @@ bool StepCanBeMade(const ChangeStep& step, std::string& problem);
 // password list has a line for. false, with problem in words, when one
 // would not, or when the list could not be read (read is then false).
 bool MailboxOwnersThere(const ChangeSet& changes, std::string& problem, bool& read);
+// Whether the characters a change names are those the folder holds: the
+// mailbox that gets the report of an attacker slain is the sleeper's that
+// the news names (its record's handle), and a handle a registration gives
+// line n of the handle list is on none of the lines before it. false, with
+// problem in words, when one is not, or when a file could not be read (read
+// is then false).
+bool CharactersAsNamed(const ChangeSet& changes, std::string& problem, bool& read);
 // Whether every user list that still holds the lines the change was worked
 // out on would lose only what a registration drops (RegistrationMayDrop),
 // and be left with the lines its step says. false, with problem in words,

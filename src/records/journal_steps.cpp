@@ -30,6 +30,8 @@
 #include "records/lists.h"
 #include "records/saving.h"
 #include "records/score_list.h"
+#include "records/slain_sleepers.h"
+#include "records/user_record.h"
 
 #include "console/no_platform.h"
 
@@ -257,6 +259,54 @@ bool MailboxOwnersThere(const ChangeSet& changes, std::string& problem, bool& re
         problem = DataPath(step.file) + " would be the mailbox of nobody: " + DataPath(PASSWORD_LIST) +
                   " has no user " + std::to_string(owner) + ".";
         return false;
+    }
+    return true;
+}
+
+bool CharactersAsNamed(const ChangeSet& changes, std::string& problem, bool& read) {
+    read = true;
+    const auto unread = [&](const std::string& file) {
+        read = false;
+        problem = Problem(file, "read");
+        return false;
+    };
+    // The report of an attacker slain goes to the mailbox of the sleeper
+    // that the news names: the one whose record the fight was fought with.
+    if (changes.kind == ChangeKind::AttackerSlain) {
+        const ChangeStep* report = nullptr;
+        const ChangeStep* news = nullptr;
+        for (const ChangeStep& step : changes.steps)
+            if (step.kind == ChangeStep::Kind::Append) (IsMailboxName(step.file) ? report : news) = &step;
+        if (report && news && !changes.steps.empty()) {
+            const std::string sleeper =
+                SleeperInSlainAttackerNews(news->appended.front(), changes.steps.front().record.front());
+            const std::string record = UserRecordName(UserNumberOf(report->file));
+            uint64_t before = failure_count();
+            const bool there = data_file_exists(record);
+            const std::string owner = there ? ReadDataLine(record, 1) : "";
+            if (failure_count() != before) return unread(record);
+            if (!there || owner != sleeper) {
+                problem = DataPath(report->file) + " is not the mailbox of " + sleeper + ", the sleeper the news names.";
+                return false;
+            }
+        }
+    }
+    // A handle is one character's: no earlier user of the handle list has it.
+    for (const ChangeStep& step : changes.steps) {
+        if (step.kind != ChangeStep::Kind::ListLine || step.file != HANDLE_LIST || step.added.empty()) continue;
+        const std::string& handle = step.added.front();
+        uint64_t before = failure_count();
+        const bool there = data_file_exists(HANDLE_LIST);
+        std::vector<std::string> handles;
+        if (there) handles = ReadDataLines(STEP_FILE, HANDLE_LIST);
+        if (failure_count() != before) return unread(HANDLE_LIST);
+        const size_t earlier = std::min(handles.size(), static_cast<size_t>(step.linesKept));
+        for (size_t line = 0; line < earlier; ++line) {
+            if (!SameHandle(handles[line], handle)) continue;
+            problem = "the name " + handle + " is already in use (" + DataPath(HANDLE_LIST) + ", line " +
+                      std::to_string(line + 1) + ").";
+            return false;
+        }
     }
     return true;
 }

@@ -48,12 +48,12 @@ namespace {
 
 constexpr int16_t LIST_FILE = 30;
 
-// Reads the lists and makes the registration (see the top of this file).
-// problem says why when the outcome is not Made.
-ChangeOutcome RegisterPlayer(std::string& problem) {
+}  // namespace
+
+bool AddRegistration(ChangeSet& changes, int16_t& number, std::string& problem) {
     auto refused = [&problem](const std::string& why) {
         problem = why;
-        return ChangeOutcome::NotBegun;
+        return false;
     };
     // The lists are counted before they are read, so that a list of far
     // more lines than the login found (a damaged one of many empty lines)
@@ -76,7 +76,7 @@ ChangeOutcome RegisterPlayer(std::string& problem) {
         return refused(DataPath(PASSWORD_LIST) + " changed while the character was being made.");
     while (!passwords.empty() && passwords.back().empty()) passwords.pop_back();
     size_t earlierUsers = passwords.size();
-    auto number = static_cast<int16_t>(earlierUsers + 1);
+    number = static_cast<int16_t>(earlierUsers + 1);
     if (handles.size() < earlierUsers)
         return refused(DataPath(HANDLE_LIST) + " is missing or has fewer lines than " + DataPath(PASSWORD_LIST) +
                        ".");
@@ -116,13 +116,23 @@ ChangeOutcome RegisterPlayer(std::string& problem) {
                        " belongs to a later character.");
     if (failure_count() != before) return refused(CouldNotBe("checked", PASSWORD_LIST));
 
-    ChangeSet changes;
-    changes.kind = ChangeKind::Registration;
     const int made = changes.replace(record, UserRecordLines(date_string()));
     const auto kept = static_cast<int64_t>(earlierUsers);
     changes.listLine(HANDLE_LIST, kept, playerName, made);
     changes.listLine(PASSWORD_LIST, kept, passwordCode, made);
     changes.listLine(USER_COUNT_FILE, 0, int16_to_text(number) + " ", made);
+    return true;
+}
+
+namespace {
+
+// Reads the lists and makes the registration (see the top of this file).
+// problem says why when the outcome is not Made.
+ChangeOutcome RegisterPlayer(std::string& problem) {
+    ChangeSet changes;
+    changes.kind = ChangeKind::Registration;
+    int16_t number = 0;
+    if (!AddRegistration(changes, number, problem)) return ChangeOutcome::NotBegun;
     ChangeOutcome outcome = MakeChanges(changes, problem);
     if (outcome == ChangeOutcome::Made) userNumber = number;
     return outcome;

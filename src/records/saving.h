@@ -29,6 +29,13 @@ struct SaveResult {
 // lists and users.num (registered becomes 1 only once they all hold it);
 // later saves write its record.
 SaveResult SavePlayer();
+// The registration of the character being played, added to a change: its
+// record (the step's number is the first added) made as USER<number>, and
+// after it its lines in the user lists. false (problem says why, nothing
+// added) when the lists do not let it take a number (see saving.cpp) or
+// could not be read. The change makes the character one of the lists; the
+// caller then sets userNumber and registered.
+bool AddRegistration(ChangeSet& changes, int16_t& number, std::string& problem);
 // Why the last failing file operation failed, in words for the player:
 // "the disk is full", "the data folder cannot be written", ...
 std::string FailureReason();

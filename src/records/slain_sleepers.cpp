@@ -27,6 +27,7 @@ namespace {
 const std::string REPORT_COLOUR = "|12";
 const std::string ATTACK_REPORTED = " has attacked you in your sleep!";
 const std::string ATTACKER_SLAIN = ", and was brutally slaughtered!";
+const std::string MESSAGE_END = "%p";
 
 // The victim's record penalised, worked out in the player state (which the
 // caller puts back): 1/10 of its experience and 1/2 of its gold lost, sent
@@ -119,21 +120,37 @@ void ForgetDeathToMake() { deathToMake.reset(); }
 
 ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem) {
     deathToMake.reset();
-    if (registered != 1) {
-        SaveResult registration = SavePlayer();
-        if (registered != 1) {
-            problem = registration.problem;
-            if (registration.registration == ChangeOutcome::NotBegun) deathToMake = notes;
-            return registration.registration;
-        }
-    }
     ChangeSet changes;
     changes.kind = ChangeKind::AttackerSlain;
-    int attacker = changes.replace(UserRecordName(userNumber), UserRecordLines(date_string()));
+    // A character not yet in the user lists is registered in the same change
+    // as its death: a registration kept in a journal of its own would land
+    // at the next start without the report and the news.
+    int16_t number = userNumber;
+    const bool registering = registered != 1;
+    int attacker = -1;
+    if (!registering) {
+        attacker = changes.replace(UserRecordName(userNumber), UserRecordLines(date_string()));
+    } else if (!revivePoint.empty()) {
+        attacker = static_cast<int>(changes.steps.size());
+        if (!AddRegistration(changes, number, problem)) {
+            deathToMake = notes;
+            return ChangeOutcome::NotBegun;
+        }
+    }
+    if (attacker < 0) {
+        // An unfinished character is never saved.
+        problem.clear();
+        deathToMake = notes;
+        return ChangeOutcome::NotBegun;
+    }
     changes.append(notes.mailbox, notes.report, attacker);
     changes.append(notes.newsFile, notes.news, attacker);
     const ChangeOutcome outcome = MakeChanges(changes, problem);
     if (outcome == ChangeOutcome::NotBegun) deathToMake = notes;
+    if (outcome == ChangeOutcome::Made && registering) {
+        userNumber = number;
+        registered = 1;
+    }
     return outcome;
 }
 
@@ -150,14 +167,40 @@ SaveResult SaveAtVisitEnd() {
 
 std::string AttackReportHead(const std::string& attacker) { return REPORT_COLOUR + attacker + ATTACK_REPORTED; }
 
+std::vector<std::string> SlainSleeperReport(const std::string& attacker) {
+    return {AttackReportHead(attacker), "|04And you were, unfortunately, defeated.",
+            "|04You lost 1/10 of your experience, 1/2 of your gold, and have been returned",
+            "|04to the shrine. You swear that revenge will one day be yours!", MESSAGE_END};
+}
+
+std::string SlainSleeperNews(const std::string& attacker, const std::string& sleeper) {
+    return REPORT_COLOUR + attacker + " attacked and killed " + sleeper + "!";
+}
+
+std::vector<std::string> SlainAttackerReport(const std::string& attacker, const std::string& objectPronoun) {
+    return {AttackReportHead(attacker), "|14But, you flicked " + objectPronoun + " away like a pesky gnat.",
+            MESSAGE_END};
+}
+
+bool IsSlainAttackerReport(const std::vector<std::string>& lines, const std::string& attacker) {
+    for (const char* pronoun : {"him", "her", "it"})
+        if (lines == SlainAttackerReport(attacker, pronoun)) return true;
+    return false;
+}
+
 std::string SlainAttackerNews(const std::string& attacker, const std::string& sleeper) {
     return REPORT_COLOUR + attacker + " attacked " + sleeper + ATTACKER_SLAIN;
 }
 
 bool IsSlainAttackerNews(const std::string& line, const std::string& attacker) {
+    return !SleeperInSlainAttackerNews(line, attacker).empty();
+}
+
+std::string SleeperInSlainAttackerNews(const std::string& line, const std::string& attacker) {
     const std::string head = REPORT_COLOUR + attacker + " attacked ";
-    return line.size() > head.size() + ATTACKER_SLAIN.size() && line.starts_with(head) &&
-           line.ends_with(ATTACKER_SLAIN);
+    if (line.size() <= head.size() + ATTACKER_SLAIN.size() || !line.starts_with(head) || !line.ends_with(ATTACKER_SLAIN))
+        return "";
+    return line.substr(head.size(), line.size() - head.size() - ATTACKER_SLAIN.size());
 }
 
 }  // namespace dravenmoor

@@ -36,9 +36,11 @@ void PenalizeVictim(int16_t victimNumber);
 // Settles the player slain by the sleeper it attacked as one change: the
 // player's state (its death taken already) saved as its record, and after
 // it the report appended to the sleeper's mailbox and the line to the news.
-// A character not yet in the user lists is registered first; one that
-// cannot be gives that registration's outcome. problem says why when the
-// outcome is not Made.
+// A character not yet in the user lists is registered in the same change
+// (its record made, its lines in the user lists), so that its first
+// visit's death lands with the report and the news or not at all; one
+// whose registration cannot be worked out is not begun. problem says why
+// when the outcome is not Made.
 ChangeOutcome SettleSlainAttacker(const SleeperKillNotes& notes, std::string& problem);
 // The save as a visit ends: a death at a sleeper's hands whose change could
 // not be begun is made again, whole, with its report and news (a change
@@ -50,9 +52,20 @@ void ForgetDeathToMake();
 
 // The first line of the report of an attack in the sleeper's mailbox.
 std::string AttackReportHead(const std::string& attacker);
+// The report of an attack that slew the sleeper, and the news of it.
+std::vector<std::string> SlainSleeperReport(const std::string& attacker);
+std::string SlainSleeperNews(const std::string& attacker, const std::string& sleeper);
+// The report of an attack that the sleeper won, the attacker named by its
+// object pronoun ("him", "her" or "it"), and whether lines are that report
+// of the attacker (whatever its pronoun).
+std::vector<std::string> SlainAttackerReport(const std::string& attacker, const std::string& objectPronoun);
+bool IsSlainAttackerReport(const std::vector<std::string>& lines, const std::string& attacker);
 // The news of an attacker slain by the sleeper it attacked, and whether a
 // line is that news of the attacker (whoever the sleeper was).
 std::string SlainAttackerNews(const std::string& attacker, const std::string& sleeper);
 bool IsSlainAttackerNews(const std::string& line, const std::string& attacker);
+// The sleeper that news of the attacker slain names ("" when the line is no
+// such news).
+std::string SleeperInSlainAttackerNews(const std::string& line, const std::string& attacker);
 
 }  // namespace dravenmoor

@@ -17,6 +17,7 @@
 #include "records/saving.h"
 #include "records/score_list.h"
 #include "records/user_record.h"
+#include "support/door_calls.h"
 #include "support/power_cut.h"
 
 using namespace dravenmoor;
@@ -695,6 +696,107 @@ TEST(RunBattle, ADeathAtASleepersHandsThatTheDiskRefusesIsToldAndFinishedLater) 
     }
     // The record, the report, the news and the journal's removal.
     EXPECT_EQ(kept, 4);
+}
+
+namespace {
+
+// A character on its first visit, Aldric (not yet in the user lists: he
+// would be user 5), whose blows do Vell no harm.
+Outcome NewcomerAttacksVell(Sleepers& world) {
+    ResetPlayerState();
+    playerName = "Aldric";
+    playerSex = "M";
+    passwordCode = "XYZ";
+    hp = hpMax = 200;
+    attackMin = attackMax = 1;
+    evadePct = 0;
+    defense = 0;
+    equipped(1) = TEST_WEAPON;
+    userNumber = 5;
+    registered = 0;
+    locationCode = revivePoint = "1-003";
+    return AttackVell(world);
+}
+
+// The files that a newcomer's death at Vell's hands changes.
+struct NewcomerDeath {
+    std::string handles, passwords, record, mail, news;
+};
+
+NewcomerDeath NewcomerDeathOf(const harness::GameFolder& folder) {
+    auto read = [&](const std::string& name) { return folder.exists(name) ? folder.read(name) : "(none)"; };
+    return {read("USERS.HND"), read("USERS.DAT"), read("USER5"), read("MAIL4.ML"), read("NEWS.TDY")};
+}
+
+}  // namespace
+
+// A character slain by the sleeper it attacked on its first visit is
+// registered with its death, as one change: whatever flush the disk fails
+// on the way, the character is never registered without the report in the
+// sleeper's mailbox and the news of its death. A death whose change is kept
+// in its journal is told so, and the next start finishes it whole.
+TEST(RunBattle, ANewcomersDeathAtASleepersHandsIsRegisteredWithItsReportAndNews) {
+    const std::string report = "|12Aldric has attacked you in your sleep!\r\n"
+                               "|14But, you flicked him away like a pesky gnat.\r\n%p\r\n";
+    const std::string news = "|12Aldric attacked Vell, and was brutally slaughtered!\r\n";
+    NewcomerDeath after;
+    {
+        Sleepers world;
+        ASSERT_EQ(NewcomerAttacksVell(world), Outcome::Ended);
+        after = NewcomerDeathOf(world.folder);
+        EXPECT_FALSE(world.folder.exists("CHANGES.JNL"));
+    }
+    EXPECT_EQ(after.handles, "Brannoc\r\nZarina\r\nHarro\r\nVell\r\nAldric\r\n");
+    EXPECT_EQ(after.mail, OLD_MAIL + report);
+    EXPECT_EQ(after.news, NEWS + news);
+    EXPECT_EQ(Lines(after.record)[0], "Aldric");
+    int kept = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        Sleepers world;
+        std::string screens;
+        int failures = 0;
+        {
+            FlushToDisk(true);
+            DoorCalls calls(false);
+            calls.fail(failing, EIO, {"fsync", "fdatasync"});
+            SetKeyWaitHook([&] { screens += ScreenText(); });
+            NewcomerAttacksVell(world);
+            SetKeyWaitHook(nullptr);
+            failures = calls.failures();
+        }
+        FlushToDisk(false);
+        abandon_open_files();
+        if (failures == 0) break;  // every flush has had its turn
+        const bool journal = world.folder.exists("CHANGES.JNL");
+        if (journal) {
+            ++kept;
+            EXPECT_NE(screens.find("Your death could not be saved in full:"), std::string::npos) << screens;
+            EXPECT_NE(screens.find("It is kept, and will be finished when the game next starts."), std::string::npos);
+            // The next start.
+            UseHeadlessConsole();
+            SetGameFolder(world.folder.path());
+            set_skip_on_error();
+            const std::vector<StartingChanges> found = FinishInterruptedChanges();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished) << found[0].problem;
+        }
+        const NewcomerDeath now = NewcomerDeathOf(world.folder);
+        // Registered, he is registered dead with the report and the news.
+        if (now.handles == after.handles) {
+            EXPECT_EQ(now.passwords, after.passwords);
+            EXPECT_EQ(Lines(now.record)[7], Lines(after.record)[7]);  // no HP
+            EXPECT_EQ(now.mail, after.mail);
+            EXPECT_EQ(now.news, after.news);
+        } else {
+            EXPECT_EQ(now.record, "(none)");
+            EXPECT_EQ(now.mail, OLD_MAIL);
+            EXPECT_EQ(now.news, NEWS);
+        }
+    }
+    // The journal's own flush and the folder's after it fail with the change
+    // kept, and more.
+    EXPECT_GE(kept, 2);
 }
 
 // A fight that cannot be settled at all (the journal cannot be written, or

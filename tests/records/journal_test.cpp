@@ -727,6 +727,76 @@ TEST(Journal, ARegistrationsJournalDropsOnlyWhatARegistrationDrops) {
     }
 }
 
+// A signed journal names only the characters the folder holds as the game
+// itself names them: the report of an attacker slain goes to the mailbox of
+// the sleeper that the news of its death names (not to a mailbox of nobody,
+// nor to another player's), a registration takes a handle that no earlier
+// user of the handle list has (however it is written), and a record stays
+// its own character's. One that names another is set aside, and nothing of
+// it is carried out: no death without its report, no second character of
+// one handle.
+TEST(Journal, OneThatNamesOtherCharactersThanTheFolderHoldsIsSetAside) {
+    std::string death, answer;
+    {
+        Files dying;
+        death = Body(LeaveDeath(dying));
+    }
+    {
+        Files answering;
+        answer = Body(LeaveAnswer(answering));
+    }
+    struct Forged {
+        const char* what;
+        std::function<std::string(const Files&)> body;
+    };
+    auto registration = [](const std::string& handle) {
+        return [handle](const Files& files) {
+            return RegistrationBody(files, "USER3", NewRecord(handle),
+                                    {{"USERS.HND", 2, handle}, {"USERS.DAT", 2, "XYZ"}, {"users.num", 0, " 3 "}});
+        };
+    };
+    std::vector<std::string> zorro;
+    {
+        Files answering;
+        LeaveAnswer(answering);
+        userNumber = 2;
+        LoadPlayer();
+        playerName = "Zorro";
+        zorro = UserRecordLines(messageText);
+    }
+    const Forged forged[] = {
+        {"the report of a death in a mailbox of nobody",
+         [&](const Files&) { return Replaced(death, "MAIL2.ML\r\n20\r\n", "MAIL32767.ML\r\n20\r\n"); }},
+        {"the report of a death in a mailbox of nobody, told as not there",
+         [&](const Files&) { return Replaced(death, "MAIL2.ML\r\n20\r\n", "MAIL32767.ML\r\n-1\r\n"); }},
+        {"the report of a death in another player's mailbox than the sleeper's",
+         [&](const Files&) { return Replaced(death, "attacked Zarina, and", "attacked Harro, and"); }},
+        {"news of a death at the attacker's own hands",
+         [&](const Files&) { return Replaced(death, "attacked Zarina, and", "attacked BRANNOC, and"); }},
+        {"a registration of a handle in use", registration("Zarina")},
+        {"a registration of a handle in use, written otherwise", registration("ZA RINA")},
+        {"an answerer's record given to another character",
+         [&](const Files& files) {
+             files.folder.write("MAIL2.ML", PROPOSAL_MAILBOX);
+             return WithNewLines(answer, "USER2", zorro);
+         }},
+    };
+    for (const Forged& c : forged) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        files.folder.write("users.num", " 2 \r\n");
+        ExpectSetAsideIn(files, Signed(c.body(files)));
+    }
+    // The journals as the game writes them are carried out.
+    Files files;
+    files.folder.write("users.num", " 2 \r\n");
+    files.folder.write(JOURNAL, Signed(registration("Aldric")(files)));
+    std::vector<StartingChanges> found = FinishInterruptedChanges();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, StartingChanges::Outcome::Finished) << found[0].problem;
+    EXPECT_EQ(files.folder.read("USERS.HND"), "Brannoc\r\nZarina\r\nAldric\r\n");
+}
+
 // The writer begins only what every file can take: a fight whose report
 // would grow the victim's mailbox (100 bytes short of the largest size of a
 // data file) past that size is not begun, and says why. A journal of an
@@ -944,6 +1014,24 @@ TEST(Journal, TheWriterBeginsNoChangeTheStartWouldRefuse) {
              changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Zarina")}, attacker);
          },
          "data/USER1 would not hold its character's death.", ChangeKind::AttackerSlain},
+        {"a report of a death for another mailbox than the sleeper's",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             userNumber = 1;
+             LoadPlayer();
+             hp = 0;
+             int attacker = changes.replace("USER1", UserRecordLines("12-14-2026"));
+             changes.append("MAIL2.ML", SlainAttackerReport("Brannoc", "him"), attacker);
+             changes.append("NEWS.TDY", {SlainAttackerNews("Brannoc", "Harro")}, attacker);
+         },
+         "data/MAIL2.ML is not the mailbox of Harro, the sleeper the news names.", ChangeKind::AttackerSlain},
+        {"a registration of a handle in use",
+         [&](ChangeSet& changes, const std::vector<std::string>&) {
+             int made = changes.replace("USER3", NewRecord("zarina"));
+             changes.listLine("USERS.HND", 2, "zarina", made);
+             changes.listLine("USERS.DAT", 2, "XYZ", made);
+             changes.listLine("users.num", 0, " 3 ", made);
+         },
+         "the name zarina is already in use (data/USERS.HND, line 2).", ChangeKind::Registration},
         {"a registration of another character's record",
          [&](ChangeSet& changes, const std::vector<std::string>& record) {
              std::vector<std::string> aldric = record;

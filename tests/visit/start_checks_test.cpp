@@ -17,6 +17,7 @@
 #include "console/data_disk.h"
 #include "records/data_files.h"
 #include "records/journal.h"
+#include "records/slain_sleepers.h"
 #include "support/door_calls.h"
 #include "support/harness.h"
 #include "visit/visit.h"
@@ -66,7 +67,7 @@ struct StartFolder : Headless {
 bool Shows(const std::string& screens, const std::string& text) { return screens.find(text) != std::string::npos; }
 
 // A change left in its journal by a run stopped right after the journal was
-// written: Harro slain in his sleep, his record changed and a news line.
+// written: Harro slain in his sleep, his record changed and the news of it.
 void LeaveJournal(const StartFolder& start) {
     set_skip_on_error();
     ChangeSet changes;
@@ -74,7 +75,7 @@ void LeaveJournal(const StartFolder& start) {
     std::vector<std::string> record = FileLines(start.folder.read("USER2"));
     record[1] = record[2] = "4-071";
     int slain = changes.replace("USER2", record);
-    changes.append("NEWS.TDY", {"|13A line of the change"}, slain);
+    changes.append("NEWS.TDY", {SlainSleeperNews("Brannoc", record[0])}, slain);
     std::string problem;
     EndRunBeforeFileChange(2);
     EXPECT_EQ(RunGame([&] { MakeChanges(changes, problem); }), Outcome::WindowClosed);
@@ -176,7 +177,7 @@ TEST(StartChecks, AJournalThatCannotBeFinishedLetsNobodyPlay) {
     EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
     EXPECT_EQ(ReadDataLine("USER2", 2), "4-071");
     // The change's news line belongs to the day it was made on.
-    EXPECT_TRUE(Shows(start.folder.read("news.yst"), "|13A line of the change")) << start.folder.read("news.yst");
+    EXPECT_TRUE(Shows(start.folder.read("news.yst"), " attacked and killed Harro!")) << start.folder.read("news.yst");
     EXPECT_FALSE(Shows(screens, "could not be finished")) << screens;
 }
 
@@ -221,7 +222,7 @@ TEST(StartChecks, AJournalOnARealDiskThatFillsUpWaitsForRoom) {
     start.start("", Outcome::WaitingForKeys);
     EXPECT_FALSE(start.folder.exists("CHANGES.JNL"));
     EXPECT_EQ(ReadDataLine("USER2", 2), "4-071");
-    EXPECT_TRUE(Shows(start.folder.read("news.yst"), "|13A line of the change"));
+    EXPECT_TRUE(Shows(start.folder.read("news.yst"), " attacked and killed Harro!"));
 }
 
 // Something that is no plain file under the journal's name (a named pipe, a
