@@ -10,7 +10,7 @@
 // (its handle kept): only a registration makes a record.
 //
 // - A sleeper slain: the attacker's record (there when the attacker is
-//   registered); the victim's record, another character's; after it the
+//   registered); the victim's record; after it the
 //   victim's handle off the sleepers list of its record's square, its score
 //   entry (its handle, listed dead, with the experience of its record), one
 //   report of the attack in its own mailbox (headed by the attacker's
@@ -22,8 +22,7 @@
 //   the registration's lines in the user lists after it (as a registration
 //   below); after it the report of its attack as the fight writes it, in
 //   the mailbox of the sleeper that the line of news of its death names
-//   (another character; its record's handle, looked at in the folder,
-//   journal_steps.cpp).
+//   (its record's handle, looked at in the folder, journal_steps.cpp).
 // - An answer to a proposal: the answerer's record (there when it is
 //   saved); after it the answerer's mailbox cut back (the answer to its own
 //   proposal perhaps added at its end), one answer in another mailbox (not
@@ -198,8 +197,6 @@ bool SleeperSlainShape(Shape& shape) {
     const int victimAt = shape.last();
     const std::string file = DataPath(victim->file);
     const std::string& handle = victim->record.front();
-    if (second && SameHandle(first->record.front(), handle))
-        return shape.fail(file + " is the attacker's own character: a sleeper slain is another's.");
     const std::string location = victim->before.size() > 1 ? victim->before[1] : "";
     if (const ChangeStep* list = shape.take(ChangeStep::Kind::RemoveLine, victimAt)) {
         if (list->file != SleepersListName(location) || list->line != handle)
@@ -222,7 +219,7 @@ bool SleeperSlainShape(Shape& shape) {
         if (attacker.empty() && head.size() > tail.size() + 3 && head.starts_with(tail.substr(0, 3)) &&
             head.ends_with(tail.substr(3)))
             attacker = head.substr(3, head.size() - tail.size());
-        if (attacker.empty() || SameHandle(attacker, handle) || head != AttackReportHead(attacker) ||
+        if (attacker.empty() || head != AttackReportHead(attacker) ||
             report->appended.back() != MESSAGE_END_CODE)
             return shape.fail(DataPath(report->file) + " would get mail that is no report of an attack on " + handle +
                               ".");
@@ -292,9 +289,8 @@ bool AttackerSlainShape(Shape& shape) {
     if (!news) return shape.fail("an attacker slain without its line of news.");
     if (!OneNewsLine(shape, news)) return false;
     const std::string sleeper = SleeperInSlainAttackerNews(news->appended.front(), handle);
-    if (sleeper.empty() || SameHandle(sleeper, handle))
-        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle +
-                          "'s death at another's hands.");
+    if (sleeper.empty())
+        return shape.fail(DataPath(news->file) + " would get news that does not tell of " + handle + "'s death.");
     return shape.ended(ChangeKind::AttackerSlain);
 }
 

@@ -771,7 +771,7 @@ TEST(Journal, OneThatNamesOtherCharactersThanTheFolderHoldsIsSetAside) {
          [&](const Files&) { return Replaced(death, "MAIL2.ML\r\n20\r\n", "MAIL32767.ML\r\n-1\r\n"); }},
         {"the report of a death in another player's mailbox than the sleeper's",
          [&](const Files&) { return Replaced(death, "attacked Zarina, and", "attacked Harro, and"); }},
-        {"news of a death at the attacker's own hands",
+        {"news that names the attacker as the sleeper",
          [&](const Files&) { return Replaced(death, "attacked Zarina, and", "attacked BRANNOC, and"); }},
         {"a registration of a handle in use", registration("Zarina")},
         {"a registration of a handle in use, written otherwise", registration("ZA RINA")},
