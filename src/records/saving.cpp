@@ -69,7 +69,7 @@ ChangeOutcome RegisterPlayer(std::string& problem) {
     // longer than that was damaged before the character was made (no
     // registration makes one), and is told so, not as changed meanwhile.
     if (passwordLines > INT16_MAX)
-        return refused(DataPath(PASSWORD_LIST) + " is damaged: it has " + std::to_string(passwordLines) +
+        return refused(DataPath(PASSWORD_LIST) + " is damaged: " + std::to_string(passwordLines) +
                        " lines, more than there can be characters.");
     if (passwordLines == INT16_MAX)
         return refused(DataPath(PASSWORD_LIST) + " is full: every user number is taken.");

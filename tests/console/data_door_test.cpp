@@ -534,7 +534,9 @@ TEST(DataDoor, AReplacementKeepsTheOldFilesOwnerAndModeOrIsNotMade) {
         set_skip_on_error();
         const std::string path = console.folder.dataPath("USER5");
         console.folder.write("USER5", "Ann\r\n");
-        if (c.otherOwner) ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+        }
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         struct stat old {};
         ASSERT_EQ(stat(path.c_str(), &old), 0);

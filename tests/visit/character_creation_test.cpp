@@ -448,7 +448,7 @@ TEST(CreateCharacter, APasswordListBeyondEveryUserNumberIsToldAsDamaged) {
     };
     const Case cases[] = {
         {"line ends alone", std::string(2 * 100000, '\n'),
-         "data/USERS.DAT is damaged: it has 200000 lines, more than there can be characters."},
+         "data/USERS.DAT is damaged: 200000 lines, more than there can be characters."},
         {"every number taken", [] {
              std::string list;
              for (int n = 0; n < 32767; ++n) list += "X\r\n";
