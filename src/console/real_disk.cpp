@@ -538,7 +538,8 @@ private:
     // Moves a file to a name that must be free; EEXIST when a file stands
     // there. Where the file system does not know the flag for it (a network
     // folder), a link to the new name (which fails on a name that is taken
-    // just the same) and the old name removed do it.
+    // just the same) and the old name removed do it. The answer is what
+    // stands on the disk: 0 once the file stands under its new name.
     int rename_no_replace(const std::string& from, const std::string& to) {
         if (os().renameat2(at(), from.c_str(), at(), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
@@ -549,8 +550,13 @@ private:
         // that left both names would say it was done while the old file
         // stays).
         int error = errno;
-        os().unlinkat(at(), to.c_str(), 0);
-        return error;
+        if (os().unlinkat(at(), to.c_str(), 0) == 0) return error;
+        // Neither name could go: the file stands whole under its new name,
+        // and is told as moved, never as not moved (a journal told "not
+        // begun" would still be carried out by the next start). Its old name
+        // stays as a second name of the same file; a scratch name is cleared
+        // by the next start.
+        return 0;
     }
 
     static DiskEntry unknown(int error) {
@@ -677,12 +683,46 @@ private:
         return 0;
     }
 
+    // The copy that replaces a file (open, as made, for its owner alone)
+    // given the old file's owner, group and mode. 0, or why not: a copy
+    // that would be more open than the old file, or less open for the old
+    // file's group, is no replacement. A user may give a file its group but
+    // not another's owner: the two asked for together are had together or
+    // not at all, and where only the group can be given (a folder shared
+    // by a group, the old file another player's), the copy is this user's
+    // with the old file's group and mode: the old owner and the group keep
+    // what they had through the group, and other users get nothing new.
+    // What decides is what the copy holds once asked, not what the calls
+    // answered: a file system that keeps no owners or permissions of its
+    // own refuses a change that was not needed.
+    int take_owner_and_mode(int out, const struct stat& old) {
+        int error = 0;
+        if (os().fchown(out, old.st_uid, old.st_gid) != 0) {
+            error = errno;
+            if (os().fchown(out, static_cast<uid_t>(-1), old.st_gid) != 0) error = errno;
+        }
+        if (os().fchmod(out, old.st_mode & 07777) != 0) error = errno;
+        struct stat copy {};
+        if (os().fstat(out, &copy) != 0) return errno;
+        const mode_t mode = old.st_mode & 07777;
+        // The same permissions, and no special bit the old file had not.
+        bool kept = (copy.st_mode & 0777) == (mode & 0777) && (copy.st_mode & 07000 & ~mode) == 0;
+        // Another owner only where this user's own: the one who may write
+        // the old file already.
+        if (copy.st_uid != old.st_uid && copy.st_uid != geteuid()) kept = false;
+        // Another group only where the group's bits give no one more than
+        // the old file gave every other user.
+        if (copy.st_gid != old.st_gid && ((mode >> 3) & 07 & ~mode) != 0) kept = false;
+        if (kept) return 0;
+        return error != 0 ? error : EPERM;
+    }
+
     // The bytes in a scratch file of the name (its path in scratch), made
     // anew: never through a name left there, which may be another file's.
-    // Flushed for a durable file. A file that is there passes on its
-    // permissions, and its owner and its group each where this user may
-    // give them, to the file that replaces it; a new file gets the mode of
-    // a new file (new_file_mode). The scratch file is made for its owner
+    // Flushed for a durable file. A file that is there passes on its owner,
+    // group and mode to the file that replaces it, or is not replaced
+    // (take_owner_and_mode); a new file gets the mode of a new file
+    // (new_file_mode). The scratch file is made for its owner
     // alone, so that no other user can open it before its bytes are in.
     int write_scratch(const std::string& name, const std::string& bytes, Keep keep, std::string& scratch) {
         int out = -1;
@@ -695,10 +735,11 @@ private:
         }
         struct stat old {};
         if (os().fstatat(at(), path_of(name).c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
-            // A user may give a file its group but not another's owner: the
-            // two asked for together are had together or not at all.
-            if (os().fchown(out, old.st_uid, old.st_gid) != 0) os().fchown(out, static_cast<uid_t>(-1), old.st_gid);
-            os().fchmod(out, old.st_mode & 07777);
+            if (int error = take_owner_and_mode(out, old)) {
+                os().close(out);
+                os().unlinkat(at(), scratch.c_str(), 0);
+                return error;
+            }
         } else if (int error = give_new_file_mode(out)) {
             os().close(out);
             os().unlinkat(at(), scratch.c_str(), 0);

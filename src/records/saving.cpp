@@ -24,6 +24,8 @@
 //     with its handle, a record USER<n> with its name. Anything else there
 //     belongs to someone (a password line lost, say) and refuses the
 //     registration: a registration never overwrites a character.
+//   - A password list of as many lines as there are user numbers (32767)
+//     has none left; one of more was damaged before (its lines are told).
 //   - Empty lines at the end of the password list name nobody (no password
 //     has an empty stored form): they are dropped, and the character takes
 //     the number after the last line that names someone.
@@ -61,6 +63,16 @@ bool AddRegistration(ChangeSet& changes, int16_t& number, std::string& problem) 
     uint64_t readFailures = failure_count();
     const int64_t passwordLines = CountDataLines(LIST_FILE, PASSWORD_LIST);
     if (failure_count() != readFailures) return refused(CouldNotBe("read", PASSWORD_LIST));
+    // A list of as many lines as there are user numbers leaves no number
+    // for a new character, and the login's count of a longer one stopped at
+    // the highest, so the number it gave says nothing of the list. A list
+    // longer than that was damaged before the character was made (no
+    // registration makes one), and is told so, not as changed meanwhile.
+    if (passwordLines > INT16_MAX)
+        return refused(DataPath(PASSWORD_LIST) + " is damaged: " + std::to_string(passwordLines) +
+                       " lines, more than there can be characters.");
+    if (passwordLines == INT16_MAX)
+        return refused(DataPath(PASSWORD_LIST) + " is full: every user number is taken.");
     if (userNumber < 1 || passwordLines != userNumber - 1)
         return refused(DataPath(PASSWORD_LIST) + " changed while the character was being made.");
     const int64_t handleLines = CountDataLines(LIST_FILE, HANDLE_LIST);

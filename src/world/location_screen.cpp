@@ -1,7 +1,10 @@
 // The location screen: the variable fields of the play screen for the place
 // the player stands on, and the encounters rolled on arrival.
+#include <vector>
+
 #include "records/lists.h"
 #include "records/random_integers.h"
+#include "records/saving.h"
 #include "screen/screen.h"
 #include "world/world.h"
 
@@ -63,15 +66,35 @@ void ShowSquareNumber() {
     PrintPlain(locationCode.size() > 2 ? locationCode.substr(2, 3) : std::string());
 }
 
+// What the square's sleepers list says of who sleeps here.
+enum class Sleepers {
+    None,     // no list, or an empty one
+    Some,     // the list holds someone
+    Unknown,  // the list is there but could not be looked at or read
+};
+
 // Whether the square's sleepers list holds anyone. Only looks: a missing
-// list is not made and an empty one is not removed.
-bool SomeoneSleepsHere() {
+// list is not made and an empty one is not removed. A list that could not
+// be looked at or read is no empty list: problem says why (its file and
+// cause).
+Sleepers WhoSleepsHere(std::string& problem) {
     const std::string list = SleepersListName(locationCode);
-    if (list.empty() || !data_file_exists(list)) return false;
-    open_file(SLEEPERS_TEST_FILE, list, FileMode::Read);
-    int32_t length = file_length(SLEEPERS_TEST_FILE);
-    close_file(SLEEPERS_TEST_FILE);
-    return length > 0;
+    if (list.empty()) return Sleepers::None;
+    uint64_t before = failure_count();
+    bool there = data_file_exists(list);
+    int32_t length = 0;
+    if (there && failure_count() == before) {
+        // The open reads the list: a failed one is told, not a follow-on
+        // failure of the length asked of a file that never opened.
+        open_file(SLEEPERS_TEST_FILE, list, FileMode::Read);
+        if (failure_count() == before) length = file_length(SLEEPERS_TEST_FILE);
+        close_file(SLEEPERS_TEST_FILE);
+    }
+    if (failure_count() != before) {
+        problem = CouldNotBe("read", list);
+        return Sleepers::Unknown;
+    }
+    return there && length > 0 ? Sleepers::Some : Sleepers::None;
 }
 
 // Each direction: one draw whether an enemy waits there (76 to 100 of 0 to
@@ -91,7 +114,9 @@ void RollEncounters(int16_t lowLevel, int16_t highLevel) {
 // Levels 1-5 show in colours 1-5, higher ones three colours further on (13
 // to 28 blink). A level whose colour the console has not keeps the colour of
 // the text before it.
-void ShowEncounterLine(bool sleepers) {
+// Where the notice would stand, a list that could not be read names its
+// file instead.
+void ShowEncounterLine(Sleepers sleepers, const std::string& list) {
     int32_t total = 0;
     for (int16_t direction = 1; direction <= 4; ++direction) total += encounterLevel(direction);
     MoveCursor(12, 20);
@@ -111,10 +136,14 @@ void ShowEncounterLine(bool sleepers) {
         return;
     }
     PrintPlain(std::string(59, ' '));
-    if (sleepers) {
+    if (sleepers == Sleepers::Some) {
         MoveCursor(12, 25);
         textColour = 11;
         PrintPlain(SLEEPERS_NOTICE);
+    } else if (sleepers == Sleepers::Unknown) {
+        MoveCursor(12, 25);
+        textColour = 12;
+        PrintPlain(">> " + DataPath(list) + " could not be read <<");
     }
 }
 
@@ -169,13 +198,16 @@ void ShowLocation(int16_t mode) {
     const std::string levelLine = ReadScriptLine();
     int16_t lowLevel = 0;
     int16_t highLevel = 0;
-    bool sleepers = SomeoneSleepsHere();
-    if (!sleepers) {
+    // Nobody waits where somebody sleeps; where it is unknown whether
+    // anybody sleeps, no enemy is made up on the guess that nobody does.
+    std::string sleepersProblem;
+    Sleepers sleepers = WhoSleepsHere(sleepersProblem);
+    if (sleepers == Sleepers::None) {
         lowLevel = ScriptNumber(levelLine.substr(0, 2));
         highLevel = LastTwoNumber(levelLine);
     }
     if (mode == LOCATION_MODE_ARRIVE) RollEncounters(lowLevel, highLevel);
-    ShowEncounterLine(sleepers);
+    ShowEncounterLine(sleepers, SleepersListName(locationCode));
     // The picture goes through its file; when the file cannot be written (a
     // full disk), the picture is drawn all the same, never the last place's.
     uint64_t before = failure_count();
@@ -188,11 +220,15 @@ void ShowLocation(int16_t mode) {
     ShowOffer();
     CloseLocationScript();
     // A script that is there but cannot be read leaves the place empty: the
-    // player is told why in its description's place.
-    const std::string problem = LocationScriptProblem();
-    if (!problem.empty() && mode > 0) {
+    // player is told why in its description's place. A sleepers list that
+    // could not be read is told there too, in every mode: nothing else says
+    // why the notice of other players is missing.
+    std::vector<std::string> problems;
+    if (!LocationScriptProblem().empty() && mode > 0) problems.push_back(LocationScriptProblem());
+    if (!sleepersProblem.empty()) problems.push_back(sleepersProblem);
+    if (!problems.empty()) {
         MoveCursor(DESCRIPTION_FIRST_ROW, 1);
-        PrintLine("|12" + problem);
+        for (const std::string& problem : problems) PrintLine("|12" + problem);
         PrintLine("|07Please tell whoever looks after this game.");
     }
 }

@@ -498,6 +498,87 @@ TEST(DataDoor, ARewrittenFileKeepsItsGroupWhereItsOwnerCannotBeGiven) {
     }
 }
 
+// A copy that replaces a file takes the old file's owner, group and mode,
+// or the file is not replaced and the failure is told with its file: a
+// record kept from other users never becomes readable by them because a
+// call that passes them on failed. Where only the owner cannot be given (a
+// folder shared by a group, the file another player's), the copy is this
+// user's with the old group and mode, which gives no one more than before.
+TEST(DataDoor, AReplacementKeepsTheOldFilesOwnerAndModeOrIsNotMade) {
+    // How the calls that pass them on fail: every user but root is refused
+    // another's owner (EPERM), and a group it is not in as well.
+    enum class Chown { Works, OwnerRefused, BothRefused, BothFail };
+    struct Case {
+        const char* name;
+        bool otherOwner;  // the old file another user's (only root can make one)
+        mode_t mode;      // the old file's
+        Chown chown;
+        bool chmodFails;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the mode cannot be given: the group would lose the file", false, 0660, Chown::Works, true, false},
+        {"the mode cannot be given: others could read the file before", false, 0644, Chown::Works, true, false},
+        {"the mode cannot be given, but the copy has it as made", false, 0600, Chown::Works, true, true},
+        {"owner and group cannot be given, but they are this user's", false, 0640, Chown::BothFail, false, true},
+        {"another player's, only its group can be given", true, 0660, Chown::OwnerRefused, false, true},
+        {"another player's, neither owner nor group can be given", true, 0660, Chown::BothRefused, false, false},
+        {"another player's, open to every user, neither can be given", true, 0666, Chown::BothRefused, false, true},
+        {"another player's, neither can be given, nor the mode", true, 0666, Chown::BothRefused, true, false},
+    };
+    static Chown chownDoes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && geteuid() != 0) continue;  // only root can give a file to another owner
+        Headless console;
+        set_skip_on_error();
+        const std::string path = console.folder.dataPath("USER5");
+        console.folder.write("USER5", "Ann\r\n");
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        struct stat old {};
+        ASSERT_EQ(stat(path.c_str(), &old), 0);
+        OwnCall own;
+        chownDoes = c.chown;
+        console_detail::system_calls().fchown = [](int descriptor, uid_t owner, gid_t group) {
+            const bool ownerAsked = owner != static_cast<uid_t>(-1);
+            if (chownDoes == Chown::BothFail || chownDoes == Chown::BothRefused ||
+                (chownDoes == Chown::OwnerRefused && ownerAsked)) {
+                errno = chownDoes == Chown::BothFail ? EIO : EPERM;
+                return -1;
+            }
+            return console_detail::real_system_calls().fchown(descriptor, owner, group);
+        };
+        if (c.chmodFails) {
+            console_detail::system_calls().fchmod = [](int, mode_t) {
+                errno = EIO;
+                return -1;
+            };
+        }
+        uint64_t failures = failure_count();
+        Put("USER5", FileMode::Write, "Bob");
+        struct stat now {};
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        if (!c.made) {
+            EXPECT_EQ(failure_count(), failures + 1);
+            EXPECT_NE(last_failure_message().find("USER5"), std::string::npos) << last_failure_message();
+            EXPECT_EQ(console.folder.read("USER5"), "Ann\r\n");
+            EXPECT_EQ(now.st_ino, old.st_ino);
+            EXPECT_EQ(console.folder.files(), std::vector<std::string>{"USER5"});
+            continue;
+        }
+        EXPECT_EQ(failure_count(), failures) << last_failure_message();
+        EXPECT_EQ(console.folder.read("USER5"), "Bob\r\n");
+        EXPECT_EQ(now.st_mode & 07777, c.mode);
+        EXPECT_EQ(now.st_uid, c.chown == Chown::Works ? old.st_uid : geteuid());
+        if (c.chown != Chown::BothRefused) {
+            EXPECT_EQ(now.st_gid, old.st_gid);
+        }
+    }
+}
+
 // Nothing left under a file's scratch name stops the file being written:
 // a folder there (which the game never makes, so it is left as it is),
 // something that is no plain file, or another file's name, whether the

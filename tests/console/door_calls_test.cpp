@@ -314,3 +314,53 @@ TEST(DoorCalls, EveryCallOfEveryOperationFailsInTurnAndTheFilesStayWhole) {
         for (const Failure& failure : FAILURES) FailEachCallInTurn(c, clean, failure);
     }
 }
+
+// Where a rename cannot refuse a taken name, the door links the file to its
+// new name and removes the old one. With every call failing for good from
+// some call on, neither name may go: the door answers what stands on the
+// disk. An operation told as not done leaves its file as before; one told as
+// done leaves it as after (its old name may stay beside it, a scratch name
+// to be cleared by the next start).
+TEST(DoorCalls, TheLinkFallbackAnswersWhatStandsWhenNoNameCanBeRemoved) {
+    auto withoutScratch = [](std::map<std::string, std::string> files) {
+        std::erase_if(files, [](const auto& entry) { return entry.first[0] == '.'; });
+        return files;
+    };
+    int bothNamesLeft = 0;
+    for (const DoorCase& c : CASES) {
+        if (c.system != NoRenameFlag) continue;
+        SCOPED_TRACE(c.operation);
+        CleanRun clean;
+        {
+            Stage stage(c);
+            clean.before = Snapshot(stage.console.folder);
+            clean.answer = c.run(*stage.disk);
+            clean.after = Snapshot(stage.console.folder);
+        }
+        ASSERT_EQ(clean.answer.error, 0) << std::strerror(clean.answer.error);
+        for (int count = 1;; ++count) {
+            Stage stage(c);
+            stage.calls.failFrom(count, EIO);
+            Answer got = c.run(*stage.disk);
+            const std::string failed = stage.calls.failed();
+            stage.calls.failFrom(0, 0);
+            if (failed.empty()) break;
+            SCOPED_TRACE("every call failing from call " + std::to_string(count) + " (" + failed + ")");
+            const auto now = withoutScratch(Snapshot(stage.console.folder));
+            if (got.error != 0) {
+                EXPECT_EQ(now, withoutScratch(clean.before)) << "told as not done: " << Show(now);
+            } else {
+                EXPECT_EQ(now.contains(c.file) ? now.at(c.file) : "(none)", clean.after.at(c.file)) << Show(now);
+                for (const auto& [name, bytes] : now) {
+                    bool asBefore = clean.before.contains(name) && clean.before.at(name) == bytes;
+                    bool asAfter = clean.after.contains(name) && clean.after.at(name) == bytes;
+                    EXPECT_TRUE(asBefore || asAfter) << name << " holds [" << bytes << "]";
+                }
+                if (failed == "unlinkat") ++bothNamesLeft;
+            }
+            NextOperationsWork(c, stage, clean.after);
+        }
+    }
+    // Each of the three met the failure of both removals.
+    EXPECT_EQ(bothNamesLeft, 3);
+}

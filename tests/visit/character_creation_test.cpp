@@ -435,6 +435,48 @@ TEST(CreateCharacter, TheRefusalNamesItsReason) {
     EXPECT_EQ(Row(7), "<press any key to continue>");
 }
 
+// A password list damaged before the character was made (here one of line
+// ends alone, far more of them than there can be characters: the login's
+// count stopped at the highest user number, and the number it would give
+// does not fit) is told as damaged, with its lines, and nothing is written;
+// a list that holds every user number already is told as full.
+TEST(CreateCharacter, APasswordListBeyondEveryUserNumberIsToldAsDamaged) {
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"line ends alone", std::string(2 * 100000, '\n'),
+         "data/USERS.DAT is damaged: 200000 lines, more than there can be characters."},
+        {"every number taken", [] {
+             std::string list;
+             for (int n = 0; n < 32767; ++n) list += "X\r\n";
+             return list;
+         }(), "data/USERS.DAT is full: every user number is taken."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Creation game;
+        game.folder.write("USERS.DAT", c.list);
+        // What the login leaves: its count stopped at the highest number,
+        // and the character has no number of its own yet.
+        passwordLineCount = INT16_MAX;
+        userNumber = 0;
+        const std::vector<std::string> files = game.folder.files();
+        const std::string news = game.folder.read("NEWS.TDY");
+        set_skip_on_error();
+        PushKeys("bob<enter>m1y" + HINTS_STORY_PLACE_KEY);
+        ASSERT_EQ(RunGame(CreateCharacter), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(1), "Your character could not be saved:");
+        EXPECT_EQ(Row(2), c.problem);
+        EXPECT_EQ(registered, 0);
+        EXPECT_EQ(game.folder.files(), files);
+        EXPECT_EQ(game.folder.read("USERS.DAT"), c.list);
+        EXPECT_EQ(game.folder.read("NEWS.TDY"), news);
+    }
+}
+
 // A registration begun and not finished (the disk fails the password list
 // for a moment) is whole in its journal: the player is told that it is kept
 // and finished when the game next starts, nothing is announced, and the

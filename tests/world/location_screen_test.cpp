@@ -3,6 +3,7 @@
 // of the art.
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "screen/screen_support.h"
 #include "world/world_support.h"
@@ -465,4 +466,72 @@ TEST(ShowLocation, AScriptThatCannotBeReadIsTold) {
     ASSERT_EQ(RunGame([] { ShowLocation(LOCATION_MODE_ARRIVE); }), Outcome::Returned);
     EXPECT_EQ(LineOf(14), "");
     EXPECT_EQ(LocationScriptProblem(), "");
+}
+
+// A square's sleepers list that is there but cannot be looked at or read
+// (a failing disk, or protection that keeps the game from reading it) is no
+// list without sleepers: the notice's place names the list, the text window
+// says why, and no enemy is rolled on the guess that nobody sleeps here (the
+// draws are taken as where somebody sleeps). Every read of an arrival fails
+// in turn; where the list itself was read, the notice stands.
+TEST(ShowLocation, ASleepersListThatCannotBeReadIsToldAndRollsNoEnemy) {
+    const std::pair<int, std::string> failures[] = {
+        {EIO, "data/1-005.SLP could not be read: the disk failed (input/output error)."},
+        {EACCES, "data/1-005.SLP could not be read: the system does not let the game read it"},
+    };
+    // A seed whose arrival on an empty square of levels 28 meets an enemy.
+    double seed = 0;
+    for (;; seed += 7) {
+        seed_random(seed);
+        Generator draws;
+        bool enemy = false;
+        for (int direction = 1; direction <= 4 && !enemy; ++direction) enemy = draws.Roll(0, 100) > 75;
+        if (enemy) break;
+    }
+    int reads = 0;
+    {
+        World world;
+        world.script("1-005-2", {"2828", "art", "/", "/"});
+        world.folder.write("1-005.SLP", "Cy\r\nDee\r\n");
+        locationCode = "1-005-2";
+        int before = DataReadCount();
+        ShowLocation(LOCATION_MODE_ARRIVE);
+        reads = DataReadCount() - before;
+        ASSERT_NE(Row(12).find(NOTICE), std::string::npos);
+    }
+    int told = 0;
+    for (const auto& [error, problem] : failures) {
+        for (int failing = 1; failing <= reads; ++failing) {
+            for (int16_t mode : {LOCATION_MODE_ARRIVE, LOCATION_MODE_REDRAW}) {
+                SCOPED_TRACE(std::string(std::strerror(error)) + ", read " + std::to_string(failing) + " of " +
+                             std::to_string(reads) + ", mode " + std::to_string(mode));
+                World world;
+                world.script("1-005-2", {"2828", "art", "/", "/"});
+                world.folder.write("1-005.SLP", "Cy\r\nDee\r\n");
+                locationCode = "1-005-2";
+                SetEncounters(0, 0, 0, 0);
+                seed_random(seed);
+                Generator expected;
+                for (int draw = 1; draw <= 4; ++draw)
+                    if (expected.Roll(0, 100) > 75) expected.Roll(0, 0);
+                FailDataRead(failing, error);
+                ASSERT_EQ(RunGame([mode] { ShowLocation(mode); }), Outcome::Returned);
+                FailDataRead(0, 0);
+                if (Row(12).find(NOTICE) != std::string::npos) continue;
+                if (!LocationScriptProblem().empty()) continue;  // the place itself is unknown (told by its test)
+                ++told;
+                EXPECT_EQ(Cells(12, 25, 62), ">> data/1-005.SLP could not be read <<");
+                EXPECT_EQ(LineOf(14).substr(0, problem.size()), problem);
+                EXPECT_EQ(LineOf(15), "Please tell whoever looks after this game.");
+                EXPECT_EQ(Encounters(), std::vector<int16_t>({0, 0, 0, 0}));
+                if (mode == LOCATION_MODE_ARRIVE) {
+                    EXPECT_EQ(random_state(), expected.state);
+                }
+                // Only looked at: the list stays as it was.
+                EXPECT_EQ(world.folder.read("1-005.SLP"), "Cy\r\nDee\r\n");
+            }
+        }
+    }
+    // The look at the list and its read each failed, in both modes, with both errors.
+    EXPECT_GE(told, 8);
 }

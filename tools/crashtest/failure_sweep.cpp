@@ -63,6 +63,7 @@ struct SweepNotes {
     std::vector<std::string> boxes;  // each error box: "Unhandled Error #N: message"
     std::vector<std::string> told;   // each screen that spoke of a data file or the data folder, in small letters
     std::string stuck;               // the screen the player had no answer for
+    int notices = 0;                 // key waits at which the notice of other players stood
 };
 
 std::string Lower(std::string text) {
@@ -87,6 +88,15 @@ std::string Squeezed(const std::string& text) {
     return Trimmed(out);
 }
 
+// What the play screen shows where other players sleep on the square.
+constexpr char SLEEPERS_NOTICE[] = ">> There are other (P)layers in this area! <<";
+
+bool ShowsSleepersNotice() {
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        if (ScreenRow(row).find(SLEEPERS_NOTICE) != std::string::npos) return true;
+    return false;
+}
+
 bool SpeaksOfData(const std::string& lowered) {
     return lowered.find("data/") != std::string::npos || lowered.find("data folder") != std::string::npos;
 }
@@ -109,12 +119,13 @@ void Observe(SweepNotes& notes) {
     for (int row = 1; row <= SCREEN_ROWS; ++row) screen += ScreenRow(row);
     screen = Lower(Squeezed(screen));
     if (SpeaksOfData(screen) && (notes.told.empty() || notes.told.back() != screen)) notes.told.push_back(screen);
+    if (ShowsSleepersNotice()) ++notes.notices;
 }
 
 void WriteNotes(const std::string& path, const SweepNotes& notes) {
     std::ofstream out(path);
     out << "calls " << notes.calls << "\nfailures " << notes.failures << "\nfailed " << notes.failed << "\npath "
-        << notes.path << "\n";
+        << notes.path << "\nnotices " << notes.notices << "\n";
     for (const std::string& box : notes.boxes) out << "box " << Squeezed(box) << "\n";
     for (const std::string& told : notes.told) out << "told " << told << "\n";
     if (!notes.stuck.empty()) out << "stuck " << Squeezed(notes.stuck) << "\n";
@@ -130,6 +141,7 @@ SweepNotes ReadNotes(const std::string& path) {
         std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
         if (key == "calls") notes.calls = std::atoi(value.c_str());
         if (key == "failures") notes.failures = std::atoi(value.c_str());
+        if (key == "notices") notes.notices = std::atoi(value.c_str());
         if (key == "failed") notes.failed = value;
         if (key == "path") notes.path = value;
         if (key == "box") notes.boxes.push_back(value);
@@ -242,19 +254,25 @@ std::string StatusProblem(int status) {
 }
 
 // The counted calls of a clean play of the visit on the folder, and what it
-// leaves there.
-std::vector<std::string> CountCalls(const std::string& folder, const Visit& visit) {
+// leaves there; notices: the key waits at which the notice of other players
+// stood.
+std::vector<std::string> CountCalls(const std::string& folder, const Visit& visit, int& notices) {
     SetUpVisit(folder, visit);
     bool flushing = FlushingToDisk();
     FlushToDisk(true);
     std::vector<std::string> made;
+    notices = 0;
     {
         harness::DoorCalls calls(false);
         Player player(visit.plan);
         SetScriptEndHook([&player] { return player.next(); });
+        SetKeyWaitHook([&notices] {
+            if (ShowsSleepersNotice()) ++notices;
+        });
         harness::RunGame(RunMainProgram);
         made = calls.take();
     }
+    SetKeyWaitHook(nullptr);
     SetScriptEndHook(nullptr);
     FlushToDisk(flushing);
     return made;
@@ -264,7 +282,7 @@ SweepVisit Swept(const std::string& name, size_t v, const Files& before, bool re
     SweepVisit visit{name, v, before, {}, {}, registers};
     harness::GameFolder folder;
     PutDataFiles(folder.path(), before);
-    visit.calls = CountCalls(folder.path(), Day().visits[v]);
+    visit.calls = CountCalls(folder.path(), Day().visits[v], visit.notices);
     visit.end = DataFiles(folder.path());
     return visit;
 }
@@ -378,6 +396,14 @@ FailureResult TryFailure(const std::vector<SweepVisit>& visits, const std::vecto
         !Told(notes, file))
         problem = Joined(problem, "a failed flush (" + notes.failed + " of " +
                                       (file.empty() ? std::string("the data folder") : file) + ") was not told");
+    // A sleepers list that could not be looked at or read is no list without
+    // sleepers: where the notice of other players is gone from screens that
+    // showed it, the failure is told with the list.
+    if (!plan.lasting && plan.error != EINTR && file.ends_with(".SLP") && notes.notices < visit.notices &&
+        !Told(notes, file))
+        problem = Joined(problem, "the notice of other players stood at " + std::to_string(notes.notices) + " of " +
+                                      std::to_string(visit.notices) + " key waits, and the failure of " + notes.failed +
+                                      " on " + file + " was not told");
     // Every file whole, and none changed or made that the clean visit leaves
     // as it found it (a journal kept for the next start aside, and the
     // sleepers lists: a character whose save failed sleeps on the square of

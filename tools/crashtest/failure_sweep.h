@@ -21,7 +21,9 @@
 // - the day played on from there with the disk sound passes as after a kill
 //   (crashtest/visits.h): no error box, the character logs in or is made
 //   again, nothing lost or told twice;
-// - a flush that failed once (not interrupted) was told.
+// - a flush that failed once (not interrupted) was told;
+// - a sleepers list whose look or read failed once (not interrupted) and
+//   took the notice of other players from a screen that showed it was told.
 #pragma once
 
 #include <map>
@@ -41,6 +43,7 @@ struct SweepVisit {
     Files end;                       // as its clean play leaves it
     std::vector<std::string> calls;  // the calls of the door's table its clean play makes, in order
     bool registers = false;          // the visit makes a character
+    int notices = 0;                 // key waits of its clean play at which the notice of other players stood
 };
 
 // The day's visits and two journals carried out: the registration's and the

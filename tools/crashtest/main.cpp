@@ -444,7 +444,9 @@ SweepOutcome RunFailureSweep(const std::vector<Reference>& day, const std::vecto
     for (const SweepVisit& visit : visits) {
         calls += visit.calls.size();
         std::string problem = CheckSweepVisit(visit);
-        std::printf("crashtest: to sweep: %s, %zu calls of the door's table\n", visit.name.c_str(), visit.calls.size());
+        std::printf("crashtest: to sweep: %s, %zu calls of the door's table, the notice of other players at %d key "
+                    "waits\n",
+                    visit.name.c_str(), visit.calls.size(), visit.notices);
         if (!problem.empty()) {
             std::fprintf(stderr, "crashtest: %s: %s\n", visit.name.c_str(), problem.c_str());
             return SweepOutcome::Failed;
