@@ -386,7 +386,14 @@ bool ReplyToStapledNote() {
     if (failure_count() != reading) return false;
     Promise promise{sender, linesBefore, index};
     WriteReplyFile(replies, replyIndex, PromiseLine(promise));
+    // Without its promise on the disk the reply is not sent: the note waits
+    // for the next turn, which answers it as new.
+    if (failure_count() != reading) return false;
     SendMail(std::to_string(sender), message);
+    // A reply that could not be sent (the sender's number not found, its
+    // mailbox not written) keeps its promise and the note: the next turn
+    // sends it, where taking them off would lose it.
+    if (failure_count() != reading) return false;
     MessageHandled();
     WriteReplyFile(replies, replyIndex);
     return true;

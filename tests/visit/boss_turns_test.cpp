@@ -695,3 +695,41 @@ TEST(BossTurns, EveryReadOfTheTurnFailsInTurnAndABossWhoseTurnIsDoneSleeps) {
         }
     }
 }
+
+// Every read and every change of the turn failing in turn while a boss
+// answers a note: a reply that could not be sent (its sender's number not
+// found, its mailbox not written) keeps its promise and the note, and the
+// next day's turn sends it; the sender gets the reply exactly once.
+TEST(BossTurns, AReplyThatCouldNotBeSentIsSentByTheNextTurn) {
+    struct Fault {
+        const char* name;
+        int (*count)();
+        void (*fail)(int, int);
+    };
+    const Fault faults[] = {{"read", DataReadCount, FailDataRead}, {"change", FileChangeCount, FailFileChange}};
+    for (const Fault& fault : faults) {
+        int calls = 0;
+        {
+            BossDay day;
+            set_skip_on_error();
+            day.console.folder.write("MAIL2.ML", Note("Bob", "Hello Harro"));
+            int before = fault.count();
+            ASSERT_EQ(day.play(), Outcome::Returned);
+            calls = fault.count() - before;
+        }
+        for (int failing = 1; failing <= calls; ++failing) {
+            SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(failing) + " of " + std::to_string(calls));
+            BossDay day;
+            set_skip_on_error();
+            day.console.folder.write("MAIL2.ML", Note("Bob", "Hello Harro"));
+            fault.fail(failing, EIO);
+            ASSERT_EQ(day.play(), Outcome::Returned);
+            fault.fail(0, 0);
+            SetTestClock("12-16-2026", 36000);
+            ASSERT_EQ(day.play(), Outcome::Returned);
+            std::string toBob = day.console.folder.exists("MAIL4.ML") ? day.console.folder.read("MAIL4.ML") : "";
+            EXPECT_EQ(visit_test::Occurrences(toBob, "\r\nReply 1\r\n"), 1u);
+            EXPECT_EQ(visit_test::Occurrences(toBob, "\r\nReply 2\r\n"), 0u);
+        }
+    }
+}
