@@ -107,6 +107,8 @@ TEST(ScriptArguments, ABadArgumentIsRefusedBeforeAnythingIsBuilt) {
         {"test", {"all"}, "all is nothing scripts/test takes: it runs every test"},
         {"sanitize", {"--quick"}, "--quick is no option of scripts/sanitize"},
         {"setup", {"gcc;true"}, "PACKAGE takes a Debian package name, not gcc;true"},
+        {"balance", {"--bogus"}, "--bogus is no option of scripts/balance"},
+        {"balance", {"Harro", "Quillmere"}, "it takes at most one NAME, not also Quillmere"},
     };
     Stubs stubs;
     for (const Case& c : cases) {
@@ -139,6 +141,7 @@ TEST(ScriptArguments, HelpSaysWhatTheScriptDoesAndWhatItTakesGoesOn) {
         {"test", "runs every test", {}},
         {"sanitize", "sanitizers", {}},
         {"setup", "Installs from Debian's packages", {"xvfb"}},
+        {"balance", "runs the strongest player's full proof", {"Harro"}},
     };
     Stubs stubs;
     for (const Case& c : cases) {
