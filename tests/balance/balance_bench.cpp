@@ -44,19 +44,25 @@ std::string PlaceFile(const std::string& dataDir, const std::string& place) { re
 }  // namespace
 
 Gear WeaponOf(const std::string& dataDir, int16_t item) {
-    std::string argument = BattleLine(dataDir, item).substr(3);
+    return WeaponOfLine(Lines(dataDir + "/item.lst").at(item - 1), BattleLine(dataDir, item).substr(3));
+}
+
+Gear ArmourOf(const std::string& dataDir, int16_t item) {
+    return ArmourOfLine(Lines(dataDir + "/item.lst").at(item - 1), BattleLine(dataDir, item).substr(3));
+}
+
+Gear WeaponOfLine(const std::string& name, const std::string& argument) {
     Gear gear;
-    gear.name = Lines(dataDir + "/item.lst").at(item - 1);
+    gear.name = name;
     gear.attackMin = Field(argument, 0, 3);
     gear.attackMax = Field(argument, 3, 3);
     gear.element = Field(argument, argument.size() - 1, 1);
     return gear;
 }
 
-Gear ArmourOf(const std::string& dataDir, int16_t item) {
-    std::string argument = BattleLine(dataDir, item).substr(3);
+Gear ArmourOfLine(const std::string& name, const std::string& argument) {
     Gear gear;
-    gear.name = Lines(dataDir + "/item.lst").at(item - 1);
+    gear.name = name;
     gear.defense = Field(argument, 0, 2);
     gear.resist = Field(argument, 2, 1);
     gear.weak = Field(argument, argument.size() - 1, 1);
@@ -64,8 +70,10 @@ Gear ArmourOf(const std::string& dataDir, int16_t item) {
 }
 
 Gear Outfit(const std::string& dataDir, int16_t weapon, int16_t armour) {
-    Gear gear = WeaponOf(dataDir, weapon);
-    Gear worn = ArmourOf(dataDir, armour);
+    return Outfit(WeaponOf(dataDir, weapon), ArmourOf(dataDir, armour));
+}
+
+Gear Outfit(Gear gear, const Gear& worn) {
     gear.name += ", " + worn.name;
     gear.defense = worn.defense;
     gear.resist = worn.resist;
@@ -89,7 +97,10 @@ Tactic TacticOf(Way way, int16_t spell) {
     return tactic;
 }
 
-Bench::Bench(const std::string& dataDir) : dataDir_(dataDir) {
+// The bench's game folder is held in memory where the system has such a
+// folder: every fight saves the character, and none of it outlives the
+// bench.
+Bench::Bench(const std::string& dataDir) : dataDir_(dataDir), console_("12-14-2026", 36000, harness::MemoryFolder()) {
     set_skip_on_error();
     // The search saves the character after every fight it simulates; none of
     // those files has to outlive a power cut.

@@ -27,6 +27,11 @@ Gear WeaponOf(const std::string& dataDir, int16_t item);
 Gear ArmourOf(const std::string& dataDir, int16_t item);
 // The two together: the weapon of one item and the armour of another.
 Gear Outfit(const std::string& dataDir, int16_t weapon, int16_t armour);
+Gear Outfit(Gear weapon, const Gear& armour);
+// The same from an item's name and the argument of its battle line of
+// item.eff (what follows the effect code), as read already.
+Gear WeaponOfLine(const std::string& name, const std::string& argument);
+Gear ArmourOfLine(const std::string& name, const std::string& argument);
 
 // How the character fights: attacking only, or healing when below 45% of
 // its HP with Cure1 (or Cure2 once its MP allow) and then with one salve,

@@ -302,7 +302,7 @@ struct Search {
     bool Outfit(int16_t weapon, int16_t armour, Fighter& f, bool packFirst = false) const {
         int32_t left = armoury.gold - PriceOf(weapon) - PriceOf(armour);
         if (left < 0) return false;
-        Gear gear = WeaponOf(world.dataDir(), weapon);
+        Gear gear = WeaponOf(world, weapon);
         f = Fighter{};
         if (packFirst) f.kit.pack = Pack(left);
         int gap = gear.attackMax - gear.attackMin;
@@ -344,7 +344,7 @@ struct Search {
         f.most[SHIELD] = can(SHIELD) ? 1 : 0;
         f.most[KEEN] = can(KEEN) ? 1 : 0;
         f.most[EVASION] = can(EVASION) ? SpeedCastsToCap(f.kit.evasion) : 0;
-        Gear worn = ArmourOf(world.dataDir(), armour);
+        Gear worn = ArmourOf(world, armour);
         for (int d = worn.defense; can(DEFENSE) && d < DEFENSE_CAP && d > 0; d *= 2) ++f.most[DEFENSE];
         for (int s = Strength(); can(STRENGTH) && s < STRENGTH_CAP; s = 2 * s + std::max<int>(least, 1)) ++f.most[STRENGTH];
         // The main blows: the weapon, and the attack spells that the
@@ -389,7 +389,7 @@ struct Search {
         for (int16_t weapon : weapons) {
             Fighter f;
             if (!Outfit(weapon, cheapestArmour, f)) continue;
-            Gear gear = WeaponOf(world.dataDir(), weapon);
+            Gear gear = WeaponOf(world, weapon);
             std::array<double, 3> m{};
             for (int16_t blow : f.blows) {
                 int16_t code = blow ? world.spellBattle(blow).code : 0;

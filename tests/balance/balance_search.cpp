@@ -36,7 +36,7 @@ int PriceAt(const Place& place, int16_t item) {
 
 // The gear, spells and pack of a kit on the player as it stands.
 void Equip(const World& world, const Kit& kit) {
-    Gear gear = Outfit(world.dataDir(), kit.weapon, kit.armour);
+    Gear gear = Outfit(world, kit.weapon, kit.armour);
     attackMin = static_cast<int16_t>(std::min<int>(gear.attackMax, gear.attackMin + kit.grains));
     attackMax = gear.attackMax;
     weaponElement = gear.element;
@@ -68,8 +68,14 @@ int16_t LastingEvasion(const World& world, const Reach& reach, int gold) {
 }
 
 void SetUpKit(Bench& bench, const World& world, const Kit& kit) {
-    bench.SetUp(Character{kit.level, Outfit(world.dataDir(), kit.weapon, kit.armour), Way::AttackOnly, 0, kit.startMp});
+    bench.SetUp(Character{kit.level, Outfit(world, kit.weapon, kit.armour), Way::AttackOnly, 0, kit.startMp});
     Equip(world, kit);
+}
+
+Gear WeaponOf(const World& world, int16_t item) { return WeaponOfLine(world.itemName(item), world.itemBattle(item).argument); }
+Gear ArmourOf(const World& world, int16_t item) { return ArmourOfLine(world.itemName(item), world.itemBattle(item).argument); }
+Gear Outfit(const World& world, int16_t weapon, int16_t armour) {
+    return Outfit(WeaponOf(world, weapon), ArmourOf(world, armour));
 }
 
 Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing& playing) {
@@ -326,7 +332,7 @@ struct Search {
             if (item >= 48 && item <= 66) {
                 Kit kit;
                 kit.weapon = item;
-                Gear gear = WeaponOf(world.dataDir(), item);
+                Gear gear = WeaponOf(world, item);
                 int gap = gear.attackMax - gear.attackMin;
                 kit.grains = static_cast<int16_t>(engine ? gap : sharpenPrice > 0 ? std::min(gap, gold / sharpenPrice) : 0);
                 weapons.push_back(kit);
@@ -857,7 +863,7 @@ int32_t Holding::CostOf(const World& world, const Kit& kit) const {
     auto held = grains.find(kit.weapon);
     int16_t has = held == grains.end() ? 0 : held->second;
     if (kit.grains > has) {
-        Gear gear = WeaponOf(world.dataDir(), kit.weapon);
+        Gear gear = WeaponOf(world, kit.weapon);
         int32_t byGrain = (kit.grains - has) * CheapestGrain(world);
         std::vector<int16_t> engines = SoldWithUse(world, {EFFECT_SHARPEN_FULL});
         if (kit.grains >= gear.attackMax - gear.attackMin && !engines.empty())

@@ -89,6 +89,12 @@ Rate PlayPlan(Bench& bench, const World& world, const Plan& plan, const Playing&
 // spells and pack.
 void SetUpKit(Bench& bench, const World& world, const Kit& kit);
 
+// A weapon, an armour and the two together as the world has read them
+// (WeaponOf and ArmourOf of the data folder read item.eff again).
+Gear WeaponOf(const World& world, int16_t item);
+Gear ArmourOf(const World& world, int16_t item);
+Gear Outfit(const World& world, int16_t weapon, int16_t armour);
+
 // The lasting evasion that the purchases a character can have give, each
 // bought again and again as `gold` allows, through the game's own effects
 // (the tomes give their 5% once each).

@@ -2,6 +2,7 @@
 
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,8 +19,10 @@ namespace dravenmoor::harness {
 
 namespace fs = std::filesystem;
 
-GameFolder::GameFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dravenmoor-test-XXXXXX").string();
+GameFolder::GameFolder() : GameFolder(fs::temp_directory_path().string()) {}
+
+GameFolder::GameFolder(const std::string& under) {
+    std::string pattern = (fs::path(under) / "dravenmoor-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
     fs::create_directory(fs::path(path_) / "data");
@@ -111,6 +114,22 @@ Headless::Headless(const std::string& date, double seconds) {
     UseHeadlessConsole();
     SetGameFolder(folder.path());
     SetTestClock(date, seconds);
+}
+
+Headless::Headless(const std::string& date, double seconds, const std::string& under) : folder(under) {
+    UseHeadlessConsole();
+    SetGameFolder(folder.path());
+    SetTestClock(date, seconds);
+}
+
+std::string MemoryFolder() {
+    static const std::string folder = [] {
+        const char* memory = "/dev/shm";
+        std::error_code error;
+        return fs::is_directory(memory, error) && access(memory, W_OK | X_OK) == 0 ? std::string(memory)
+                                                                                     : fs::temp_directory_path().string();
+    }();
+    return folder;
 }
 
 Outcome RunGame(const std::function<void()>& code) {

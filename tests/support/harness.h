@@ -11,10 +11,12 @@
 
 namespace dravenmoor::harness {
 
-// A fresh folder with an empty data/ inside; removed again at the end.
+// A fresh folder with an empty data/ inside; removed again at the end. It
+// is made in the system's folder for temporary files, or in `under`.
 class GameFolder {
 public:
     GameFolder();
+    explicit GameFolder(const std::string& under);
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
@@ -43,8 +45,16 @@ private:
 // (without running it: its start-up steps read files).
 struct Headless {
     explicit Headless(const std::string& date = "12-14-2026", double seconds = 36000);
+    // The same with the game folder made in `under`.
+    Headless(const std::string& date, double seconds, const std::string& under);
     GameFolder folder;
 };
+
+// A folder held in memory for game folders whose files need not outlive
+// the process (/dev/shm, where the system has it), else the system's
+// folder for temporary files: thousands of fights, each saving the
+// character, wait on no disk there.
+std::string MemoryFolder();
 
 // A small filesystem of its own (tmpfs, of the given size) mounted on a game
 // folder's data/, for the real disk faults; only root can mount one, and
