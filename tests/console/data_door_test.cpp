@@ -373,10 +373,11 @@ TEST(DataDoor, OnlyAUserWhoMayChangeTheFolderCanHoldIt) {
 // With flushing on, what must survive a power cut is on the disk before it
 // counts (a record's scratch file before it takes the name, an append before
 // it ends), and the folder's names once after a change of names, once for a
-// change of several files; a file made again from the data and an append of
-// nothing flush nothing. A write whose bytes are there already is not made,
-// but the file is put on the disk as it stands, bytes and name: a run
-// stopped before its flush may have left them with the system alone.
+// change of several files at its end; a file made again from the data and
+// an append of nothing flush nothing, nor does a write whose bytes are there
+// already (they are on the disk: what a stopped run left there, the next
+// run's start puts on it), nor a change of several files left without its
+// end, whose names the next ask puts on the disk with its own.
 TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Headless console;
     set_skip_on_error();
@@ -388,7 +389,7 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Put("USER5", FileMode::Write, "Ann");
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a new record";
     Put("USER5", FileMode::Write, "Ann");
-    EXPECT_EQ(TakeFlushes(console.folder), (Names{"USER5", "(folder)"})) << "the same bytes again";
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "the same bytes again";
     Put("USER5", FileMode::Write, "Bob");
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a record replaced";
     Put("CURLOC.ANS", FileMode::Remake, "art");
@@ -410,14 +411,24 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
         Put("USER7", FileMode::Write, "Dee");
         Put("NEWS.TDY", FileMode::Append, "|14Another line");
         delete_file("CURLOC.ANS");
+        EXPECT_TRUE(change.end());
     }
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER6.~new", ".USER7.~new", "NEWS.TDY", "(folder)"}))
         << "a change of several files";
     {
         FileChangeGroup same;
         Put("USER6", FileMode::Write, "Cyd");
+        EXPECT_TRUE(same.end());
     }
-    EXPECT_EQ(TakeFlushes(console.folder), (Names{"USER6", "(folder)"})) << "a change that wrote what was there";
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "a change that wrote what was there";
+    {
+        FileChangeGroup left;
+        Put("USER8", FileMode::Write, "Fay");
+        delete_file("USER7");
+    }
+    EXPECT_EQ(TakeFlushes(console.folder), Names{".USER8.~new"}) << "a change left without its end";
+    EXPECT_TRUE(flush_file_changes());
+    EXPECT_EQ(TakeFlushes(console.folder), Names{"(folder)"}) << "the next ask";
     FlushToDisk(false);
     Put("USER5", FileMode::Write, "Eve");
     EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "flushing off";
