@@ -408,7 +408,8 @@ FailureResult TryFailure(const std::vector<SweepVisit>& visits, const std::vecto
     // kept for a later ask that a caller passed over left only such
     // screens).
     if (!plan.lasting && plan.error != EINTR && (notes.failed == "fsync" || notes.failed == "fdatasync") &&
-        !(Told(notes, file) && ToldAs(notes, "the disk failed (" + Lower(std::strerror(plan.error)).substr(0, 12))))
+        !(Told(notes, file) && (ToldAs(notes, "the disk failed (" + Lower(std::strerror(plan.error)).substr(0, 12)) ||
+                                (plan.error == ENOSPC && ToldAs(notes, "the disk is full")))))
         problem = Joined(problem, "a failed flush (" + notes.failed + " of " +
                                       (file.empty() ? std::string("the data folder") : file) + ") was not told");
     // A sleepers list that could not be looked at or read is no list without
