@@ -16,6 +16,10 @@
 //   change of several files puts the folder's names on the disk once, at
 //   its end, and its end says whether they are (begin_file_changes,
 //   finish_file_changes).
+// - The folder is flushed only where somebody asks, so that a flush that
+//   fails is told to the one who asked, with the file asked about: a
+//   change of several files left without its end leaves its names for the
+//   next ask, which puts them on the disk with its own.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -45,16 +49,13 @@ std::map<int, OpenFile> openFiles;
 std::map<int, std::string> failedOpens;
 int changeGroups = 0;  // begin_file_changes not yet ended
 // A failure to put the changes on the disk was reported, and nothing has
-// changed since: asked again, the answer stays no without a second report.
+// changed since: asked again, the answer stays no without a second report
+// (a flush made again after one that failed may work though what the
+// failed one was to keep is lost: the system forgets a failure once told).
 bool unflushedTold = false;
 // A file system that cannot flush was told of once: this run plays on it
 // as it is.
 bool cannotFlushTold = false;
-// The error of a flush of the folder's names that failed where nobody asked
-// (a change of several files left without its end): the names are flushed
-// again at the next ask, and whether that works or not, the failure is
-// told there, once. A flush that failed may have lost what it was to keep.
-int unaskedFlushError = 0;
 
 std::unique_ptr<DataDisk>& current_disk() {
     static std::unique_ptr<DataDisk> disk;
@@ -195,25 +196,15 @@ bool may_write(const std::string& name, FileMode mode, Where where, int64_t& len
 // there; a failure is reported here, once, as the failure of the file
 // named ("" for the data folder).
 bool changes_on_disk(const std::string& file, Where where) {
+    if (unflushedTold) return false;
     int error = data_disk().flush_folder();
     if (error == EINVAL && cannotFlushTold) error = 0;
-    std::string failed = file;
-    if (error == 0 && unaskedFlushError != 0) {
-        error = unaskedFlushError;
-        failed.clear();
-    }
-    unaskedFlushError = 0;
-    if (error == 0) {
-        unflushedTold = false;
-        return true;
-    }
-    if (!unflushedTold) {
-        const std::string cause = error == EINVAL ? "its file system cannot put anything on the disk (invalid argument)"
-                                                  : disk_failed(error);
-        report_file_failure(ERR_DEVICE_IO, "Device I/O error", {failed, "put on the disk", cause}, where);
-    }
+    if (error == 0) return true;
+    const std::string cause = error == EINVAL ? "its file system cannot put anything on the disk (invalid argument)"
+                                              : disk_failed(error);
     unflushedTold = true;
     cannotFlushTold = cannotFlushTold || error == EINVAL;
+    report_file_failure(ERR_DEVICE_IO, "Device I/O error", {file, "put on the disk", cause}, where);
     return false;
 }
 
@@ -357,8 +348,10 @@ void close_file(int16_t number, Where where) {
     // The failure is reported last, as the error box may end the program.
     if (error != 0)
         report_write_failure(file.name, error, where, file.mode == FileMode::Append ? "appended to" : "written");
-    // A file made again from the data never waits for the disk.
-    else if (file.mode != FileMode::Remake)
+    // A file made again from the data never waits for the disk, and an
+    // append of nothing (a look at whether a file holds anything) changes
+    // nothing.
+    else if (file.mode != FileMode::Remake && !(file.mode == FileMode::Append && file.data.empty()))
         change_made(file.name, where);
 }
 
@@ -386,13 +379,13 @@ bool settle_data_file(const std::string& name, Where where) {
 }
 
 void end_file_changes() {
-    // Nothing is told here (a scope left by an error box or a closed window
-    // may end here): what the disk did not take waits in the door, and the
-    // next ask puts it there and tells the failure.
+    // Nothing is flushed here, so nothing can fail untold (a scope left by
+    // an error box or a closed window may end here, and so may a change
+    // whose end needs no flush of its own): the names wait in the door, and
+    // the next ask puts them on the disk with its own and tells a failure;
+    // a run that ends first leaves them to the next start, which puts what
+    // it finds on the disk before anything is built on it.
     if (changeGroups > 0) --changeGroups;
-    if (changeGroups > 0) return;
-    int error = data_disk().flush_folder();
-    if (error != 0 && error != EINVAL) unaskedFlushError = error;
 }
 
 bool finish_file_changes(Where where) {

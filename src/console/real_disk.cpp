@@ -17,9 +17,9 @@
 //   one.
 // - A replaced file is written whole to a scratch file beside it, which then
 //   takes its name; a run stopped at any moment leaves the old file or the
-//   new one. Bytes the file holds already are not written again, but are
-//   put on the disk all the same: a run stopped before its flush may have
-//   left them with the system alone.
+//   new one. Bytes the file holds already are not written again: they are
+//   on the disk (what a stopped run left with the system alone, the start
+//   of the next run puts there).
 // - An append lands whole or not at all: a missing file is made whole from a
 //   scratch file, a last line without its line end is ended first, and a
 //   file that did not take every byte is cut back to its old length.
@@ -160,21 +160,15 @@ public:
         if (int problem = not_a_changeable_file(found)) return problem;
         bool there = found.kind == DiskEntry::Kind::File;
         if (there && mustBeNew) return EEXIST;
-        if (there && found.size == static_cast<int64_t>(bytes.size())) {
-            std::string held;
-            if (read(found.name, held) == 0 && held == bytes) {
-                if (keep == Keep::Remade) return 0;
-                // Not written again, but on the disk all the same: a run
-                // stopped after it wrote these bytes, before it flushed the
-                // folder, left the file's name (or bytes of an append) with
-                // the system alone, and this write counts only once a power
-                // cut cannot undo it.
-                int error = put_on_disk(found.name);
-                if (error != ENOENT) return error;
-                // Gone since it was read: written anew below.
-                there = false;
-            }
-        }
+        // Not written again, nor flushed: the bytes under a name are on the
+        // disk already. This run flushed what it wrote before it counted (and
+        // told what the disk did not take), and a run that stopped before its
+        // flush of the folder left its names to this run's start, which put
+        // them on the disk before anything was built on them (a replaced
+        // file's bytes were flushed before it took its name).
+        std::string held;
+        if (there && found.size == static_cast<int64_t>(bytes.size()) && read(found.name, held) == 0 && held == bytes)
+            return 0;
         return put_in_place(there ? found.name : name, bytes, keep, mustBeNew);
     }
 

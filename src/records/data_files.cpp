@@ -52,10 +52,15 @@ int16_t IsDataFileMissing(const std::string& fileName) {
     close_file(MISSING_TEST_FILE);
     if (length == 0) {
         // An empty list is not kept. The delete reports nothing, like the
-        // quiet "del" it stands for. A name that could not be looked at is
-        // told once, by the look: no delete follows it.
+        // quiet "del" it stands for, and waits for no flush of its own: an
+        // empty file that a power cut brings back is missing all the same.
+        // A name that could not be looked at is told once, by the look: no
+        // delete follows it.
         uint64_t looked = failure_count();
-        if (data_file_exists(fileName) && failure_count() == looked) delete_file(fileName);
+        if (data_file_exists(fileName) && failure_count() == looked) {
+            FileChangeGroup removal;
+            delete_file(fileName);
+        }
         return -1;
     }
     return 0;

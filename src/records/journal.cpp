@@ -83,8 +83,10 @@ bool CarryOut(const ChangeSet& changes, Halt& halt, bool leftByAStoppedRun) {
     }
     uint64_t before = failure_count();
     {
-        // The journal's removal waits for no flush of its own: one that a
-        // power cut brings back finds every step made.
+        // The journal's removal waits for no flush of its own (the change
+        // left without its end flushes nothing; the next ask puts the
+        // removal on the disk with its own): one that a power cut brings
+        // back finds every step made.
         FileChangeGroup removal;
         delete_file(JOURNAL);
     }

@@ -74,8 +74,10 @@ bool ReadSaltLine(std::string& line) {
 
 // The first line of the data folder's salt file; a missing or empty one is
 // made first from fresh random bytes (not from the game's generator, whose
-// draws stay the game's own). A salt file that cannot be read is never taken
-// for a missing one: a new salt would make every stored password useless.
+// draws stay the game's own). A salt file that cannot be read or looked at
+// is never taken for a missing one: a new salt would make every stored
+// password useless. "" when there is no salt to use, with the failure that
+// says why (the salt file's, with its cause) the last one reported.
 std::string FolderSaltLine() {
     std::string line;
     if (!ReadSaltLine(line)) return "";
@@ -83,11 +85,16 @@ std::string FolderSaltLine() {
     if (!line.empty() || !SodiumReady() || !secret_random_bytes(fresh, sizeof fresh)) return line;
     char hex[NEW_SALT_BYTES * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, fresh, sizeof fresh);
+    // A salt file that could not be opened gets nothing printed to it, and
+    // one the disk did not take in full (its bytes, or its name put on the
+    // disk) makes no stored form: a password stored with a salt that a
+    // power cut takes away could never be recognised again.
+    uint64_t before = failure_count();
     open_file(SALT_FILE, SALT_FILE_NAME, FileMode::Write);
+    if (failure_count() != before) return "";
     print_to_file(SALT_FILE, hex);
     close_file(SALT_FILE);
-    // What reached the disk is the salt; when nothing did, no stored form can
-    // be made that a later visit would recognise.
+    if (failure_count() != before) return "";
     return ReadSaltLine(line) ? line : "";
 }
 

@@ -73,13 +73,17 @@ void RollOverNews() {
     }
     if (newsDate != date_string() && !unreadable) {
         close_file(NEWS_FILE);
-        // One change of the folder: its names go on the disk once, at the end.
+        // One change of the folder: its names go on the disk once, at the
+        // end, which a disk that does not take them tells in the start's box
+        // (a power cut then brings back the old day, which the next start
+        // rolls over again).
         FileChangeGroup newDay;
         MoveTodayToYesterday();
         // A today's file that could not be renamed still holds its news day,
         // which a new file would overwrite: it stays as it is.
         if (!data_file_exists(TODAYS_NEWS_FILE)) StartNewsDay();
         close_file(NEWS_FILE);
+        static_cast<void>(newDay.end());
     }
     close_file(NEWS_FILE);
 }

@@ -373,10 +373,11 @@ TEST(DataDoor, OnlyAUserWhoMayChangeTheFolderCanHoldIt) {
 // With flushing on, what must survive a power cut is on the disk before it
 // counts (a record's scratch file before it takes the name, an append before
 // it ends), and the folder's names once after a change of names, once for a
-// change of several files; a file made again from the data and an append of
-// nothing flush nothing. A write whose bytes are there already is not made,
-// but the file is put on the disk as it stands, bytes and name: a run
-// stopped before its flush may have left them with the system alone.
+// change of several files at its end; a file made again from the data and
+// an append of nothing flush nothing, nor does a write whose bytes are there
+// already (they are on the disk: what a stopped run left there, the next
+// run's start puts on it), nor a change of several files left without its
+// end, whose names the next ask puts on the disk with its own.
 TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Headless console;
     set_skip_on_error();
@@ -388,7 +389,7 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
     Put("USER5", FileMode::Write, "Ann");
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a new record";
     Put("USER5", FileMode::Write, "Ann");
-    EXPECT_EQ(TakeFlushes(console.folder), (Names{"USER5", "(folder)"})) << "the same bytes again";
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "the same bytes again";
     Put("USER5", FileMode::Write, "Bob");
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER5.~new", "(folder)"})) << "a record replaced";
     Put("CURLOC.ANS", FileMode::Remake, "art");
@@ -410,14 +411,24 @@ TEST(DataDoor, OnlyWhatMustSurviveIsFlushedAndTheFolderOnceAChange) {
         Put("USER7", FileMode::Write, "Dee");
         Put("NEWS.TDY", FileMode::Append, "|14Another line");
         delete_file("CURLOC.ANS");
+        EXPECT_TRUE(change.end());
     }
     EXPECT_EQ(TakeFlushes(console.folder), (Names{".USER6.~new", ".USER7.~new", "NEWS.TDY", "(folder)"}))
         << "a change of several files";
     {
         FileChangeGroup same;
         Put("USER6", FileMode::Write, "Cyd");
+        EXPECT_TRUE(same.end());
     }
-    EXPECT_EQ(TakeFlushes(console.folder), (Names{"USER6", "(folder)"})) << "a change that wrote what was there";
+    EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "a change that wrote what was there";
+    {
+        FileChangeGroup left;
+        Put("USER8", FileMode::Write, "Fay");
+        delete_file("USER7");
+    }
+    EXPECT_EQ(TakeFlushes(console.folder), Names{".USER8.~new"}) << "a change left without its end";
+    EXPECT_TRUE(flush_file_changes());
+    EXPECT_EQ(TakeFlushes(console.folder), Names{"(folder)"}) << "the next ask";
     FlushToDisk(false);
     Put("USER5", FileMode::Write, "Eve");
     EXPECT_EQ(TakeFlushes(console.folder), Names{}) << "flushing off";
@@ -820,4 +831,74 @@ TEST(DataDoor, AFlushThatFailsWhereNobodyAskedIsTold) {
         EXPECT_TRUE(flush_file_changes());
         EXPECT_EQ(failure_count(), before) << last_failure_message();
     }
+}
+
+// A flush of the folder that failed is told once, with the file asked
+// about; asked again with nothing changed since, the answer stays no (a
+// flush made again may work though what the failed one was to keep is
+// lost), until a change is made and its ask finds the disk sound. Nothing
+// of it is carried into the next run of the same process: a change of
+// several files left without its end there leaves no failure behind.
+TEST(DataDoor, AFailedFlushStaysNoUntilAChangeAndNothingOfItOutlastsTheRun) {
+    {
+        Headless console;
+        set_skip_on_error();
+        Flushing flushing;
+        TakeFlushes(console.folder);
+        FailFlush(2);  // the record's bytes, then the folder
+        uint64_t before = failure_count();
+        Put("USER5", FileMode::Write, "Ann");
+        FailFlush(0);
+        EXPECT_EQ(failure_count(), before + 1);
+        EXPECT_EQ(last_failure_message(),
+                  "Device I/O error: data/USER5 could not be put on the disk: the disk failed (input/output error)");
+        EXPECT_FALSE(flush_file_changes());
+        EXPECT_FALSE(flush_file_changes());
+        EXPECT_EQ(failure_count(), before + 1) << last_failure_message();
+        Put("USER6", FileMode::Write, "Bob");
+        EXPECT_TRUE(flush_file_changes());
+        EXPECT_EQ(failure_count(), before + 1) << last_failure_message();
+    }
+    {
+        Headless console;
+        set_skip_on_error();
+        Flushing flushing;
+        FailFlush(2);  // the record's bytes, then the folder, if the end flushed it
+        {
+            FileChangeGroup left;
+            Put("USER5", FileMode::Write, "Ann");
+        }
+    }
+    FailFlush(0);
+    Headless console;
+    set_skip_on_error();
+    Flushing flushing;
+    uint64_t before = failure_count();
+    Put("USER6", FileMode::Write, "Bob");
+    EXPECT_TRUE(flush_file_changes());
+    EXPECT_EQ(failure_count(), before) << last_failure_message();
+}
+
+// Once the run holds the folder, its names are put on the disk through the
+// folder it locked, never by its path: a folder put in the locked one's
+// place under its name (a backup put back) is neither written nor flushed
+// for it, and what the run writes is kept where it is.
+TEST(DataDoor, TheLockedFolderIsFlushedNotTheOneUnderItsName) {
+    Headless console;
+    set_skip_on_error();
+    Flushing flushing;
+    int reason = 0;
+    ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+    const std::string moved = console.folder.path() + "/data-moved";
+    fs::rename(console.folder.dataPath(""), moved);
+    fs::create_directory(console.folder.dataPath(""));
+    TakeFlushes(console.folder);
+    uint64_t before = failure_count();
+    Put("USER5", FileMode::Write, "Ann");
+    EXPECT_EQ(failure_count(), before) << last_failure_message();
+    const std::string locked = fs::canonical(moved).string();
+    EXPECT_EQ(TakeFlushes(console.folder), (std::vector<std::string>{locked + "/.USER5.~new", locked}));
+    EXPECT_TRUE(fs::exists(moved + "/USER5"));
+    EXPECT_TRUE(fs::is_empty(console.folder.dataPath("")));
+    release_data_folder();
 }

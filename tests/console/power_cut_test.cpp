@@ -214,11 +214,11 @@ TEST(PowerCut, AfterTheCutEveryCallFailsAndNothingChanges) {
 
 // A run killed after a file took its new name, before the folder's names
 // were flushed, leaves that name with the system alone. The next run builds
-// on what it finds, and what it then says is kept outlasts a power cut:
-// bytes it writes again that the file holds already are put on the disk,
-// name and all, though not written; and the start of a run puts what
-// killed runs left on the disk before anything is built on it (here an
-// append to a file that the killed run made).
+// on what it finds, and what it then says is kept outlasts a power cut: the
+// start of a run puts what killed runs left on the disk before anything is
+// built on it, so bytes it writes again that the file holds already need
+// no flush of their own (nor are they written), and an append to a file
+// that the killed run made keeps the file.
 TEST(PowerCut, WhatAKilledRunLeftUnflushedIsOnTheDiskOnceTheNextRunBuildsOnIt) {
     struct Case {
         const char* what;
@@ -230,9 +230,13 @@ TEST(PowerCut, WhatAKilledRunLeftUnflushedIsOnTheDiskOnceTheNextRunBuildsOnIt) {
         {"the same bytes written again",
          [](DataDisk& door) { door.replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false); },
          [] {
-             std::unique_ptr<DataDisk> door = console_detail::real_disk();
-             EXPECT_EQ(door->replace("USER1", "Ann\r\n1-003\r\n", Keep::Durable, false), 0);
-             EXPECT_EQ(door->flush_folder(), 0);
+             int reason = 0;
+             ASSERT_EQ(claim_data_folder(reason), FolderClaim::Claimed);
+             uint64_t before = failure_count();
+             open_file(1, "USER1", FileMode::Write);
+             print_to_file(1, "Ann\r\n1-003", true);
+             close_file(1);
+             EXPECT_EQ(failure_count(), before);
          },
          {{"USER1", "Ann\r\n1-003\r\n"}}},
         {"an append to a file the killed run made",

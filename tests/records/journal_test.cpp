@@ -1144,10 +1144,12 @@ ChangeSet FiveFiles(const Files& files) {
 
 }  // namespace
 
-// With flushing on, a change goes on the disk in three stages, however many
+// With flushing on, a change goes on the disk in two stages, however many
 // files it changes: the journal and the folder's names; each changed file's
-// bytes, then the folder's names once; then the journal's removal. No stage
-// can overtake the one before it, also inside a larger change of files.
+// bytes, then the folder's names once. No stage can overtake the one before
+// it, also inside a larger change of files. The journal's removal waits for
+// no flush of its own (one that a power cut brings back finds every step
+// made): the next ask puts it on the disk with its own.
 TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
     for (bool insideALargerChange : {false, true}) {
         SCOPED_TRACE(insideALargerChange);
@@ -1168,16 +1170,16 @@ TEST(Journal, AChangeIsOnTheDiskFileByFileAndTheFolderOnceAStage) {
         const std::vector<std::string> expected = {
             ".CHANGES.JNL.~new", "(folder)",                                            // the journal
             ".USER1.~new",       ".USER2.~new",        ".1-003.SLP.~new",
-            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "NEWS.TDY",           "(folder)",  // the steps
-            "(folder)"};                                                                // the journal gone
+            ".DRVSCORE.LBK.~new", ".DRVSCORE.LST.~new", "NEWS.TDY",           "(folder)"};  // the steps
         EXPECT_EQ(flushed, expected);
+        EXPECT_FALSE(files.folder.exists("CHANGES.JNL"));
     }
 }
 
 // A journal that a stopped run left, all of its steps made but not known to
 // be on the disk (the run may have ended before it flushed them): the start
 // puts every file of its steps on the disk, and the folder's names, before
-// the journal goes.
+// the journal goes (which waits for the next ask).
 TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     Files files;
     ChangeSet changes = FiveFiles(files);
@@ -1198,7 +1200,7 @@ TEST(Journal, AJournalLeftBehindPutsTheFilesOfItsStepsOnTheDiskBeforeItGoes) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].outcome, StartingChanges::Outcome::Finished);
     const std::vector<std::string> expected = {"USER1",        "USER2",    "1-003.SLP", "DRVSCORE.LST",
-                                               "DRVSCORE.LBK", "NEWS.TDY", "(folder)",  "(folder)"};
+                                               "DRVSCORE.LBK", "NEWS.TDY", "(folder)"};
     EXPECT_EQ(flushed, expected);
     auto finished = made;
     finished.erase("CHANGES.JNL");

@@ -220,7 +220,7 @@ TEST(Saving, ARegistrationCutAnywhereLeavesNoCharacterOrAWholeOneAndTheNextNewco
 // A registration goes on the disk as any change of several files does:
 // its journal and the folder's names; the record, both lists and users.num,
 // each on the disk before it takes its name, then the folder's names once;
-// then the journal's removal.
+// the journal's removal waits for the next ask.
 TEST(Saving, ARegistrationPutsTheFolderOnTheDiskOnceAStage) {
     Headless headless;
     set_skip_on_error();
@@ -234,7 +234,7 @@ TEST(Saving, ARegistrationPutsTheFolderOnTheDiskOnceAStage) {
     FlushToDisk(false);
     const std::vector<std::string> expected = {".CHANGES.JNL.~new", "(folder)",       ".USER7.~new",
                                                ".USERS.HND.~new",   ".USERS.DAT.~new", ".users.num.~new",
-                                               "(folder)",          "(folder)"};
+                                               "(folder)"};
     EXPECT_EQ(flushed, expected);
 }
 

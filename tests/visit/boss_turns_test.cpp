@@ -613,6 +613,10 @@ TEST(BossTurns, TheRecordsThatEndTheTurnsFollowTheRanksAndSleepersOnTheDisk) {
         day.load(boss);
         EXPECT_EQ(messageText, EARLIER) << "boss " << boss << "'s turn is not done";
     }
+    // The next start: a run of its own.
+    UseHeadlessConsole();
+    SetGameFolder(day.console.folder.path());
+    SetTestClock(TODAY, 36000);
     ASSERT_EQ(day.play(), Outcome::Returned);
     EXPECT_EQ(files(day), whole);
 }

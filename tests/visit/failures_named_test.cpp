@@ -200,3 +200,39 @@ TEST(FailuresNamed, ABossRecordCutShortIsToldAndLeftAsItIs) {
     EXPECT_EQ(console.folder.read("USER2"), cut);
     EXPECT_FALSE(Contains(console.folder.read("4-072.SLP"), "Harro"));
 }
+
+// Every flush of the first start of a day (the lock's file and the folder at
+// the claim, the news day, the bosses' ranks, sleepers lists and records)
+// that the disk fails is told in the start-up box, with the file it was to
+// keep or the data folder: none waits for a later ask in play, where a
+// caller that looks only at its own file would pass it over untold.
+TEST(FailuresNamed, EveryFlushThatFailsAtTheStartIsToldInItsBox) {
+    size_t flushes = 0;
+    {
+        Headless console("12-14-2026");
+        CopyShippedWorld(console.folder);
+        FlushToDisk(true);
+        TakeFlushes(console.folder);
+        ASSERT_EQ(RunGame(RunMainProgram), Outcome::WaitingForKeys);
+        FlushToDisk(false);
+        EXPECT_EQ(failure_count(), 0u);
+        flushes = TakeFlushes(console.folder).size();
+    }
+    ASSERT_GE(flushes, 10u);
+    for (size_t failing = 1; failing <= flushes; ++failing) {
+        SCOPED_TRACE(failing);
+        Headless console("12-14-2026");
+        CopyShippedWorld(console.folder);
+        FlushToDisk(true);
+        FailFlush(static_cast<int>(failing));
+        std::vector<std::string> boxes = StartBoxes();
+        FailFlush(0);
+        FlushToDisk(false);
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& box = boxes.front();
+        EXPECT_TRUE(box.starts_with("Device I/O error: data/") || box.starts_with("Path/File access error: data/") ||
+                    box.starts_with("Device I/O error: the data folder "))
+            << box;
+        EXPECT_TRUE(box.ends_with(": the disk failed (input/output error)")) << box;
+    }
+}

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 
 #include <filesystem>
 
 #include "records/passwords.h"
+#include "support/door_calls.h"
 #include "visit/visit_support.h"
 
 using namespace dravenmoor;
@@ -439,5 +441,90 @@ TEST(LogIn, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
         EXPECT_EQ(Row(20), CentredRow("OK to log in as Zarina?        "));
         EXPECT_EQ(visit.folder.read("PWSALT.DAT"), salt);
+    }
+}
+
+namespace {
+
+// The number of the look (fstatat) of a folder's first login, from the
+// password on, that is the which-th look at the file; 0 when there is none.
+int NthLookAt(const std::string& file, int which) {
+    for (int look = 1; look <= 60; ++look) {
+        Visit visit;
+        visit.AddBosses();
+        DoorCalls calls;
+        calls.fail(look, EIO, {"fstatat"});
+        PushKeys("zarina<enter>");
+        RunGame(LogIn);
+        if (calls.failures() == 0) return 0;
+        if (calls.failedPath().ends_with("/" + file) && --which == 0) return look;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A folder's first login makes its password salt. Whatever part of that
+// the disk fails (a look at PWSALT.DAT, its bytes or its name put on the
+// disk) is told with the file and why, never a follow-on error of a file
+// that never opened, and no stored form is made from a salt that a power
+// cut could take away; a failed look is never taken for no salt at all.
+// The next try makes the salt, or finds the one the disk took, and goes on.
+TEST(LogIn, ASaltTheDiskDidNotTakeIsToldWithItsFile) {
+    struct Case {
+        const char* what;
+        int look;   // the look at PWSALT.DAT that fails (the first, the second), or 0
+        int error;  // its error
+        int flush;  // the flush from the password on that fails, or 0
+        std::string told;
+        bool saltMade;  // PWSALT.DAT stands afterwards
+    };
+    const Case cases[] = {
+        {"the first look, which finds none", 1, EIO, 0,
+         "data/PWSALT.DAT could not be read: the disk failed (input/output error).", false},
+        {"the look before it is written, failing", 2, EIO, 0,
+         "data/PWSALT.DAT could not be written: the disk failed (input/output error).", false},
+        {"the look before it is written, refused", 2, EACCES, 0,
+         "data/PWSALT.DAT could not be written: the system does not let the game read it (permission denied).",
+         false},
+        {"its bytes put on the disk", 0, 0, 1,
+         "data/PWSALT.DAT could not be written: the disk failed (input/output error).", false},
+        {"its name put on the disk", 0, 0, 2,
+         "data/PWSALT.DAT could not be put on the disk: the disk failed (input/output error).", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int look = c.look > 0 ? NthLookAt("PWSALT.DAT", c.look) : 0;
+        ASSERT_EQ(look > 0, c.look > 0);
+        Visit visit;
+        visit.AddBosses();
+        ASSERT_FALSE(visit.folder.exists("PWSALT.DAT"));
+        FlushToDisk(true);
+        TakeFlushes(visit.folder);
+        FailFlush(c.flush);
+        std::optional<DoorCalls> calls;
+        if (look > 0) calls.emplace().fail(look, c.error, {"fstatat"});
+        PushKeys("zarina<enter>");
+        ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+        if (calls) {
+            EXPECT_TRUE(calls->failedPath().ends_with("/PWSALT.DAT")) << calls->failedPath();
+        }
+        calls.reset();
+        FailFlush(0);
+        FlushToDisk(false);
+        EXPECT_EQ(Row(18), CentredRow("The password could not be checked:        "));
+        // The file and why, as far as the row holds them.
+        EXPECT_EQ(trim_left(Row(19)), c.told.substr(0, 80)) << ScreenText();
+        EXPECT_EQ(ScreenText().find("Bad file"), std::string::npos) << ScreenText();
+        EXPECT_EQ(visit.folder.exists("PWSALT.DAT"), c.saltMade);
+        const std::string salt = c.saltMade ? visit.folder.read("PWSALT.DAT") : "";
+        // The next try goes on, with the salt the disk took.
+        PushKeys("zarina<enter>");
+        ASSERT_EQ(RunGame(LogIn), Outcome::WaitingForKeys);
+        EXPECT_EQ(Row(20), CentredRow("This is a NEW PASSWORD. OK to create a new character?        "));
+        ASSERT_TRUE(visit.folder.exists("PWSALT.DAT"));
+        if (c.saltMade) {
+            EXPECT_EQ(visit.folder.read("PWSALT.DAT"), salt);
+        }
     }
 }

@@ -185,6 +185,16 @@ bool Told(const SweepNotes& notes, const std::string& file) {
     });
 }
 
+// Whether a screen or an error box that speaks of a data file or the data
+// folder said the words (in small letters).
+bool ToldAs(const SweepNotes& notes, const std::string& words) {
+    std::vector<std::string> all = notes.told;
+    for (const std::string& box : notes.boxes) all.push_back(Lower(box));
+    return std::any_of(all.begin(), all.end(), [&](const std::string& text) {
+        return SpeaksOfData(text) && text.find(words) != std::string::npos;
+    });
+}
+
 // Plays the visit with the planned call failing, and leaves its notes
 // beside data/ (the process of the run, SweepRun).
 void PlayFailing(const std::string& folder, size_t visit, const FailurePlan& plan) {
@@ -391,9 +401,15 @@ FailureResult TryFailure(const std::vector<SweepVisit>& visits, const std::vecto
     if (!difference.empty() && !Told(notes, file))
         problem = Joined(problem, "the folder is not as the clean visit leaves it (" + difference + "), and the failure of " +
                                       notes.failed + (file.empty() ? "" : " on " + file) + " was not told");
-    // An interrupted flush is made again: only a failed one must be told.
+    // An interrupted flush is made again: only a failed one must be told,
+    // with its cause: a file's bytes with the file, the folder's names with
+    // the file asked about or the data folder. A screen that speaks of some
+    // data file without the failing disk is no telling of it (a failure
+    // kept for a later ask that a caller passed over left only such
+    // screens).
     if (!plan.lasting && plan.error != EINTR && (notes.failed == "fsync" || notes.failed == "fdatasync") &&
-        !Told(notes, file))
+        !(Told(notes, file) && (ToldAs(notes, "the disk failed (" + Lower(std::strerror(plan.error)).substr(0, 12)) ||
+                                (plan.error == ENOSPC && ToldAs(notes, "the disk is full")))))
         problem = Joined(problem, "a failed flush (" + notes.failed + " of " +
                                       (file.empty() ? std::string("the data folder") : file) + ") was not told");
     // A sleepers list that could not be looked at or read is no list without

@@ -21,7 +21,8 @@
 // - the day played on from there with the disk sound passes as after a kill
 //   (crashtest/visits.h): no error box, the character logs in or is made
 //   again, nothing lost or told twice;
-// - a flush that failed once (not interrupted) was told;
+// - a flush that failed once (not interrupted) was told with its cause: a
+//   file's with the file, the folder's with a file or the data folder;
 // - a sleepers list whose look or read failed once (not interrupted) and
 //   took the notice of other players from a screen that showed it was told.
 #pragma once
