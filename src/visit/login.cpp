@@ -104,9 +104,18 @@ void RefuseUnreadableFiles(const std::string& what) {
     // (Input/output error)".
     const std::string& message = last_failure_message();
     size_t detail = message.find(": ");
+    std::string told = (detail == std::string::npos ? message : message.substr(detail + 2)) + ".";
     PrintCentred(18, what + "        ", COLOUR_REFUSAL);
-    PrintCentred(19, (detail == std::string::npos ? message : message.substr(detail + 2)) + ".        ", COLOUR_REFUSAL);
-    PrintCentred(20, "Please try again, or tell whoever looks after this game.        ", COLOUR_REFUSAL);
+    int16_t row = 19;
+    // A file and a why too long for one row are told on two: the file,
+    // then why, so that neither is cut off.
+    size_t why = told.find(": ");
+    if (told.size() + 8 > 80 && why != std::string::npos) {
+        PrintCentred(row++, told.substr(0, why + 1) + "        ", COLOUR_REFUSAL);
+        told = told.substr(why + 2);
+    }
+    PrintCentred(row++, told + "        ", COLOUR_REFUSAL);
+    PrintCentred(row, "Please try again, or tell whoever looks after this game.        ", COLOUR_REFUSAL);
     PrintCentred(22, "<press any key to continue>        ", COLOUR_ANSWERS);
     WaitKey();
 }

@@ -513,8 +513,10 @@ TEST(LogIn, ASaltTheDiskDidNotTakeIsToldWithItsFile) {
         FailFlush(0);
         FlushToDisk(false);
         EXPECT_EQ(Row(18), CentredRow("The password could not be checked:        "));
-        // The file and why, as far as the row holds them.
-        EXPECT_EQ(trim_left(Row(19)), c.told.substr(0, 80)) << ScreenText();
+        // The file and why, whole: on two rows where one cannot hold them.
+        std::string shown = trim_right(trim_left(Row(19)));
+        if (shown.ends_with(":")) shown += " " + trim_right(trim_left(Row(20)));
+        EXPECT_EQ(shown, c.told) << ScreenText();
         EXPECT_EQ(ScreenText().find("Bad file"), std::string::npos) << ScreenText();
         EXPECT_EQ(visit.folder.exists("PWSALT.DAT"), c.saltMade);
         const std::string salt = c.saltMade ? visit.folder.read("PWSALT.DAT") : "";
