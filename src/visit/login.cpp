@@ -110,7 +110,7 @@ void RefuseUnreadableFiles(const std::string& what) {
     // A file and a why too long for one row are told on two: the file,
     // then why, so that neither is cut off.
     size_t why = told.find(": ");
-    if (told.size() + 8 > 80 && why != std::string::npos) {
+    if (told.size() > 80 && why != std::string::npos) {
         PrintCentred(row++, told.substr(0, why + 1) + "        ", COLOUR_REFUSAL);
         told = told.substr(why + 2);
     }
