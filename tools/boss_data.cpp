@@ -97,7 +97,7 @@ const std::vector<Boss> BOSSES = {
       "If you want an answer, bring a gift. Something that lasts forever.",
       "I keep your notes in a drawer marked 'Kindling'.",
       "Neglif is cold, but my patience is colder. Let me rest."}},
-    {"Harro", "M", "4-072", 250, 28, 8200, 6000, 30, 63, 77, 200, 300, 80, 1, 1, 0, 2,
+    {"Harro", "M", "4-072", 250, 28, 8200, 6000, 70, 63, 77, 200, 300, 80, 1, 1, 0, 2,
      {32, 33}, {1, 2, 3, 4, 8, 10, 14},
      {"Notes are for cowards. Say it to my face in the Labyrinth.",
       "I read your note. Then I used it to wipe my axe.",
