@@ -675,9 +675,12 @@ namespace {
 
 // The road's bosses are fought with what the road can pay for: the weapon
 // and armour the route names (most of them the road's own by then), the
-// Berserk Brew and the oil, Life kept up (a Phoenix Feather when the MP
-// fall short, a mana item or a Restorative for them), a main blow of the
-// element the boss fears, and the potions where the plan heals.
+// Berserk Brew and the oil or the Keen Edge, Life kept up (a Phoenix
+// Feather when the MP fall short, a mana item or a Restorative for them),
+// a main blow of the element the boss fears, and the potions where the plan
+// heals. Against a boss that strikes hard the road does not heal: a blow
+// that would kill it takes the Life spell instead and leaves it whole, and
+// every MP goes to Life again (the Berserk spell would take them all).
 constexpr int16_t SALVE = 2, HERB = 6, POTION = 11, GREATER_POTION = 12, PHOENIX = 23, RESTORATIVE = 31, VIAL = 47;
 constexpr int16_t MANA_DRAUGHT_ITEM = 5, MANA_POTION_ITEM = 13;
 constexpr int16_t FIRE_SPELL = 1, ICE_SPELL = 2, LIGHTNING_SPELL = 3, PLASMA = 4, LIFE = 8, CURE3 = 11, QUAKE = 14,
@@ -731,8 +734,11 @@ const std::vector<RouteBoss>& RouteBosses() {
     static const std::vector<RouteBoss> bosses = {
         // The guardians of the lands, the Witch of Hollowmere (whose book
         // teaches Levitate, up to the Ember Glaive in the High Boughs) and
-        // the Gatewarden, at levels 16 and 17, the road played on in Phorax
-        // to them.
+        // the Gatewarden, at levels 16 to 18, the road played on in Phorax
+        // to them. The Cinderlord and the Slag Colossus fear ice: the
+        // Frostbite Dagger, with the oil or the Keen Edge. The Gatewarden
+        // strikes hard and rises three times: a Restorative gives back the
+        // MP of Life.
         Meet({6, 6, 16, 7, FLAME_BRAND, 0, CHAIN_MAIL, 0, {RAGE}, LEAN_PACK}),                                // Witch of Hollowmere
         Meet({6, 2, 16, 7, THUNDER_HAMMER, 0, FUR_CLOAK, 0, {RAGE}, LEAN_PACK}),                              // Tidewyrm
         Meet({6, 1, 16, 7, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),                // Glade Guardian
@@ -747,10 +753,12 @@ const std::vector<RouteBoss>& RouteBosses() {
         // against the Keeper of the Maze.
         Meet({12, 7, 22, 9, EMBER_GLAIVE, 1, EARTHEN_PLATE, FIRE_SPELL, {RAGE, BERSERK}, HEALING_PACK, 30, 5, true}),  // Mother of Spiders
         // The Bone Colossus, whose lair sells the Vial of Elixir that the
-        // drowned shores' kits carry.
+        // drowned shores' kits carry, at 23 when the purse holds the
+        // Restorative that keeps Life up against its femur.
         Meet({12, 8, 23, 9, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, RESTORING_PACK}),  // Bone Colossus
         Meet({12, 1, 25, 9, STORM_LANCE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, SHIELD_PACK}),   // Keeper of the Maze
-        // Neglif at 25: the Storm Lance.
+        // Neglif at 25: the Knight's Blade, the drowned shores' bosses met
+        // at 30 and 31 as the purse holds it.
         Meet({13, 2, 30, 10, KNIGHTS_BLADE, 0, STORMGUARD_PLATE, 0, {KEEN_EDGE, RAGE}, DEEP_PACK}),  // Drowned King
         Meet({13, 3, 31, 10, KNIGHTS_BLADE, 0, EARTHEN_PLATE, 0, {KEEN_EDGE, RAGE}, DEEP_PACK}),     // Dread Sentinel
         // The deep dark at 30: the Knight's Blade ground to its edge, the
