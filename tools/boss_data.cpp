@@ -83,9 +83,7 @@ struct Boss {
 // deep thrones and wear armour that little gets through (Harro's Cinderplate,
 // Quillmere the Changeling Harness of her fourth completion): no character
 // slays them before the falconer's Speed keeps it out of the way of their
-// blows. Harro, who fights in the dark of the Cistern, is out of the way of
-// nearly two blows in three, so that a character five levels below him
-// does not beat him with the Stormbrand and Speed alone.
+// blows.
 const std::vector<Boss> BOSSES = {
     {"Tolmund", "M", "6-045", 1000, 45, 21000, 20000, 20, 66, 79, 40, 110, 60, 3, 0, 0, 4,
      {3, 32, 33, 34, 35}, {1, 2, 3, 4, 7, 8, 9, 10, 14, 22},
@@ -99,7 +97,7 @@ const std::vector<Boss> BOSSES = {
       "If you want an answer, bring a gift. Something that lasts forever.",
       "I keep your notes in a drawer marked 'Kindling'.",
       "Neglif is cold, but my patience is colder. Let me rest."}},
-    {"Harro", "M", "4-072", 250, 28, 8200, 6000, 65, 63, 77, 200, 300, 80, 1, 1, 0, 2,
+    {"Harro", "M", "4-072", 250, 28, 8200, 6000, 30, 63, 77, 200, 300, 80, 1, 1, 0, 2,
      {32, 33}, {1, 2, 3, 4, 8, 10, 14},
      {"Notes are for cowards. Say it to my face in the Labyrinth.",
       "I read your note. Then I used it to wipe my axe.",
