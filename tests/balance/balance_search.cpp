@@ -675,9 +675,12 @@ namespace {
 
 // The road's bosses are fought with what the road can pay for: the weapon
 // and armour the route names (most of them the road's own by then), the
-// Berserk Brew and the oil, Life kept up (a Phoenix Feather when the MP
-// fall short, a mana item or a Restorative for them), a main blow of the
-// element the boss fears, and the potions where the plan heals.
+// Berserk Brew and the oil or the Keen Edge, Life kept up (a Phoenix
+// Feather when the MP fall short, a mana item or a Restorative for them),
+// a main blow of the element the boss fears, and the potions where the plan
+// heals. Against a boss that strikes hard the road does not heal: a blow
+// that would kill it takes the Life spell instead and leaves it whole, and
+// every MP goes to Life again (the Berserk spell would take them all).
 constexpr int16_t SALVE = 2, HERB = 6, POTION = 11, GREATER_POTION = 12, PHOENIX = 23, RESTORATIVE = 31, VIAL = 47;
 constexpr int16_t MANA_DRAUGHT_ITEM = 5, MANA_POTION_ITEM = 13;
 constexpr int16_t FIRE_SPELL = 1, ICE_SPELL = 2, LIGHTNING_SPELL = 3, PLASMA = 4, LIFE = 8, CURE3 = 11, QUAKE = 14,
@@ -688,6 +691,9 @@ constexpr int16_t STONESKIN_FIRST = 100 + STONESKIN_BREW, OIL = 100 + OIL_OF_KEE
 const std::vector<int16_t> LEAN_PACK = {PHOENIX, BERSERK_BREW, STONESKIN_BREW, HERB, SALVE, MANA_DRAUGHT_ITEM};
 // What a plan that never heals carries: the feather, the brew and what
 // gives MP; and with it the potions of one that heals.
+// The lands' pack with a Restorative: MP and HP back at once, for a boss
+// that strikes hard enough to take Life again and again.
+const std::vector<int16_t> RESTORING_PACK = {PHOENIX, BERSERK_BREW, STONESKIN_BREW, RESTORATIVE, HERB, SALVE, MANA_DRAUGHT_ITEM};
 const std::vector<int16_t> SHIELD_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
 const std::vector<int16_t> HEALING_PACK = {PHOENIX, BERSERK_BREW, RESTORATIVE, GREATER_POTION, POTION, HERB, SALVE,
                                            MANA_POTION_ITEM, MANA_DRAUGHT_ITEM};
@@ -717,7 +723,7 @@ RouteBoss Meet(const Fought& f) {
             f.pack,  true,    f.opens > 0, f.blow,  f.healBelow, f.evasion, f.itemsFirst, f.opens};
 }
 
-constexpr int16_t FLAME_BRAND = 53, STONEBREAKER = 55, THUNDER_HAMMER = 54, EMBER_GLAIVE = 59, STORM_LANCE = 60, KNIGHTS_BLADE = 62,
+constexpr int16_t FROSTBITE_DAGGER = 52, FLAME_BRAND = 53, STONEBREAKER = 55, THUNDER_HAMMER = 54, EMBER_GLAIVE = 59, STORM_LANCE = 60, KNIGHTS_BLADE = 62,
                   STORMBRAND = 66;
 constexpr int16_t STUDDED_LEATHER = 70, FUR_CLOAK = 71, CHAIN_MAIL = 72, SALAMANDER_SCALE = 73, MOONSILVER_MAIL = 74,
                   STORMGUARD_PLATE = 75, EARTHEN_PLATE = 76, AEGIS_OF_AGES = 79;
@@ -728,28 +734,33 @@ const std::vector<RouteBoss>& RouteBosses() {
     static const std::vector<RouteBoss> bosses = {
         // The guardians of the lands, the Witch of Hollowmere (whose book
         // teaches Levitate, up to the Ember Glaive in the High Boughs) and
-        // the Gatewarden, at levels 16 and 17, the road played on in Phorax
-        // to them.
+        // the Gatewarden, at levels 16 to 18, the road played on in Phorax
+        // to them. The Cinderlord and the Slag Colossus fear ice: the
+        // Frostbite Dagger, with the oil or the Keen Edge. The Gatewarden
+        // strikes hard and rises three times: a Restorative gives back the
+        // MP of Life.
         Meet({6, 6, 16, 7, FLAME_BRAND, 0, CHAIN_MAIL, 0, {RAGE}, LEAN_PACK}),                                // Witch of Hollowmere
         Meet({6, 2, 16, 7, THUNDER_HAMMER, 0, FUR_CLOAK, 0, {RAGE}, LEAN_PACK}),                              // Tidewyrm
         Meet({6, 1, 16, 7, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),                // Glade Guardian
         Meet({6, 7, 16, 7, THUNDER_HAMMER, 0, STUDDED_LEATHER, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),             // Ogre Warlord
         Meet({6, 3, 17, 7, STONEBREAKER, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                    // Stormcrown Roc
-        Meet({6, 4, 17, 7, STONEBREAKER, 0, SALAMANDER_SCALE, 0, {PHOENIX_FIRST, KEEN_EDGE, RAGE}, LEAN_PACK}),  // Cinderlord
-        Meet({6, 10, 17, 7, EMBER_GLAIVE, 0, SALAMANDER_SCALE, 0, {PHOENIX_FIRST, KEEN_EDGE, RAGE}, LEAN_PACK}),  // Gatewarden
+        Meet({6, 4, 17, 7, FROSTBITE_DAGGER, 0, SALAMANDER_SCALE, 0, {OIL, RAGE}, LEAN_PACK}),  // Cinderlord
+        Meet({6, 10, 18, 7, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {PHOENIX_FIRST, OIL, RAGE}, RESTORING_PACK}),  // Gatewarden
         // The upper halls at 18, Plasma and Cure2 from the Shrine beyond the
         // Gatewarden.
-        Meet({6, 9, 18, 8, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),  // Minotaur
+        Meet({6, 9, 18, 8, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),  // Minotaur
         // The lower halls at 21: the Ember Glaive, and the Storm Lance
         // against the Keeper of the Maze.
         Meet({12, 7, 22, 9, EMBER_GLAIVE, 1, EARTHEN_PLATE, FIRE_SPELL, {RAGE, BERSERK}, HEALING_PACK, 30, 5, true}),  // Mother of Spiders
         // The Bone Colossus, whose lair sells the Vial of Elixir that the
-        // drowned shores' kits carry.
-        Meet({12, 8, 22, 9, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {OIL, RAGE}, LEAN_PACK}),  // Bone Colossus
-        Meet({12, 1, 25, 9, STORM_LANCE, 0, CHAIN_MAIL, LIGHTNING_SPELL, {OIL, RAGE}, HEALING_PACK, 30}),   // Keeper of the Maze
-        // Neglif at 25: the Storm Lance.
-        Meet({13, 2, 29, 10, STORM_LANCE, 4, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),  // Drowned King
-        Meet({13, 3, 31, 10, STORM_LANCE, 5, EARTHEN_PLATE, 0, {OIL, RAGE, BERSERK}, DEEP_PACK, 45}),     // Dread Sentinel
+        // drowned shores' kits carry, at 23 when the purse holds the
+        // Restorative that keeps Life up against its femur.
+        Meet({12, 8, 23, 9, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, RESTORING_PACK}),  // Bone Colossus
+        Meet({12, 1, 25, 9, STORM_LANCE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, SHIELD_PACK}),   // Keeper of the Maze
+        // Neglif at 25: the Knight's Blade, the drowned shores' bosses met
+        // at 30 and 31 as the purse holds it.
+        Meet({13, 2, 30, 10, KNIGHTS_BLADE, 0, STORMGUARD_PLATE, 0, {KEEN_EDGE, RAGE}, DEEP_PACK}),  // Drowned King
+        Meet({13, 3, 31, 10, KNIGHTS_BLADE, 0, EARTHEN_PLATE, 0, {KEEN_EDGE, RAGE}, DEEP_PACK}),     // Dread Sentinel
         // The deep dark at 30: the Knight's Blade ground to its edge, the
         // Stormguard Plate of the drowned shores, Fire (the Nightbane lies in
         // the Night Hag's hut, off the road).
@@ -763,10 +774,10 @@ const std::vector<RouteBoss>& RouteBosses() {
               ELIXIR_PACK}),
         // The bosses off the road.
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
-        Meet({6, 8, 17, 0, EMBER_GLAIVE, 0, SALAMANDER_SCALE, ICE_SPELL, {PHOENIX_FIRST, RAGE}, LEAN_PACK}),  // Slag Colossus
-        Meet({13, 6, 37, 0, EMBER_GLAIVE, 1, FUR_CLOAK, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK, 45}),        // Frostbound Titan
-        Meet({13, 10, 37, 0, STORM_LANCE, 5, STORMGUARD_PLATE, 0, {OIL, RAGE, BERSERK}, HEALING_PACK, 45}),     // Deep Leviathan
-        Meet({14, 9, 37, 0, KNIGHTS_BLADE, 33, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, ELIXIR_PACK}),   // Night Hag
+        Meet({6, 8, 17, 0, FROSTBITE_DAGGER, 0, SALAMANDER_SCALE, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),  // Slag Colossus
+        Meet({13, 6, 37, 0, EMBER_GLAIVE, 1, FUR_CLOAK, 0, {KEEN_EDGE, RAGE}, DEEP_PACK}),        // Frostbound Titan
+        Meet({13, 10, 37, 0, KNIGHTS_BLADE, 0, STORMGUARD_PLATE, 0, {KEEN_EDGE, RAGE}, DEEP_PACK}),     // Deep Leviathan
+        Meet({14, 9, 37, 0, KNIGHTS_BLADE, 33, STORMGUARD_PLATE, FIRE_SPELL, {RAGE, BERSERK}, DEEP_PACK}),   // Night Hag
     };
     return bosses;
 }
