@@ -770,8 +770,8 @@ const std::vector<RouteBoss>& RouteBosses() {
         // swung in a rage by one whom Speed, learned on the Night Stair,
         // keeps out of the way of its blows, Life kept up on the mana of the
         // Vial, a Restorative and the mana items.
-        Meet({11, 5, 40, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0, {SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE},
-              ELIXIR_PACK}),
+        Meet({11, 5, 41, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
+              {PHOENIX_FIRST, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE}, ELIXIR_PACK, 0, 15}),
         // The bosses off the road.
         Meet({6, 5, 16, 0, EMBER_GLAIVE, 0, CHAIN_MAIL, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),                   // Bandit Chief
         Meet({6, 8, 17, 0, FROSTBITE_DAGGER, 0, SALAMANDER_SCALE, 0, {KEEN_EDGE, RAGE}, LEAN_PACK}),  // Slag Colossus

@@ -138,7 +138,8 @@ TEST(RoadPurse, TheRoadWearsOnlyWhatItBoughtOrWon) {
 // to level 46 for the 24,000-gold Grinding Engine, eight levels past the
 // level at which its kit won, and ended its first completion at 85% of all
 // the experience a character can hold. It now takes no more days than
-// that road's 13.3 and ends with ten levels or more to grow.
+// that road's 13.3 and ends with nine levels or more to grow (at 41, two
+// thirds of all the experience).
 TEST(RoadPurse, TheLastBossIsMetWhenItsKitWins) {
     Bench bench(ShippedDataFolder());
     World world(ShippedDataFolder());
@@ -166,7 +167,7 @@ TEST(RoadPurse, TheLastBossIsMetWhenItsKitWins) {
     EXPECT_LE(fight->cost, fight->purse);
     EXPECT_EQ(fight->shortTurns, 0);
     EXPECT_LE(road.days(), 13.3);
-    EXPECT_LE(ExperienceOfLevel(road.levelTurn.rbegin()->first), ExperienceOfLevel(40)) << "levels left to grow";
+    EXPECT_LE(ExperienceOfLevel(road.levelTurn.rbegin()->first), ExperienceOfLevel(41)) << "levels left to grow";
 }
 
 // The notes give the days the road takes to the first ending: its turns on

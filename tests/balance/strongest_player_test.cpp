@@ -118,16 +118,13 @@ std::vector<std::string> NotesRowOf(const std::string& foe) {
 
 // The foes that the search beats within their margin, at their bound or
 // below: the world does not hold a level of margin for them (docs/world.md
-// says why: The Varkalen falls at its bound to the plan the road fights it
-// with, but for the tomes' evasion that the road's purse does not buy by
-// level 40, and harder numbers break the road first; Harro, made to hold at
-// his bound, held ten levels beyond it, since a character's gear is
-// complete by then). Their rows claim the
+// says why: Harro, made to hold at his bound, held ten levels beyond it,
+// since a character's gear is complete by then). Their rows claim the
 // level above the bound, and the best plan found at the bound beats them;
 // listed here, so that a change of the world that closes the gap, or opens
 // it for another foe, fails and is written down.
 const std::set<std::string>& WithinMargin() {
-    static const std::set<std::string> foes = {"The Varkalen", "Harro"};
+    static const std::set<std::string> foes = {"Harro"};
     return foes;
 }
 
