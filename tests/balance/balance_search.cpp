@@ -768,8 +768,10 @@ const std::vector<RouteBoss>& RouteBosses() {
         // The Varkalen heals itself, rises again and strikes like a falling
         // mountain: the Stormbrand ground to its edge by the Grinding Engine,
         // swung in a rage by one whom Speed, learned on the Night Stair,
-        // keeps out of the way of its blows, Life kept up on the mana of the
-        // Vial, a Restorative and the mana items.
+        // keeps out of the way of its blows, both tomes read for their
+        // evasion, a Phoenix Feather first, Life kept up on the mana of the
+        // Vial, a Restorative and the mana items; met at 41, when the purse
+        // holds the tomes beside the ground Stormbrand.
         Meet({11, 5, 41, 12, STORMBRAND, 70, MOONSILVER_MAIL, 0,
               {PHOENIX_FIRST, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, SPEED, RAGE}, ELIXIR_PACK, 0, 15}),
         // The bosses off the road.
