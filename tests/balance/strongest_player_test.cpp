@@ -176,14 +176,7 @@ Foe FoeNamed(const World& world, const std::string& name) {
 
 // The victories of a kit against a foe, fights fights.
 int Victories(Bench& bench, const World& world, const Foe& foe, const Kit& kit, int fights) {
-    int won = 0;
-    for (int fight = 0; fight < fights; ++fight) {
-        SetUpKit(bench, world, kit);
-        expNext = INT16_MAX;
-        won += foe.champion() ? bench.FightSleeper(foe.user, kit.tactic, SEED + 101 * fight)
-                              : bench.Fight(foe.file, foe.entry, kit.tactic, SEED + 101 * fight);
-    }
-    return won;
+    return KitVictories(bench, world, foe, kit, fights, SEED);
 }
 
 // A character of a plan: its gear, what it knows and carries, and how it

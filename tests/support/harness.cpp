@@ -84,12 +84,7 @@ void GameFolder::copyFixtureWorld() const {
             fs::copy_file(entry.path(), dataPath(entry.path().filename().string()), fs::copy_options::overwrite_existing);
 }
 
-std::string GameFolder::read(const std::string& name) const {
-    std::ifstream in(dataPath(name), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string GameFolder::read(const std::string& name) const { return ReadFile(dataPath(name)); }
 
 bool GameFolder::exists(const std::string& name) const { return fs::exists(dataPath(name)); }
 
@@ -182,6 +177,13 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 std::string ShippedDataFolder() { return std::string(DRAVENMOOR_SOURCE_DIR) + "/data"; }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
 
 namespace {
 

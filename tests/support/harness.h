@@ -127,6 +127,8 @@ long PasswordHashCount();
 
 // The path of the shipped data folder of the source tree.
 std::string ShippedDataFolder();
+// The bytes of a file by its path, as they are; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 // Runs a program (a path, or a name looked up on PATH) with the given
 // arguments, each handed over as it is; returns what it wrote to its output,
 // and to its errors as well when withErrors, and leaves its exit status in

@@ -11,23 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "support/harness.h"
+
+using dravenmoor::harness::ReadFile;
+
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-}  // namespace
 
 TEST(PlayScript, BuildsEveryProgramTheGuidesName) {
     const fs::path root = DRAVENMOOR_SOURCE_DIR;
     // The targets of its build.
-    const std::string play = Read(root / "scripts" / "play");
+    const std::string play = ReadFile(root / "scripts" / "play");
     std::smatch build;
     ASSERT_TRUE(std::regex_search(play, build, std::regex("cmake --build build --target ([^\\n]*)"))) << play;
     std::set<std::string> targets;
@@ -38,7 +31,7 @@ TEST(PlayScript, BuildsEveryProgramTheGuidesName) {
     const std::regex program("build/(dravenmoor[A-Za-z0-9_-]*)");
     for (const fs::path& guide : {root / "README.md", root / "art" / "README.md", root / "docs" / "oddities.md",
                                   root / "docs" / "world.md"}) {
-        const std::string text = Read(guide);
+        const std::string text = ReadFile(guide);
         for (std::sregex_iterator found(text.begin(), text.end(), program), end; found != end; ++found)
             named.insert((*found)[1].str());
     }

@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -64,7 +57,7 @@ public:
         command.insert(command.end(), arguments.begin(), arguments.end());
         Ran ran;
         ran.said = RunProgram("env", command, ran.status, true);
-        ran.calls = Read(calls());
+        ran.calls = ReadFile(calls());
         return ran;
     }
 
